@@ -1,0 +1,30 @@
+#pragma once
+// Persistent integers by key: an absent key reads 0.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace gw {
+
+class IntStore {
+public:
+    virtual ~IntStore() = default;
+    /// The stored value, or 0 when the key is absent.
+    virtual std::int32_t get(const std::string& key) const = 0;
+    /// Stores a value; it survives the process (for the file store) once this returns.
+    virtual void set(const std::string& key, std::int32_t value) = 0;
+};
+
+/// Keeps values in memory only: tests and throw-away runs.
+class MemoryIntStore final : public IntStore {
+public:
+    std::int32_t get(const std::string& key) const override;
+    void set(const std::string& key, std::int32_t value) override;
+    const std::map<std::string, std::int32_t>& values() const { return values_; }
+
+private:
+    std::map<std::string, std::int32_t> values_;
+};
+
+} // namespace gw
