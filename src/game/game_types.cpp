@@ -1,0 +1,13 @@
+#include "game/game_types.hpp"
+
+namespace gw {
+
+void registerGameTypes() {
+    registerFlowTypes();
+    registerWavesTypes();
+    registerEnemiesTypes();
+    registerHeroTypes();
+    registerScreenFitTypes();
+}
+
+} // namespace gw

@@ -1,0 +1,149 @@
+#include "platform/core/engine.hpp"
+
+#include "platform/random/random.hpp"
+#include "platform/scenefile/scene_loader.hpp"
+
+#include <chrono>
+
+namespace gw {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine() : Engine(Options{}) {}
+
+Engine::Engine(const Options& options)
+    : store_(std::make_unique<MemoryIntStore>()),
+      ads_(makeNullAdsSdk()) {
+    current_ = this;
+    std::uint64_t seed = options.seed;
+    if (seed == 0) {
+        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    Random::reseed(seed);
+    log_.setQuiet(options.quietLog);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    scene_ = std::make_unique<Scene>(*this, -1);
+}
+
+Engine::~Engine() {
+    scene_->clear();
+    scene_.reset();
+    physics_.reset();
+    if (current_ == this) current_ = nullptr;
+}
+
+std::string Engine::setting(const std::string& key, const std::string& fallback) const {
+    auto it = settings_.find(key);
+    return it == settings_.end() ? fallback : it->second;
+}
+
+bool Engine::loadScene(int index, std::vector<std::string>* errors) {
+    if (index < 0 || index >= static_cast<int>(scenePaths_.size())) {
+        const std::string what = "scene " + std::to_string(index) + " does not exist (the game has " +
+                                 std::to_string(scenePaths_.size()) + ")";
+        if (errors) errors->push_back(what);
+        reportOnce(what);
+        return false;
+    }
+    return loadSceneFile(scenePaths_[static_cast<std::size_t>(index)], index, errors);
+}
+
+bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors) {
+    current_ = this;
+    auto next = std::make_unique<Scene>(*this, index);
+    std::vector<std::string> problems;
+    next->setDeferAwake(true);
+    if (!SceneLoader::load(path, *next, problems)) {
+        next.reset();
+        if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
+        for (const auto& p : problems) reportOnce(p);
+        return false;
+    }
+    // The old scene goes first, so the new scene's singletons find the old ones dead.
+    scene_->clear();
+    scene_ = std::move(next);
+    physicsAccumulator_ = 0;
+    if (trace_.enabled()) trace_.emit("scene", {{"index", index}});
+    scene_->awakePending();
+    for (auto& hook : sceneLoadedHooks_) hook(*scene_);
+    return true;
+}
+
+void Engine::reportOnce(const std::string& what) {
+    for (const auto& f : failures_)
+        if (f == what) return;
+    failures_.push_back(what);
+    log_.write("error: " + what);
+}
+
+/*
+ * One frame, always in this order:
+ *  1. Input: the driver has set the joystick axes and queued pointer events before this call;
+ *     the advertising SDK advances on real time and delivers its loaded notifications.
+ *  2. Physics steps on scaled game time, fixed step 0.02 s, as many as the accumulated game time
+ *     asks (none while the time scale is 0), each: positions written by code pushed to the
+ *     bodies, physics-step hooks, the world step, the queued trigger contacts (begin, continue
+ *     for every touching pair, end), body positions back to the objects.
+ *  3. Pointer events: down / up on widgets, taps on widgets and world shapes, button commands.
+ *  4. First-frame hooks, then per-frame hooks, in creation order.
+ *  5. Scheduled calls that have come due (due order, ties in scheduling order), then routines.
+ *  6. End of frame: destruction, then a requested scene load.
+ *  7. Drawing is the windowed driver's, after this returns.
+ * While suspended (app in the background, an interstitial showing) only real time advances.
+ */
+void Engine::runFrame(double realSeconds) {
+    current_ = this;
+    if (suspended()) {
+        time_.advanceRealOnly(realSeconds);
+        ads_->update(realSeconds);
+        input_.pending().clear();
+        return;
+    }
+    time_.beginFrame(realSeconds);
+    ads_->update(realSeconds);
+
+    runPhysicsSteps();
+
+    dispatchPointerEvents(*this, input_.pending());
+
+    scene_->runStarts();
+    scene_->runUpdates();
+
+    scheduler_.runDue(time_.gameTime(), [this](Component& c, const MethodInfo& m) {
+        scene_->guarded(c, m.name.c_str(), [&] { m.call(c); });
+    });
+    scene_->runRoutines();
+
+    scene_->flushDestroyed();
+    applyRequestedScene();
+}
+
+void Engine::runPhysicsSteps() {
+    physicsAccumulator_ += time_.deltaTime();
+    // The small tolerance keeps 0.02 + 0.02 + ... from leaving a step behind to rounding.
+    constexpr double kTolerance = 1e-7;
+    while (physicsAccumulator_ + kTolerance >= GameTime::kFixedStep) {
+        physicsAccumulator_ -= GameTime::kFixedStep;
+        physics_->pushPositions();
+        time_.setInFixedStep(true);
+        scene_->runFixedUpdates();
+        time_.setInFixedStep(false);
+        physics_->pushPositions();
+        physics_->step(GameTime::kFixedStep);
+        time_.setInFixedStep(true);
+        physics_->dispatchContacts();
+        time_.setInFixedStep(false);
+        physics_->pullPositions();
+    }
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+}
+
+void Engine::applyRequestedScene() {
+    if (requestedScene_ < 0) return;
+    const int index = requestedScene_;
+    requestedScene_ = -1;
+    loadScene(index);
+}
+
+} // namespace gw

@@ -1,0 +1,113 @@
+#pragma once
+// The engine: the services every component calls on, the current scene, scene loading by index,
+// and runFrame(), the one place where the order of a frame is fixed.
+
+#include "platform/ads/ads_sdk.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/input/input.hpp"
+#include "platform/log/debug_log.hpp"
+#include "platform/log/event_trace.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/screen/screen.hpp"
+#include "platform/store/int_store.hpp"
+#include "platform/time/game_time.hpp"
+#include "platform/time/scheduler.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Engine {
+public:
+    struct Options {
+        std::uint64_t seed = 0;        ///< master random seed (0: from the clock)
+        bool quietLog = false;         ///< debug log only to sinks, not stderr
+    };
+
+    Engine();
+    explicit Engine(const Options& options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    GameTime& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    DebugLog& log() { return log_; }
+    EventTrace& trace() { return trace_; }
+    IntStore& store() { return *store_; }
+    void setStore(std::unique_ptr<IntStore> store) { store_ = std::move(store); }
+    PhysicsWorld& physics() { return *physics_; }
+    AudioSystem& audio() { return audio_; }
+    AdsSdk& ads() { return *ads_; }
+    void setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
+    Screen& screen() { return screen_; }
+    Input& input() { return input_; }
+    /// Named text settings (the ad unit identifier, ...), from the command line or a settings file.
+    std::string setting(const std::string& key, const std::string& fallback = "") const;
+    void setSetting(const std::string& key, std::string value) { settings_[key] = std::move(value); }
+
+    /// The running scene (an empty one before the first load).
+    Scene& scene() { return *scene_; }
+
+    /// Scene files by index (0 the main menu, 1 the game).
+    void setScenePaths(std::vector<std::string> paths) { scenePaths_ = std::move(paths); }
+    const std::vector<std::string>& scenePaths() const { return scenePaths_; }
+    /// Replaces the current scene by scene `index` now; false (with `errors` filled, each
+    /// "file: json-path: problem", and the current scene left untouched) when it cannot load.
+    bool loadScene(int index, std::vector<std::string>* errors = nullptr);
+    /// The same for a scene file outside the catalogue.
+    bool loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors = nullptr);
+    /// Loads scene `index` at the end of this frame (what the game's commands use).
+    void requestSceneLoad(int index) { requestedScene_ = index; }
+    /// Called after every scene load with the new scene (tools hook the trace here).
+    void onSceneLoaded(std::function<void(Scene&)> hook) { sceneLoadedHooks_.push_back(std::move(hook)); }
+
+    /// Runs one frame of `realSeconds` real time (see the frame order in engine.cpp).
+    void runFrame(double realSeconds);
+    /// The game is suspended (app in background, an interstitial on screen): frames advance real
+    /// time only.
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_ || ads_->showing(); }
+
+    /// Logs a failure once per distinct text (contract violations caught around hooks).
+    void reportOnce(const std::string& what);
+    /// Failures caught so far (tests assert there are none).
+    const std::vector<std::string>& failures() const { return failures_; }
+
+    /// The engine whose objects are being made or run (one at a time; set by the constructor).
+    static Engine* current() { return current_; }
+
+private:
+    void applyRequestedScene();
+    void runPhysicsSteps();
+
+    GameTime time_;
+    Scheduler scheduler_;
+    DebugLog log_;
+    EventTrace trace_{time_};
+    std::unique_ptr<IntStore> store_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    AudioSystem audio_;
+    std::unique_ptr<AdsSdk> ads_;
+    Screen screen_;
+    Input input_;
+    std::unordered_map<std::string, std::string> settings_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::string> scenePaths_;
+    std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
+    std::vector<std::string> failures_;
+    double physicsAccumulator_ = 0;
+    int requestedScene_ = -1;
+    bool suspended_ = false;
+    static Engine* current_;
+};
+
+/// The input phase of a frame: hit-tests pointer events against widgets and world shapes and
+/// delivers pointer down / up, taps and button commands. Lives with the UI widgets.
+void dispatchPointerEvents(Engine& engine, std::vector<PointerEvent>& events);
+
+} // namespace gw

@@ -1,0 +1,56 @@
+#include "platform/core/handle.hpp"
+
+#include <vector>
+
+namespace gw {
+namespace {
+
+struct Slot {
+    EngineObject* target = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// Free slots are reused with a new generation; the table only grows to the peak live count.
+struct Table {
+    std::vector<Slot> slots{Slot{}}; // slot 0 is never handed out
+    std::vector<std::uint32_t> free;
+};
+
+Table& table() {
+    static Table t;
+    return t;
+}
+
+} // namespace
+
+EngineObject::EngineObject() {
+    Table& t = table();
+    std::uint32_t index;
+    if (!t.free.empty()) {
+        index = t.free.back();
+        t.free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(t.slots.size());
+        t.slots.push_back(Slot{});
+    }
+    t.slots[index].target = this;
+    handle_ = Handle{index, t.slots[index].generation};
+}
+
+EngineObject::~EngineObject() {
+    Table& t = table();
+    Slot& s = t.slots[handle_.index];
+    s.target = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    t.free.push_back(handle_.index);
+}
+
+EngineObject* EngineObject::lookup(Handle h) {
+    if (!h.isSet()) return nullptr;
+    const Table& t = table();
+    if (h.index >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[h.index];
+    return s.generation == h.generation ? s.target : nullptr;
+}
+
+} // namespace gw

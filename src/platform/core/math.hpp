@@ -1,0 +1,33 @@
+#pragma once
+// Small vector types and the rotation of a vector by Euler angles (degrees).
+
+#include <cmath>
+
+namespace gw {
+
+struct Vec2 {
+    float x = 0, y = 0;
+    friend Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+    friend Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+    friend Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+    friend bool operator==(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+};
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    // Exact comparison on purpose: "differs from" in the game's rules means any bit of difference.
+    friend bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    friend bool operator!=(Vec3 a, Vec3 b) { return !(a == b); }
+};
+
+/// Rotates v by Euler angles in degrees, applied z first, then x, then y (the usual game-engine order).
+/// Quarter and half turns are exact, so a hero turned 180 degrees mirrors its children exactly.
+Vec3 rotateEuler(Vec3 v, Vec3 eulerDegrees);
+
+/// The inverse of rotateEuler for the same angles.
+Vec3 unrotateEuler(Vec3 v, Vec3 eulerDegrees);
+
+} // namespace gw

@@ -1,0 +1,427 @@
+#include "platform/core/scene.hpp"
+
+#include "platform/core/component.hpp"
+#include "platform/core/engine.hpp"
+
+#include <algorithm>
+
+namespace gw {
+
+Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {}
+
+Scene::~Scene() { clear(); }
+
+SceneObject* Scene::makeObject(std::string name, SceneObject* parent, bool isTemplate) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), isTemplate));
+    SceneObject* o = owned.get();
+    o->order_ = nextOrder_++;
+    o->ownedIndex_ = owned_.size();
+    owned_.push_back(std::move(owned));
+    if (parent) {
+        o->isTemplate_ = parent->isTemplate_;
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    } else {
+        (isTemplate ? templateRoots_ : roots_).push_back(o);
+    }
+    if (!o->isTemplate_) {
+        ++liveCount_;
+        indexAdd(byTag_, o->tag_, *o);
+        indexAdd(byName_, o->name_, *o);
+    }
+    return o;
+}
+
+SceneObject* Scene::createObject(std::string name, SceneObject* parent) {
+    SceneObject* o = makeObject(std::move(name), parent, false);
+    o->refreshActive(parent ? parent->activeInHierarchy_ : true);
+    return o;
+}
+
+SceneObject* Scene::createTemplate(std::string name, SceneObject* parent) {
+    return makeObject(std::move(name), parent, true);
+}
+
+SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
+                                   std::vector<std::pair<const Component*, Component*>>& pairs) {
+    SceneObject* o = makeObject(src.name_, parent, false);
+    map[src.handle()] = o->handle();
+    if (o->tag_ != src.tag_) o->setTag(src.tag_);
+    o->localPosition_ = src.localPosition_;
+    o->localRotation_ = src.localRotation_;
+    o->activeSelf_ = src.activeSelf_;
+    for (const auto& c : src.components_) {
+        o->components_.push_back(c->type().create());
+        Component* copy = o->components_.back().get();
+        copy->object_ = o;
+        copy->order_ = nextOrder_++;
+        map[c->handle()] = copy->handle();
+        pairs.emplace_back(c.get(), copy);
+    }
+    for (const SceneObject* child : src.children_) cloneRecursive(*child, o, map, pairs);
+    return o;
+}
+
+SceneObject* Scene::clone(const SceneObject& original, Vec3 position) {
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    SceneObject* root = cloneRecursive(original, nullptr, map, pairs);
+    for (auto& [from, to] : pairs) {
+        for (const auto& f : from->type().fields()) f->copy(*from, *to, map);
+    }
+    root->localPosition_ = position;
+    root->localRotation_ = {};
+    for (auto& [from, to] : pairs) onComponentAdded(*to);
+    if (engine_->trace().enabled()) {
+        engine_->trace().emit("clone", {{"template", original.name()}, {"object", root->describe()},
+                                        {"pos", {position.x, position.y, position.z}}});
+    }
+    root->refreshActive(true);
+    return root;
+}
+
+void Scene::onComponentAdded(Component& c) {
+    if (c.order_ == 0) c.order_ = nextOrder_++;
+    if (c.object_->isTemplate_) return;
+    if (c.type().has(kHookUpdate)) updateList_.push_back(&c);
+    if (c.type().has(kHookFixedUpdate)) fixedList_.push_back(&c);
+    // A component added to an object that is already live wakes at once; objects still being
+    // built wake when refreshActive first sees them active.
+    if (c.object_->activeInHierarchy_) {
+        if (deferAwake_) {
+            awakeQueue_.push_back(c.object_);
+        } else {
+            wake(*c.object_);
+        }
+    }
+}
+
+void Scene::wake(SceneObject& o) {
+    for (const auto& cp : o.components_) {
+        Component& c = *cp;
+        if (!o.activeInHierarchy_ || o.destroyPending_) return;
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            if (c.type().has(kHookAwake)) callHook(c, "creation", [&] { c.awake(); });
+        }
+        if (!c.enabledNotified_ && o.activeInHierarchy_) {
+            c.enabledNotified_ = true;
+            callHook(c, "enable", [&] { c.onEnable(); });
+        }
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            startQueue_.push_back(&c);
+        }
+    }
+}
+
+void Scene::onActivated(SceneObject& o) {
+    if (deferAwake_) {
+        awakeQueue_.push_back(&o);
+        return;
+    }
+    wake(o);
+}
+
+void Scene::onDeactivated(SceneObject& o) {
+    for (const auto& cp : o.components_) {
+        Component& c = *cp;
+        if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            callHook(c, "disable", [&] { c.onDisable(); });
+        }
+    }
+}
+
+void Scene::awakePending() {
+    deferAwake_ = false;
+    // Objects may appear more than once (activated, then a component added); wake is idempotent.
+    for (std::size_t i = 0; i < awakeQueue_.size(); ++i) wake(*awakeQueue_[i]);
+    awakeQueue_.clear();
+}
+
+void Scene::indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
+                     SceneObject& o) {
+    auto& v = index[key];
+    // Keep creation order: new objects append; a renamed or retagged one is inserted in place.
+    if (v.empty() || v.back()->order_ < o.order_) {
+        v.push_back(&o);
+    } else {
+        auto at = std::lower_bound(v.begin(), v.end(), &o,
+                                   [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+        v.insert(at, &o);
+    }
+}
+
+void Scene::indexRemove(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
+                        SceneObject& o) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& v = it->second;
+    auto at = std::lower_bound(v.begin(), v.end(), &o,
+                               [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    if (at != v.end() && *at == &o) v.erase(at);
+    if (v.empty()) index.erase(it);
+}
+
+void Scene::onTagChanged(SceneObject& o, const std::string& oldTag) {
+    if (o.isTemplate_) return;
+    indexRemove(byTag_, oldTag, o);
+    indexAdd(byTag_, o.tag_, o);
+}
+
+void Scene::onNameChanged(SceneObject& o, const std::string& oldName) {
+    if (o.isTemplate_) return;
+    indexRemove(byName_, oldName, o);
+    indexAdd(byName_, o.name_, o);
+}
+
+void Scene::onParentChanged(SceneObject& o, SceneObject* oldParent) {
+    auto& list = o.isTemplate_ ? templateRoots_ : roots_;
+    if (!oldParent) list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+    if (!o.parent_) {
+        auto at = std::lower_bound(list.begin(), list.end(), &o,
+                                   [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+        list.insert(at, &o);
+    }
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    out.reserve(it->second.size());
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
+    return out;
+}
+
+void Scene::forEachWithTag(std::string_view tag, const std::function<void(SceneObject&)>& visit) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return;
+    // Visiting may clone (append) objects with the same tag; only those present at the start count.
+    const auto& v = it->second;
+    const std::size_t n = v.size();
+    for (std::size_t i = 0; i < n && i < v.size(); ++i)
+        if (v[i]->activeInHierarchy_) visit(*v[i]);
+}
+
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+SceneObject* Scene::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    for (SceneObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+namespace {
+SceneObject* walk(const std::vector<SceneObject*>& level, std::string_view rest) {
+    const auto slash = rest.find('/');
+    const std::string_view head = rest.substr(0, slash);
+    for (SceneObject* o : level) {
+        if (o->name() != head) continue;
+        if (slash == std::string_view::npos) return o;
+        if (SceneObject* found = walk(o->children(), rest.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+SceneObject* Scene::findByPath(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    return walk(roots_, path.substr(1));
+}
+
+SceneObject* Scene::findTemplate(std::string_view name) const {
+    return walk(templateRoots_, name);
+}
+
+Component* Scene::findFirst(const ComponentType& type) const {
+    Component* best = nullptr;
+    for (const auto& o : owned_) {
+        if (o->isTemplate_ || !o->activeInHierarchy_) continue;
+        for (const auto& c : o->components_) {
+            if (&c->type() == &type && (!best || c->order_ < best->order_)) best = c.get();
+        }
+    }
+    return best;
+}
+
+void Scene::forEachObject(const std::function<void(SceneObject&)>& visit) const {
+    std::vector<SceneObject*> all;
+    for (const auto& o : owned_)
+        if (!o->isTemplate_) all.push_back(o.get());
+    std::sort(all.begin(), all.end(), [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    for (SceneObject* o : all) visit(*o);
+}
+
+void Scene::reportFailure(const std::string& what) { engine_->reportOnce(what); }
+
+void Scene::guarded(Component& c, const char* hook, const std::function<void()>& call) {
+    callHook(c, hook, call);
+}
+
+template <class F>
+void Scene::callHook(Component& c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const ContractViolation& e) {
+        reportFailure(c.type().name() + " on " + c.object().path() + ", " + hook + ": " + e.what());
+    }
+}
+
+void Scene::runStarts() {
+    // Components whose object is inactive keep waiting; they start once it is shown. Objects
+    // cloned by a first-frame hook are appended and start in this same pass.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i];
+        if (c->object_->destroyPending_) { c->startQueued_ = false; continue; }
+        if (!c->object_->activeInHierarchy_) { startQueue_[keep++] = c; continue; }
+        c->started_ = true;
+        c->startQueued_ = false;
+        if (c->type().has(kHookStart)) callHook(*c, "first frame", [&] { c->start(); });
+    }
+    startQueue_.resize(keep);
+}
+
+void Scene::runUpdates() {
+    const std::size_t n = updateList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c->started_ && c->object_->activeInHierarchy_) callHook(*c, "every frame", [&] { c->update(); });
+    }
+}
+
+void Scene::runFixedUpdates() {
+    const std::size_t n = fixedList_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = fixedList_[i];
+        if (c->awoken_ && c->object_->activeInHierarchy_) callHook(*c, "physics step", [&] { c->fixedUpdate(); });
+    }
+}
+
+void Scene::adoptRoutine(Component& owner, Routine routine) {
+    routines_.push_back(RoutineEntry{owner.handle(), std::move(routine)});
+}
+
+void Scene::runRoutines() {
+    const std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* owner = static_cast<Component*>(EngineObject::lookup(routines_[i].owner));
+        if (!owner) continue;
+        bool running = false;
+        callHook(*owner, "routine", [&] { running = routines_[i].routine.step(); });
+        if (!running) routines_[i].owner = {};
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const RoutineEntry& e) { return !EngineObject::lookup(e.owner); }),
+                    routines_.end());
+}
+
+void Scene::destroy(SceneObject& object) {
+    if (object.destroyPending_ || object.isTemplate_) return;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->destroyPending_ = true;
+        for (SceneObject* c : o->children_) stack.push_back(c);
+    }
+    destroyQueue_.push_back(object.handle());
+}
+
+std::size_t Scene::flushDestroyed() {
+    if (destroyQueue_.empty()) return 0;
+    std::size_t count = 0;
+    // onDestroy hooks may destroy more; keep going until the queue is empty.
+    while (!destroyQueue_.empty()) {
+        std::vector<Handle> queue;
+        queue.swap(destroyQueue_);
+        auto dead = [](Component* c) { return c->object_->destroyPending_; };
+        updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), dead), updateList_.end());
+        fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
+        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
+        for (Handle h : queue) {
+            auto* o = static_cast<SceneObject*>(EngineObject::lookup(h));
+            if (!o) continue; // went with an ancestor
+            if (engine_->trace().enabled()) engine_->trace().emit("destroy", {{"object", o->describe()}});
+            if (o->parent_) {
+                auto& sib = o->parent_->children_;
+                sib.erase(std::find(sib.begin(), sib.end(), o));
+                o->parent_ = nullptr;
+            } else {
+                roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
+            }
+            std::vector<SceneObject*> subtree{o};
+            for (std::size_t i = 0; i < subtree.size(); ++i)
+                for (SceneObject* c : subtree[i]->children_) subtree.push_back(c);
+            count += subtree.size();
+            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) deleteObject(*it);
+        }
+    }
+    return count;
+}
+
+void Scene::deleteObject(SceneObject* o) {
+    if (o->parent_) {
+        auto& sib = o->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        o->parent_ = nullptr;
+    }
+    for (const auto& cp : o->components_) {
+        Component& c = *cp;
+        if (c.enabledNotified_) {
+            c.enabledNotified_ = false;
+            callHook(c, "disable", [&] { c.onDisable(); });
+        }
+        callHook(c, "destroy", [&] { c.onDestroy(); });
+    }
+    if (!o->isTemplate_) {
+        --liveCount_;
+        indexRemove(byTag_, o->tag_, *o);
+        indexRemove(byName_, o->name_, *o);
+    }
+    const std::size_t at = o->ownedIndex_;
+    if (at != owned_.size() - 1) {
+        std::swap(owned_[at], owned_.back());
+        owned_[at]->ownedIndex_ = at;
+    }
+    owned_.pop_back();
+}
+
+void Scene::clear() {
+    // Children before parents so that every component's object is intact in its onDestroy.
+    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) {
+        for (const auto& cp : (*it)->components_) {
+            Component& c = *cp;
+            if (c.enabledNotified_) {
+                c.enabledNotified_ = false;
+                callHook(c, "disable", [&] { c.onDisable(); });
+            }
+            callHook(c, "destroy", [&] { c.onDestroy(); });
+        }
+    }
+    updateList_.clear();
+    fixedList_.clear();
+    startQueue_.clear();
+    destroyQueue_.clear();
+    awakeQueue_.clear();
+    routines_.clear();
+    byTag_.clear();
+    byName_.clear();
+    roots_.clear();
+    templateRoots_.clear();
+    owned_.clear();
+    liveCount_ = 0;
+}
+
+} // namespace gw

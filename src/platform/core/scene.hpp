@@ -1,0 +1,142 @@
+#pragma once
+// A scene: its live objects, its templates, per-hook dispatch lists and look-up indexes.
+// Objects are created by cloning templates (or by the scene loader) and removed by destroy,
+// which takes effect at the end of the frame.
+
+#include "platform/core/math.hpp"
+#include "platform/core/routine.hpp"
+#include "platform/core/scene_object.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace gw {
+
+class Component;
+class ComponentType;
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, int index);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    /// The scene's index (0 menu, 1 game; -1 for scenes built in code).
+    int index() const { return index_; }
+
+    /// A new empty live object (active, at the origin) under `parent` or at the root.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    /// A new empty template (a stored object; no hooks, not found by look-ups).
+    SceneObject* createTemplate(std::string name, SceneObject* parent = nullptr);
+
+    /// Clones an object or template with its whole hierarchy, at a world position with no rotation.
+    /// Components get their construction defaults, then their serialized fields; references into
+    /// the cloned hierarchy point at the copies. Creation hooks run inside this call.
+    SceneObject* clone(const SceneObject& original, Vec3 position);
+
+    /// Asks for an object's destruction (children with it) at the end of the frame.
+    void destroy(SceneObject& object);
+
+    /// Live objects with a tag that are active in the hierarchy, in creation order.
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    /// Visits live objects with a tag (active in the hierarchy) in creation order, allocating nothing.
+    void forEachWithTag(std::string_view tag, const std::function<void(SceneObject&)>& visit) const;
+    /// The first live object with a tag (active in the hierarchy), or null.
+    SceneObject* findWithTag(std::string_view tag) const;
+    /// The first live object with a name (active in the hierarchy), or null.
+    SceneObject* find(std::string_view name) const;
+    /// A live object by path "/Root/Child/..." (active or not), or null.
+    SceneObject* findByPath(std::string_view path) const;
+    /// A template by name, or null.
+    SceneObject* findTemplate(std::string_view name) const;
+    /// The first component of type T on a live object active in the hierarchy, or null.
+    template <class T>
+    T* findFirst() const;
+    Component* findFirst(const ComponentType& type) const;
+
+    /// Root objects (live), in creation order.
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    const std::vector<SceneObject*>& templateRoots() const { return templateRoots_; }
+    /// Number of live objects (not templates), including those whose destroy is pending.
+    std::size_t liveObjectCount() const { return liveCount_; }
+    /// Every live object in creation order (visits children too).
+    void forEachObject(const std::function<void(SceneObject&)>& visit) const;
+
+    // Frame phases, called by the engine in the documented order.
+    void runStarts();
+    void runUpdates();
+    void runFixedUpdates();
+    /// Steps every routine once (in start order); finished routines and those of destroyed
+    /// components are dropped.
+    void runRoutines();
+    /// Takes a started routine that has not finished yet (Component::startRoutine).
+    void adoptRoutine(Component& owner, Routine routine);
+    /// Deletes what destroy asked for; returns how many objects went.
+    std::size_t flushDestroyed();
+    /// Runs creation hooks for everything created (loaded) but not yet awoken: the loader calls
+    /// this once the whole scene exists, so creation hooks see every object.
+    void awakePending();
+    /// Deletes everything (scene unload).
+    void clear();
+
+    /// Calls a component hook with the engine's error policy: a contract violation is logged
+    /// once per message and the frame goes on.
+    void guarded(Component& c, const char* hook, const std::function<void()>& call);
+    template <class F>
+    void callHook(Component& c, const char* hook, F&& f);
+
+    // Engine-side bookkeeping used by SceneObject.
+    void onComponentAdded(Component& c);
+    void onActivated(SceneObject& o);
+    void onDeactivated(SceneObject& o);
+    void onTagChanged(SceneObject& o, const std::string& oldTag);
+    void onNameChanged(SceneObject& o, const std::string& oldName);
+    void onParentChanged(SceneObject& o, SceneObject* oldParent);
+    /// While true, new objects and components wait for awakePending() instead of waking at once.
+    void setDeferAwake(bool defer) { deferAwake_ = defer; }
+
+private:
+    SceneObject* makeObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject* cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
+                                std::vector<std::pair<const Component*, Component*>>& pairs);
+    void wake(SceneObject& o);
+    void indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key, SceneObject& o);
+    void indexRemove(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key, SceneObject& o);
+    void deleteObject(SceneObject* o);
+    void reportFailure(const std::string& what);
+
+    Engine* engine_;
+    int index_;
+    std::uint64_t nextOrder_ = 1;
+    std::vector<SceneObject*> roots_;
+    std::vector<SceneObject*> templateRoots_;
+    std::vector<std::unique_ptr<SceneObject>> owned_; // every object, live or template
+    std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;
+    std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> fixedList_;
+    std::vector<Component*> startQueue_;
+    struct RoutineEntry { Handle owner; Routine routine; };
+    std::vector<RoutineEntry> routines_;
+    std::vector<Handle> destroyQueue_;
+    std::vector<SceneObject*> awakeQueue_;
+    std::vector<std::string> reported_;
+    std::size_t liveCount_ = 0;
+    bool deferAwake_ = false;
+    bool listsDirty_ = false;
+};
+
+template <class T>
+T* Scene::findFirst() const {
+    return static_cast<T*>(findFirst(T::staticType()));
+}
+
+} // namespace gw

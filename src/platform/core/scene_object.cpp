@@ -1,0 +1,131 @@
+#include "platform/core/scene_object.hpp"
+
+#include "platform/core/component.hpp"
+#include "platform/core/scene.hpp"
+
+#include <algorithm>
+
+namespace gw {
+
+SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
+    : scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    scene_->onNameChanged(*this, old);
+}
+
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    scene_->onTagChanged(*this, old);
+}
+
+void SceneObject::setActive(bool active) {
+    if (active == activeSelf_) return;
+    activeSelf_ = active;
+    const bool parentActive = parent_ ? parent_->activeInHierarchy_ : !isTemplate_;
+    refreshActive(parentActive);
+}
+
+void SceneObject::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !isTemplate_ && !destroyPending_;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        if (now) scene_->onActivated(*this);
+        else scene_->onDeactivated(*this);
+    }
+    for (SceneObject* c : children_) c->refreshActive(now);
+}
+
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->toWorld(localPosition_) : localPosition_;
+}
+
+void SceneObject::setPosition(Vec3 world) {
+    setLocalPosition(parent_ ? parent_->toLocal(world) : world);
+}
+
+void SceneObject::setLocalPosition(Vec3 local) {
+    localPosition_ = local;
+    markSubtreeDirty();
+}
+
+void SceneObject::setPositionFromPhysics(Vec3 world) {
+    localPosition_ = parent_ ? parent_->toLocal(world) : world;
+    // Children of a body move with it: they must be pushed to their own bodies, if any.
+    for (SceneObject* c : children_) c->markSubtreeDirty();
+}
+
+void SceneObject::setRotation(Vec3 eulerDegrees) {
+    localRotation_ = eulerDegrees;
+    markSubtreeDirty();
+}
+
+void SceneObject::markSubtreeDirty() {
+    positionDirty_ = true;
+    for (SceneObject* c : children_) c->markSubtreeDirty();
+}
+
+Vec3 SceneObject::toWorld(Vec3 local) const {
+    Vec3 p = rotateEuler(local, localRotation_) + localPosition_;
+    return parent_ ? parent_->toWorld(p) : p;
+}
+
+Vec3 SceneObject::toLocal(Vec3 world) const {
+    Vec3 p = parent_ ? parent_->toLocal(world) : world;
+    return unrotateEuler(p - localPosition_, localRotation_);
+}
+
+Vec3 SceneObject::right() const {
+    Vec3 r = rotateEuler(Vec3{1, 0, 0}, localRotation_);
+    for (const SceneObject* p = parent_; p; p = p->parent_) r = rotateEuler(r, p->localRotation_);
+    return r;
+}
+
+void SceneObject::setParent(SceneObject* parent) {
+    if (parent == parent_ || parent == this) return;
+    for (const SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) return; // would make a cycle
+    const Vec3 world = position();
+    SceneObject* old = parent_;
+    if (old) {
+        auto& sib = old->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    }
+    parent_ = parent;
+    if (parent) parent->children_.push_back(this);
+    scene_->onParentChanged(*this, old);
+    setPosition(world);
+    refreshActive(parent ? parent->activeInHierarchy_ : !isTemplate_);
+}
+
+Component* SceneObject::getComponent(const ComponentType& type) const {
+    for (const auto& c : components_)
+        if (&c->type() == &type) return c.get();
+    return nullptr;
+}
+
+Component* SceneObject::addComponent(const ComponentType& type) {
+    components_.push_back(type.create());
+    Component* c = components_.back().get();
+    c->object_ = this;
+    scene_->onComponentAdded(*c);
+    return c;
+}
+
+std::string SceneObject::path() const {
+    if (!parent_) return isTemplate_ ? name_ : "/" + name_;
+    return parent_->path() + "/" + name_;
+}
+
+std::string SceneObject::describe() const {
+    return name_ + "#" + std::to_string(order_);
+}
+
+} // namespace gw

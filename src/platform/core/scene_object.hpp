@@ -1,0 +1,126 @@
+#pragma once
+// Scene objects: position, rotation (Euler degrees), parent and ordered children, tag, name,
+// active flag and components. Positions are kept relative to the parent; the world position
+// follows the parent chain, and moving under a new parent keeps the world position.
+
+#include "platform/core/handle.hpp"
+#include "platform/core/math.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Component;
+class ComponentType;
+class Scene;
+
+class SceneObject : public EngineObject {
+public:
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+
+    /// The object's own active flag.
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself and all its ancestors: only such objects get hooks, contacts, taps, drawing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Shows or hides the object (and so its subtree); creation hooks of first-shown components run.
+    void setActive(bool active);
+
+    /// World position.
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 local);
+    /// Rotation relative to the parent, Euler degrees.
+    Vec3 rotation() const { return localRotation_; }
+    void setRotation(Vec3 eulerDegrees);
+    /// The object's own x axis in world space (points to world left after a half turn about y).
+    Vec3 right() const;
+    /// Maps a point from this object's local space to world space, and back.
+    Vec3 toWorld(Vec3 local) const;
+    Vec3 toLocal(Vec3 world) const;
+
+    SceneObject* parent() const { return parent_; }
+    /// Moves this object under `parent` (null: to the root), keeping its world position.
+    void setParent(SceneObject* parent);
+    std::size_t childCount() const { return children_.size(); }
+    /// Child by index, or null when there is no such child.
+    SceneObject* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+
+    /// The first component of type T, or null.
+    template <class T>
+    T* getComponent() const;
+    /// The first component of the given type, or null.
+    Component* getComponent(const ComponentType& type) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Adds a component with construction defaults; its creation hook runs now if the object is live.
+    template <class T>
+    T* addComponent();
+    Component* addComponent(const ComponentType& type);
+
+    Scene& scene() const { return *scene_; }
+    /// Templates are stored objects that the game clones; they get no hooks and are never found
+    /// by look-ups.
+    bool isTemplate() const { return isTemplate_; }
+    /// Destroy was asked; the object still exists until the end of the frame.
+    bool destroyPending() const { return destroyPending_; }
+    /// "/Root/Child" for scene objects, "template/Child" inside templates.
+    std::string path() const;
+    /// A short unique text for logs and traces: "name#order".
+    std::string describe() const;
+    /// Creation order within the scene (unique, increasing).
+    std::uint64_t order() const { return order_; }
+
+    /// Engine-side: position changed by code since the physics world last looked (cleared by it).
+    bool positionDirty() const { return positionDirty_; }
+    void clearPositionDirty() { positionDirty_ = false; }
+    /// Engine-side: writes a position coming from the physics world without marking it dirty.
+    void setPositionFromPhysics(Vec3 world);
+
+private:
+    friend class Scene;
+    SceneObject(Scene& scene, std::string name, bool isTemplate);
+    void refreshActive(bool parentActive);
+    void markSubtreeDirty();
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Vec3 localPosition_;
+    Vec3 localRotation_;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t order_ = 0;
+    std::size_t ownedIndex_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_ = false;
+    bool destroyPending_ = false;
+    bool positionDirty_ = true;
+};
+
+} // namespace gw
+
+#include "platform/core/component.hpp"
+
+namespace gw {
+template <class T>
+T* SceneObject::getComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+T* SceneObject::addComponent() {
+    return static_cast<T*>(addComponent(T::staticType()));
+}
+} // namespace gw

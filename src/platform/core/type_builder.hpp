@@ -1,0 +1,85 @@
+#pragma once
+// TypeBuilder<T>: what a component class's static reflect() uses to declare its serialized
+// fields (public ones and those set in the scene) and the methods callable by name.
+
+#include "platform/core/component.hpp"
+#include "platform/core/component_type.hpp"
+#include "platform/core/field_codec.hpp"
+
+#include <type_traits>
+
+namespace gw {
+
+template <class C, class F>
+class MemberField final : public FieldInfo {
+public:
+    MemberField(std::string name, F C::*member) : FieldInfo(std::move(name)), member_(member) {}
+    bool read(const nlohmann::json& v, Component& target, FieldReader& r) const override {
+        return FieldCodec<F>::read(v, static_cast<C&>(target).*member_, r);
+    }
+    nlohmann::json write(const Component& source) const override {
+        return FieldCodec<F>::write(static_cast<const C&>(source).*member_);
+    }
+    void copy(const Component& from, Component& to, const CloneMap& map) const override {
+        FieldCodec<F>::copy(static_cast<const C&>(from).*member_, static_cast<C&>(to).*member_, map);
+    }
+
+private:
+    F C::*member_;
+};
+
+template <class C>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+    /// A serialized field: read from scene files, copied by clone, written by dumps.
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        type_.fields_.push_back(std::make_unique<MemberField<C, F>>(name, static_cast<F C::*>(member)));
+        return *this;
+    }
+
+    /// A method callable by name (scheduled calls, button commands).
+    template <class Owner>
+    TypeBuilder& method(const char* name, void (Owner::*m)()) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        type_.methods_.push_back(MethodInfo{name, [m](Component& c) { (static_cast<C&>(c).*m)(); }});
+        return *this;
+    }
+
+private:
+    ComponentType& type_;
+};
+
+namespace detail {
+// A hook is "declared" when the class (or a base other than Component) overrides it: then &T::hook
+// has a member-pointer type of that class rather than of Component.
+template <class T, class M>
+constexpr bool declares(M) { return !std::is_same_v<M, void (Component::*)()> &&
+                                    !std::is_same_v<M, void (Component::*)(SceneObject&)>; }
+} // namespace detail
+
+template <class T>
+ComponentType ComponentType::make(const char* name) {
+    ComponentType t;
+    t.name_ = name;
+    t.factory_ = [] { return std::unique_ptr<Component>(new T()); };
+    using detail::declares;
+    if (declares<T>(&T::awake)) t.hooks_ |= kHookAwake;
+    if (declares<T>(&T::start)) t.hooks_ |= kHookStart;
+    if (declares<T>(&T::update)) t.hooks_ |= kHookUpdate;
+    if (declares<T>(&T::fixedUpdate)) t.hooks_ |= kHookFixedUpdate;
+    if (declares<T>(&T::onTriggerEnter)) t.hooks_ |= kHookTriggerEnter;
+    if (declares<T>(&T::onTriggerStay)) t.hooks_ |= kHookTriggerStay;
+    if (declares<T>(&T::onTriggerExit)) t.hooks_ |= kHookTriggerExit;
+    if (declares<T>(&T::onTap)) t.hooks_ |= kHookTap;
+    if (declares<T>(&T::onPointerDown)) t.hooks_ |= kHookPointerDown;
+    if (declares<T>(&T::onPointerUp)) t.hooks_ |= kHookPointerUp;
+    TypeBuilder<T> builder(t);
+    T::reflect(builder);
+    return t;
+}
+
+} // namespace gw

@@ -1,0 +1,36 @@
+#pragma once
+// Input gathered at the start of a frame: named joystick axes, and pointer events (down, up, tap)
+// in screen pixels, delivered to widgets and world objects in the frame's input phase.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace gw {
+
+class Engine;
+
+struct PointerEvent {
+    enum class Kind { Down, Up, Tap };
+    Kind kind = Kind::Tap;
+    int pointerId = 0;
+    float x = 0, y = 0; // screen pixels, origin top-left
+};
+
+class Input {
+public:
+    /// A named axis ("Horizontal", "Vertical") in [-1, 1]; 0 when nothing drives it.
+    float axis(const std::string& name) const;
+    /// Sets an axis for this and later frames (devices, scripts, the on-screen stick).
+    void setAxis(const std::string& name, float value);
+    /// Queues a pointer event for the next input phase.
+    void queue(const PointerEvent& event) { queued_.push_back(event); }
+    /// Engine-side: takes the queued events for this frame's input phase.
+    std::vector<PointerEvent>& pending() { return queued_; }
+
+private:
+    std::unordered_map<std::string, float> axes_;
+    std::vector<PointerEvent> queued_;
+};
+
+} // namespace gw

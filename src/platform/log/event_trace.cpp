@@ -1,0 +1,19 @@
+#include "platform/log/event_trace.hpp"
+
+#include "platform/time/game_time.hpp"
+
+namespace gw {
+
+void EventTrace::emit(const char* event, nlohmann::json fields) {
+    if (!enabled()) return;
+    nlohmann::json line = nlohmann::json::object();
+    line["frame"] = time_.frameCount();
+    // Rounded to microseconds so that traces compare equal across builds and read well.
+    line["t"] = static_cast<double>(static_cast<long long>(time_.gameTime() * 1e6 + 0.5)) / 1e6;
+    line["event"] = event;
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = std::move(it.value());
+    if (sink_) sink_(line);
+    if (out_) *out_ << line.dump() << '\n';
+}
+
+} // namespace gw

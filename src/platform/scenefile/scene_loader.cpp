@@ -1,0 +1,280 @@
+#include "platform/scenefile/scene_loader.hpp"
+
+#include "platform/core/component.hpp"
+#include "platform/core/field_codec.hpp"
+#include "platform/core/scene.hpp"
+
+#include <fstream>
+#include <sstream>
+
+namespace gw {
+namespace {
+
+using nlohmann::json;
+
+std::vector<SceneOverride>& overrides() {
+    static std::vector<SceneOverride> o;
+    return o;
+}
+std::vector<SceneLoader::ContractCheck>& contractChecks() {
+    static std::vector<SceneLoader::ContractCheck> c;
+    return c;
+}
+
+constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxObjects = 200000;
+
+// Collects problems as "file: json-path: what" while walking the document.
+class Builder final : public FieldReader {
+public:
+    Builder(const std::string& label, Scene& scene, std::vector<std::string>& errors)
+        : label_(label), scene_(scene), errors_(errors) {}
+
+    void error(const std::string& what) override { errors_.push_back(label_ + ": " + pathText() + ": " + what); }
+    void pushPath(const std::string& segment) override { path_.push_back(segment); }
+    void popPath() override { path_.pop_back(); }
+
+    SceneObject* resolveObject(const std::string& ref) override {
+        SceneObject* o = nullptr;
+        if (!ref.empty() && ref[0] == '/') {
+            o = scene_.findByPath(ref);
+            if (!o) error("no object at \"" + ref + "\"");
+        } else {
+            o = scene_.findTemplate(ref);
+            if (!o) error("no template named \"" + ref + "\"");
+        }
+        return o;
+    }
+
+    void build(const json& doc) {
+        if (!doc.is_object()) {
+            errors_.push_back(label_ + ": the scene must be a JSON object with \"templates\" and \"objects\"");
+            return;
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            if (it.key() != "templates" && it.key() != "objects") {
+                pushPath(it.key());
+                error("unknown key (a scene holds \"templates\" and \"objects\")");
+                popPath();
+            }
+        }
+        if (!doc.contains("objects")) errors_.push_back(label_ + ": objects: missing");
+        for (const char* section : {"templates", "objects"}) {
+            if (!doc.contains(section)) continue;
+            const json& list = doc[section];
+            pushPath(section);
+            if (!list.is_array()) {
+                error("expected an array of objects");
+            } else {
+                const bool templ = std::string(section) == "templates";
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    pushPath("[" + std::to_string(i) + "]");
+                    makeObject(list[i], nullptr, templ, 0);
+                    popPath();
+                }
+            }
+            popPath();
+        }
+        // Fields last: every object and component exists, so references resolve in any order.
+        for (auto& p : pending_) {
+            path_ = p.path;
+            readFields(*p.component, *p.spec);
+        }
+        path_.clear();
+    }
+
+private:
+    struct PendingFields {
+        Component* component;
+        const json* spec;
+        std::vector<std::string> path;
+    };
+
+    std::string pathText() const {
+        std::string s;
+        for (const auto& seg : path_) {
+            if (!s.empty() && seg[0] != '[') s += '.';
+            s += seg;
+        }
+        return s.empty() ? "(top)" : s;
+    }
+
+    void makeObject(const json& spec, SceneObject* parent, bool templ, int depth) {
+        if (!spec.is_object()) { error("expected an object"); return; }
+        if (depth > kMaxDepth) { error("objects nested deeper than " + std::to_string(kMaxDepth) + " levels"); return; }
+        if (++objectCount_ > kMaxObjects) {
+            if (objectCount_ == kMaxObjects + 1) error("more than " + std::to_string(kMaxObjects) + " objects");
+            return;
+        }
+        std::string name;
+        if (!spec.contains("name")) {
+            error("\"name\" is missing");
+        } else if (!spec["name"].is_string() || spec["name"].get<std::string>().empty()) {
+            pushPath("name"); error("expected a non-empty string"); popPath();
+        } else {
+            name = spec["name"].get<std::string>();
+            if (name.find('/') != std::string::npos) { pushPath("name"); error("a name cannot hold '/'"); popPath(); }
+        }
+        SceneObject* o = templ && !parent ? scene_.createTemplate(name) :
+                         templ ? scene_.createTemplate(name, parent) : scene_.createObject(name, parent);
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            const std::string& key = it.key();
+            const json& v = it.value();
+            pushPath(key);
+            if (key == "name") {
+            } else if (key == "tag") {
+                if (v.is_string()) o->setTag(v.get<std::string>()); else error("expected a string");
+            } else if (key == "active") {
+                bool a = true;
+                if (FieldCodec<bool>::read(v, a, *this)) o->setActive(a);
+            } else if (key == "position") {
+                Vec3 p;
+                if (FieldCodec<Vec3>::read(v, p, *this)) o->setLocalPosition(p);
+            } else if (key == "rotation") {
+                Vec3 r;
+                if (FieldCodec<Vec3>::read(v, r, *this)) o->setRotation(r);
+            } else if (key == "components") {
+                if (!v.is_array()) error("expected an array of components");
+                else for (std::size_t i = 0; i < v.size(); ++i) {
+                    pushPath("[" + std::to_string(i) + "]");
+                    makeComponent(v[i], *o);
+                    popPath();
+                }
+            } else if (key == "children") {
+                if (!v.is_array()) error("expected an array of objects");
+                else for (std::size_t i = 0; i < v.size(); ++i) {
+                    pushPath("[" + std::to_string(i) + "]");
+                    makeObject(v[i], o, templ, depth + 1);
+                    popPath();
+                }
+            } else {
+                error("unknown key (an object has name, tag, active, position, rotation, components, children)");
+            }
+            popPath();
+        }
+    }
+
+    void makeComponent(const json& spec, SceneObject& o) {
+        if (!spec.is_object()) { error("expected a component object"); return; }
+        if (!spec.contains("type") || !spec["type"].is_string()) { error("\"type\" is missing"); return; }
+        const std::string typeName = spec["type"].get<std::string>();
+        const ComponentType* type = TypeRegistry::global().find(typeName);
+        if (!type) { pushPath("type"); error("unknown component type \"" + typeName + "\""); popPath(); return; }
+        Component* c = o.addComponent(*type);
+        pending_.push_back(PendingFields{c, &spec, path_});
+    }
+
+    void readFields(Component& c, const json& spec) {
+        for (auto it = spec.begin(); it != spec.end(); ++it) {
+            if (it.key() == "type") continue;
+            pushPath(it.key());
+            if (const FieldInfo* f = c.type().field(it.key())) f->read(it.value(), c, *this);
+            else error("unknown field of " + c.type().name());
+            popPath();
+        }
+    }
+
+    const std::string& label_;
+    Scene& scene_;
+    std::vector<std::string>& errors_;
+    std::vector<std::string> path_;
+    std::vector<PendingFields> pending_;
+    std::size_t objectCount_ = 0;
+};
+
+// Reads a value given for an override: "--set ...=value" where value is JSON, else a string.
+json parseOverrideValue(const std::string& text) {
+    try {
+        return json::parse(text);
+    } catch (const json::exception&) {
+        return json(text);
+    }
+}
+
+void applyOverrides(Scene& scene, const std::string& label, std::vector<std::string>& errors) {
+    for (const auto& ov : overrides()) {
+        const std::string where = label + ": --set " + ov.objectPath + "." + ov.component + "." + ov.field;
+        SceneObject* o = scene.findByPath(ov.objectPath);
+        if (!o) o = scene.findTemplate(ov.objectPath);
+        if (!o) { errors.push_back(where + ": no object at \"" + ov.objectPath + "\""); continue; }
+        Component* target = nullptr;
+        for (const auto& c : o->components())
+            if (c->type().name() == ov.component) { target = c.get(); break; }
+        if (!target) { errors.push_back(where + ": the object has no " + ov.component); continue; }
+        const FieldInfo* f = target->type().field(ov.field);
+        if (!f) { errors.push_back(where + ": " + ov.component + " has no field \"" + ov.field + "\""); continue; }
+        std::vector<std::string> fieldErrors;
+        Builder reader(where, scene, fieldErrors);
+        f->read(ov.value, *target, reader);
+        errors.insert(errors.end(), fieldErrors.begin(), fieldErrors.end());
+    }
+}
+
+} // namespace
+
+bool SceneOverride::parse(const std::string& text, SceneOverride& out, std::string& error) {
+    const auto eq = text.find('=');
+    if (eq == std::string::npos) { error = "\"" + text + "\" must read /Path/To/Object.Component.field=value"; return false; }
+    const std::string lhs = text.substr(0, eq);
+    const auto fieldDot = lhs.rfind('.');
+    const auto compDot = fieldDot == std::string::npos || fieldDot == 0 ? std::string::npos : lhs.rfind('.', fieldDot - 1);
+    if (compDot == std::string::npos || compDot == 0 || fieldDot == lhs.size() - 1 || fieldDot - compDot < 2) {
+        error = "\"" + text + "\" must read /Path/To/Object.Component.field=value";
+        return false;
+    }
+    out.objectPath = lhs.substr(0, compDot);
+    out.component = lhs.substr(compDot + 1, fieldDot - compDot - 1);
+    out.field = lhs.substr(fieldDot + 1);
+    out.value = parseOverrideValue(text.substr(eq + 1));
+    return true;
+}
+
+bool SceneLoader::load(const std::string& path, Scene& scene, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path + ": cannot be read");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return loadText(text.str(), path, scene, errors);
+}
+
+bool SceneLoader::loadText(const std::string& text, const std::string& label, Scene& scene,
+                           std::vector<std::string>& errors) {
+    const std::size_t before = errors.size();
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') { ++line; column = 1; } else { ++column; }
+        }
+        std::string what = e.what();
+        const auto colon = what.find("syntax error");
+        if (colon != std::string::npos) what = what.substr(colon);
+        errors.push_back(label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+        return false;
+    }
+    Builder builder(label, scene, errors);
+    builder.build(doc);
+    if (errors.size() == before) applyOverrides(scene, label, errors);
+    if (errors.size() == before) {
+        std::vector<std::string> problems;
+        for (const auto& check : contractChecks()) check(scene, problems);
+        for (const auto& p : problems) errors.push_back(label + ": " + p);
+    }
+    if (errors.size() != before) {
+        scene.clear();
+        return false;
+    }
+    return true;
+}
+
+void SceneLoader::setOverrides(std::vector<SceneOverride> o) { overrides() = std::move(o); }
+void SceneLoader::addContractCheck(ContractCheck check) { contractChecks().push_back(std::move(check)); }
+void SceneLoader::clearContractChecks() { contractChecks().clear(); }
+
+} // namespace gw

@@ -1,0 +1,51 @@
+#pragma once
+// Scene files: JSON with "templates" and "objects", each object
+//   {"name": "...", "tag": "...", "active": true, "position": [x, y, z], "rotation": [x, y, z],
+//    "components": [{"type": "TypeName", "field": value, ...}], "children": [ ... ]}
+// An object reference is a path ("/HUD/WaveMenu") or a template name ("boy", "boy/Bar").
+// Loading validates every type, field name, value type and reference, then the scene contract,
+// and reports each problem as "file: json-path: what is wrong" before any creation hook runs;
+// a scene with problems is discarded whole.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Scene;
+
+/// A value set from outside for one run: "/Path/To/Object.Component.field=value".
+struct SceneOverride {
+    std::string objectPath;
+    std::string component;
+    std::string field;
+    nlohmann::json value;
+    /// Parses "/Path/To/Object.Component.field=value" (value as JSON, or a bare string);
+    /// false with `error` set when the text is malformed.
+    static bool parse(const std::string& text, SceneOverride& out, std::string& error);
+};
+
+class SceneLoader {
+public:
+    /// Checks a built scene against what the game needs of it; problems as "what is wrong".
+    using ContractCheck = std::function<void(Scene& scene, std::vector<std::string>& problems)>;
+
+    /// Builds the scene file at `path` into an empty scene (creation hooks not yet run).
+    /// False, with every problem in `errors` and the scene emptied, when anything is wrong.
+    static bool load(const std::string& path, Scene& scene, std::vector<std::string>& errors);
+    /// The same from text; `label` stands for the file name in messages.
+    static bool loadText(const std::string& text, const std::string& label, Scene& scene,
+                         std::vector<std::string>& errors);
+
+    /// Values applied to every later load (the command line's --set).
+    static void setOverrides(std::vector<SceneOverride> overrides);
+    /// Adds a check run on every loaded scene after its references are resolved.
+    static void addContractCheck(ContractCheck check);
+    /// Drops every contract check (tests that build bare scenes).
+    static void clearContractChecks();
+};
+
+} // namespace gw

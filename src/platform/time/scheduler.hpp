@@ -1,0 +1,67 @@
+#pragma once
+// Scheduled calls by method name on scaled game time: once, or repeating with a first delay and a
+// period. Several calls of one name may be pending. Due calls run in due order; ties run in
+// scheduling order. Calls whose component is gone never run. A binary heap, so scheduling and
+// running cost log(n) and nothing is rebuilt per frame.
+
+#include "platform/core/component.hpp"
+#include "platform/core/component_type.hpp"
+#include "platform/core/handle.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace gw {
+
+class Scheduler {
+public:
+    /// Queues `method` on `target` at game time `due`; repeats every `period` when period > 0.
+    void schedule(Component& target, const MethodInfo& method, double due, float period);
+
+    /// Runs every call due at or before `now`, including repeats that fall due again before `now`
+    /// and calls scheduled (by the calls run) for a time at or before `now`.
+    template <class Invoke>
+    void runDue(double now, Invoke&& invoke);
+
+    /// Pending calls (including those of destroyed components not yet dropped).
+    std::size_t pending() const { return heap_.size(); }
+    void clear() { heap_.clear(); }
+
+private:
+    struct Entry {
+        double due;
+        std::uint64_t seq;
+        Handle target;
+        const MethodInfo* method;
+        float period;
+    };
+    static bool later(const Entry& a, const Entry& b) {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+    void push(const Entry& e);
+    Entry pop();
+
+    std::vector<Entry> heap_;
+    std::uint64_t seq_ = 0;
+};
+
+template <class Invoke>
+void Scheduler::runDue(double now, Invoke&& invoke) {
+    // A repeating call with a zero or tiny period could keep itself due forever; each entry may
+    // run at most once per pass, the rest waits for the next frame.
+    std::size_t budget = heap_.size() * 2 + 16;
+    while (!heap_.empty() && heap_.front().due <= now && budget-- > 0) {
+        Entry e = pop();
+        auto* target = static_cast<Component*>(EngineObject::lookup(e.target));
+        if (!target) continue;
+        if (e.period > 0) {
+            Entry next = e;
+            next.due = e.due + e.period;
+            next.seq = seq_++;
+            push(next);
+        }
+        invoke(*target, *e.method);
+    }
+}
+
+} // namespace gw

@@ -1,0 +1,7 @@
+#include "platform/core/engine_types.hpp"
+
+namespace gw {
+
+void registerUiTypes() {}
+
+} // namespace gw

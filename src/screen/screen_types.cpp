@@ -1,0 +1,7 @@
+#include "game/game_types.hpp"
+
+namespace gw {
+
+void registerScreenFitTypes() {}
+
+} // namespace gw
