@@ -192,8 +192,9 @@ void FileIntStore::set(const std::string& key, std::int32_t value) {
 
 bool FileIntStore::save(std::string& reason) const {
     if (!makeFolders(folder_, reason)) return false;
-    // std::map keeps the keys sorted, so the file diffs cleanly.
-    const std::string text = nlohmann::json(memory_.values()).dump(2) + "\n";
+    // std::map keeps the keys sorted, so the file diffs cleanly; a key that is not UTF-8 must not throw here.
+    const std::string text =
+        nlohmann::json(memory_.values()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const std::string temp = path_ + ".tmp-" + std::to_string(::getpid());
 
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
