@@ -2,6 +2,7 @@
 // The debug log: one text line per call, to stderr (unless quiet) and to every attached sink.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,12 @@ class DebugLog {
 public:
     using Sink = std::function<void(std::string_view line)>;
 
-    /// Writes one line (no level, no prefix) to stderr and the sinks.
+    /// Writes one line (no level, no prefix) to stderr and the sinks; sinks may add or remove sinks.
     void write(std::string_view line);
 
-    /// Adds a sink; returns its id for removeSink().
+    /// Adds a sink; returns its id for removeSink(). A sink added during a write gets the next line.
     int addSink(Sink sink);
+    /// Removes a sink, also from inside a sink; it gets no further line. Unknown ids are ignored.
     void removeSink(int id);
 
     /// Quiet: nothing goes to stderr; sinks still get every line.
@@ -24,8 +26,12 @@ public:
     bool quiet() const { return quiet_; }
 
 private:
-    struct Entry { int id; Sink sink; };
+    // Shared so that a sink removed (or the list grown) while it runs stays alive until it returns.
+    struct Entry { int id; std::shared_ptr<Sink> sink; bool removed; };
+    void dropRemoved();
+
     std::vector<Entry> sinks_;
+    int writeDepth_ = 0; // removals inside a write are only marked; the list is compacted afterwards
     int nextId_ = 1;
     bool quiet_ = false;
 };

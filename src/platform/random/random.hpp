@@ -11,7 +11,7 @@ namespace gw {
 /// The process-wide master: the engine's own range draws, and the source of every generator's seed.
 class Random {
 public:
-    /// Restarts the master sequence from a seed (the clock at start-up, or --seed).
+    /// Restarts the master sequence and the generator streams from a seed (--seed); until called, the clock seeds it.
     static void reseed(std::uint64_t seed);
 
     /// The seed last given to reseed().

@@ -16,23 +16,33 @@ public:
     using Reporter = std::function<void(const std::string& message)>;
 
     /// Opens (reads) `folder`/gravewatch.json, creating nothing yet. Problems go to `report`.
+    /// A damaged file is renamed to gravewatch.json.damaged-<N> (first free N) and the store starts empty;
+    /// a file that cannot be read or kept aside is left untouched and this store never writes over it.
     FileIntStore(std::string folder, Reporter report);
 
+    /// The stored value, or 0 when the key is absent.
     std::int32_t get(const std::string& key) const override;
+    /// Stores in memory, then saves the whole file atomically; a failed save is reported once per store.
     void set(const std::string& key, std::int32_t value) override;
 
-    /// The folder from $XDG_DATA_HOME/gravewatch, else $HOME/.local/share/gravewatch.
+    /// $XDG_DATA_HOME/gravewatch if that is absolute, else $HOME/.local/share/gravewatch, else ./gravewatch-data.
     static std::string defaultFolder();
 
     /// Full path of the store file.
     const std::string& path() const { return path_; }
 
 private:
+    void load();
+    void keepAside(const std::string& problem);
+    bool save(std::string& reason) const;
+
     std::string folder_;
     std::string path_;
     Reporter report_;
     MemoryIntStore memory_;
     bool writeFailedReported_ = false;
+    bool unsaved_ = false;        // memory differs from disk since a failed save
+    bool mustNotWrite_ = false;   // the file on disk could not be read or kept aside: never replace it
 };
 
 } // namespace gw

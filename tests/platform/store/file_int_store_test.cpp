@@ -1,0 +1,243 @@
+#include "platform/store/file_int_store.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// Files in `dir` whose name holds `part`.
+std::vector<std::string> filesWith(const fs::path& dir, const std::string& part) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(part) != std::string::npos) out.push_back(name);
+    }
+    return out;
+}
+
+class FileIntStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "gw-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    FileIntStore open(const fs::path& folder) {
+        return FileIntStore(folder.string(), [this](const std::string& m) { reports_.push_back(m); });
+    }
+
+    fs::path dir_;
+    fs::path file_() const { return dir_ / "gravewatch.json"; }
+    std::vector<std::string> reports_;
+};
+
+TEST_F(FileIntStoreTest, ValuesSurviveIntoTheNextStoreAndAbsentKeysReadZero) {
+    {
+        FileIntStore store = open(dir_);
+        EXPECT_EQ(store.get("best"), 0);
+        store.set("wave", 3);
+        store.set("best", -12);
+        store.set("wave", 4);
+        EXPECT_EQ(store.get("wave"), 4);
+    }
+    FileIntStore again = open(dir_);
+    EXPECT_EQ(again.get("best"), -12);
+    EXPECT_EQ(again.get("wave"), 4);
+    EXPECT_EQ(again.get("never"), 0);
+    EXPECT_EQ(readText(file_()), "{\n  \"best\": -12,\n  \"wave\": 4\n}\n"); // small, sorted, readable
+    EXPECT_TRUE(filesWith(dir_, ".tmp-").empty());
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(FileIntStoreTest, OpeningAMissingFolderCreatesNothingUntilASet) {
+    const fs::path folder = dir_ / "deep" / "data";
+    FileIntStore store = open(folder);
+    EXPECT_FALSE(fs::exists(dir_ / "deep"));
+    store.set("best", 1);
+    EXPECT_EQ(open(folder).get("best"), 1);
+    EXPECT_TRUE(reports_.empty());
+}
+
+struct DamagedCase {
+    const char* fixture;
+    const char* problem;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.fixture; }
+
+class DamagedFile : public FileIntStoreTest, public testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedFile, IsKeptAsideReportedAndTheStoreStartsEmpty) {
+    const std::string original = readText(fs::path(GW_TEST_FIXTURES) / "store" / GetParam().fixture);
+    ASSERT_FALSE(original.empty());
+    writeText(file_(), original);
+    writeText(dir_ / "gravewatch.json.damaged-1", "older damage"); // never overwritten
+
+    FileIntStore store = open(dir_);
+    const fs::path aside = dir_ / "gravewatch.json.damaged-2";
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr(file_().string() + ": " + GetParam().problem));
+    EXPECT_THAT(reports_[0], HasSubstr("kept as " + aside.string()));
+    EXPECT_EQ(readText(aside), original);
+    EXPECT_EQ(readText(dir_ / "gravewatch.json.damaged-1"), "older damage");
+    EXPECT_FALSE(fs::exists(file_()));
+    EXPECT_EQ(store.get("best"), 0);
+    EXPECT_EQ(store.get("wave"), 0);
+
+    store.set("best", 5);
+    EXPECT_EQ(open(dir_).get("best"), 5);
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, DamagedFile,
+    testing::Values(DamagedCase{"truncated.json", "not valid JSON at byte 29 (the file ends early)"},
+                    DamagedCase{"not_object.json", "not a JSON object (found array)"},
+                    DamagedCase{"string_value.json", "value of \"best\" is a string, not an integer"},
+                    DamagedCase{"out_of_range.json", "value of \"best\" (3000000000) is outside the 32-bit integer range"},
+                    DamagedCase{"fraction.json", "value of \"best\" (1.5) is not a whole number"}),
+    [](const testing::TestParamInfo<DamagedCase>& info) {
+        const std::string name = info.param.fixture;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST_F(FileIntStoreTest, FailedSavesAreReportedOnceAndALaterSaveCatchesUp) {
+    // A regular file where a folder should be: mkdir fails, even for root.
+    writeText(dir_ / "blocker", "x");
+    const fs::path folder = dir_ / "blocker" / "data";
+    FileIntStore store = open(folder);
+    store.set("best", 7);
+    store.set("wave", 2);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr((folder / "gravewatch.json").string() + ": cannot save ("));
+    EXPECT_THAT(reports_[0], HasSubstr("values kept in memory only"));
+    EXPECT_EQ(store.get("best"), 7);
+    EXPECT_EQ(store.get("wave"), 2);
+
+    fs::remove(dir_ / "blocker");
+    store.set("best", 7); // same value, but it never reached the disk: must be written now
+    EXPECT_EQ(open(folder).get("best"), 7);
+    EXPECT_EQ(open(folder).get("wave"), 2);
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
+TEST_F(FileIntStoreTest, AWriteCutShortLeavesTheOldFileWhole) {
+    {
+        FileIntStore first = open(dir_);
+        first.set("best", 1);
+    }
+    const std::string before = readText(file_());
+    FileIntStore store = open(dir_);
+
+    // A file size limit makes write() fail part-way, as a full disk does.
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    store.set(std::string(64, 'k'), 2);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr("cannot save (cannot write"));
+    EXPECT_EQ(readText(file_()), before);
+    EXPECT_TRUE(filesWith(dir_, ".tmp-").empty());
+    EXPECT_EQ(store.get(std::string(64, 'k')), 2);
+}
+
+TEST_F(FileIntStoreTest, AFailedRenameRemovesTheTempFile) {
+    FileIntStore store = open(dir_);
+    fs::create_directories(file_() / "in-the-way"); // rename() cannot replace a non-empty folder
+    store.set("best", 3);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr("cannot rename"));
+    EXPECT_TRUE(filesWith(dir_, ".tmp-").empty());
+    EXPECT_EQ(store.get("best"), 3);
+}
+
+TEST_F(FileIntStoreTest, AnUnreadableFileIsReportedAndNeverReplaced) {
+    fs::create_directories(file_() / "keep");
+    FileIntStore store = open(dir_);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr(file_().string() + ": cannot read"));
+    store.set("best", 4);
+    EXPECT_EQ(store.get("best"), 4);
+    EXPECT_TRUE(fs::exists(file_() / "keep"));
+    EXPECT_EQ(reports_.size(), 1u);
+}
+
+TEST_F(FileIntStoreTest, ALeftoverTempFileOfAKilledWriterIsIgnored) {
+    writeText(file_(), "{\"best\": 9}");
+    writeText(dir_ / "gravewatch.json.tmp-999999", "{\"best\": 10, \"wa"); // cut off mid-write
+    FileIntStore store = open(dir_);
+    EXPECT_EQ(store.get("best"), 9);
+    store.set("wave", 1);
+    EXPECT_EQ(open(dir_).get("best"), 9);
+    EXPECT_TRUE(reports_.empty());
+}
+
+// Sets or clears an environment variable for one test, restoring it afterwards.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(FileIntStoreFolder, FollowsXdgThenHomeThenTheWorkingFolder) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* want;
+    };
+    for (const Case c : {Case{"/xdg", "/home/u", "/xdg/gravewatch"},
+                         Case{"relative/xdg", "/home/u", "/home/u/.local/share/gravewatch"},
+                         Case{nullptr, "/home/u", "/home/u/.local/share/gravewatch"},
+                         Case{"", nullptr, "./gravewatch-data"}}) {
+        EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(FileIntStore::defaultFolder(), c.want);
+    }
+}
+
+} // namespace
+} // namespace gw
