@@ -144,6 +144,57 @@ struct FieldCodec<Vec3> {
     static void copy(const Vec3& a, Vec3& b, const CloneMap&) { b = a; }
 };
 
+template <>
+struct FieldCodec<Vec2> {
+    static bool read(const nlohmann::json& v, Vec2& out, FieldReader& r) {
+        if (!v.is_array() || v.size() != 2) return detail::expected(r, "an array of 2 numbers", v);
+        float c[2] = {0, 0};
+        bool ok = true;
+        for (std::size_t i = 0; i < 2; ++i) {
+            r.pushPath("[" + std::to_string(i) + "]");
+            ok = FieldCodec<float>::read(v[i], c[i], r) && ok;
+            r.popPath();
+        }
+        if (ok) out = {c[0], c[1]};
+        return ok;
+    }
+    static nlohmann::json write(const Vec2& v) { return nlohmann::json::array({v.x, v.y}); }
+    static void copy(const Vec2& a, Vec2& b, const CloneMap&) { b = a; }
+};
+
+template <>
+struct FieldCodec<Color> {
+    static bool read(const nlohmann::json& v, Color& out, FieldReader& r) {
+        if (!v.is_string()) return detail::expected(r, "a colour \"#rrggbb\" or \"#rrggbbaa\"", v);
+        const std::string s = v.get<std::string>();
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') {
+            r.error("colour \"" + s + "\" must read #rrggbb or #rrggbbaa");
+            return false;
+        }
+        unsigned char c[4] = {0, 0, 0, 255};
+        for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
+            const int hi = hex(s[i]), lo = hex(s[i + 1]);
+            if (hi < 0 || lo < 0) { r.error("colour \"" + s + "\" has a character that is not hex"); return false; }
+            c[k] = static_cast<unsigned char>(hi * 16 + lo);
+        }
+        out = {c[0], c[1], c[2], c[3]};
+        return true;
+    }
+    static nlohmann::json write(const Color& c) {
+        static const char* digits = "0123456789abcdef";
+        std::string s = "#";
+        for (unsigned char x : {c.r, c.g, c.b, c.a}) { s.push_back(digits[x >> 4]); s.push_back(digits[x & 15]); }
+        return s;
+    }
+    static void copy(const Color& a, Color& b, const CloneMap&) { b = a; }
+};
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static bool read(const nlohmann::json& v, E& out, FieldReader& r) {

@@ -23,6 +23,12 @@ struct Vec3 {
     friend bool operator!=(Vec3 a, Vec3 b) { return !(a == b); }
 };
 
+/// An RGBA colour, 8 bits a channel; written "#rrggbb" or "#rrggbbaa" in scene files.
+struct Color {
+    unsigned char r = 255, g = 255, b = 255, a = 255;
+    friend bool operator==(Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+};
+
 /// Rotates v by Euler angles in degrees, applied z first, then x, then y (the usual game-engine order).
 /// Quarter and half turns are exact, so a hero turned 180 degrees mirrors its children exactly.
 Vec3 rotateEuler(Vec3 v, Vec3 eulerDegrees);

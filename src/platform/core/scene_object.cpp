@@ -120,12 +120,17 @@ Component* SceneObject::addComponent(const ComponentType& type) {
 }
 
 std::string SceneObject::path() const {
-    if (!parent_) return isTemplate_ ? name_ : "/" + name_;
-    return parent_->path() + "/" + name_;
+    std::string p = parent_ ? parent_->path() : std::string();
+    if (parent_ || !isTemplate_) p.push_back('/');
+    p.append(name_);
+    return p;
 }
 
 std::string SceneObject::describe() const {
-    return name_ + "#" + std::to_string(order_);
+    std::string d = name_;
+    d.push_back('#');
+    d.append(std::to_string(order_));
+    return d;
 }
 
 } // namespace gw

@@ -128,7 +128,9 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
 FileIntStore::FileIntStore(std::string folder, Reporter report)
     : folder_(folder.empty() ? std::string(".") : std::move(folder)), report_(std::move(report)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
-    path_ = folder_ + "/" + kFileName;
+    path_ = folder_;
+    path_ += '/';
+    path_ += kFileName;
     load();
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// A box shape on the object: size and offset in world units, trigger (sensor) or solid, and a
+// collision category and mask. With a Body2D on the same object it moves with that body;
+// without one it is a static shape where its object stands.
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/type_builder.hpp"
+
+#include <cstdint>
+
+namespace gw {
+
+class BoxShape2D final : public Component {
+    GW_COMPONENT(BoxShape2D)
+public:
+    static void reflect(TypeBuilder<BoxShape2D>& t);
+
+    /// Full width and height in world units.
+    Vec2 size() const { return size_; }
+    Vec2 offset() const { return offset_; }
+    bool isTrigger() const { return isTrigger_; }
+    std::uint16_t category() const { return static_cast<std::uint16_t>(category_); }
+    std::uint16_t mask() const { return static_cast<std::uint16_t>(mask_); }
+    /// True when a world point lies inside the box as placed now (tap hit tests).
+    bool containsPoint(Vec2 world) const;
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    struct Native;
+    Native* native() const { return native_; }
+    void setNative(Native* n) { native_ = n; }
+
+private:
+    Vec2 size_{1, 1};
+    Vec2 offset_;
+    bool isTrigger_ = false;
+    std::int32_t category_ = 1;
+    std::int32_t mask_ = 0xFFFF;
+    float friction_ = 0.2f;
+    Native* native_ = nullptr;
+};
+
+} // namespace gw

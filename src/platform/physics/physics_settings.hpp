@@ -1,0 +1,28 @@
+#pragma once
+// Scene-wide physics values, held by one object of the scene: gravity, and the lower bound of
+// the world below which objects with a body are destroyed (so nothing falls forever).
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/type_builder.hpp"
+
+namespace gw {
+
+class PhysicsSettings final : public Component {
+    GW_COMPONENT(PhysicsSettings)
+public:
+    static void reflect(TypeBuilder<PhysicsSettings>& t);
+
+    Vec2 gravity() const { return gravity_; }
+    bool hasLowerBound() const { return hasLowerBound_; }
+    float lowerBound() const { return lowerBound_; }
+
+    void onEnable() override;
+
+private:
+    Vec2 gravity_{0, -9.81f};
+    bool hasLowerBound_ = false;
+    float lowerBound_ = -1000.0f;
+};
+
+} // namespace gw

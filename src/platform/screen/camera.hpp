@@ -1,0 +1,34 @@
+#pragma once
+// An orthographic camera: orthographicSize is half the visible height in world units; the
+// visible width follows the screen's aspect ratio. The main camera is the first camera tagged
+// "MainCamera" (else the first camera).
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/type_builder.hpp"
+
+namespace gw {
+
+class Camera final : public Component {
+    GW_COMPONENT(Camera)
+public:
+    static void reflect(TypeBuilder<Camera>& t);
+
+    float orthographicSize() const { return orthographicSize_; }
+    void setOrthographicSize(float size) { orthographicSize_ = size; }
+    Color background() const { return background_; }
+
+    /// World point under a screen pixel (origin top-left) on a screen of the given size.
+    Vec2 screenToWorld(Vec2 pixel, int screenWidth, int screenHeight) const;
+    /// Screen pixel of a world point.
+    Vec2 worldToScreen(Vec2 world, int screenWidth, int screenHeight) const;
+
+    /// The scene's main camera, or null.
+    static Camera* main(const Scene& scene);
+
+private:
+    float orthographicSize_ = 5.0f;
+    Color background_{10, 12, 30, 255};
+};
+
+} // namespace gw

@@ -1,0 +1,25 @@
+#pragma once
+// A button: a tap on its widget runs its bound command ("/Path/To/Object.method" in the scene).
+
+#include "platform/core/component.hpp"
+#include "platform/core/field_codec.hpp"
+#include "platform/core/type_builder.hpp"
+
+namespace gw {
+
+class Button final : public Component {
+    GW_COMPONENT(Button)
+public:
+    static void reflect(TypeBuilder<Button>& t);
+
+    const Command& onClick() const { return onClick_; }
+    /// Runs the bound command (what a tap does); false when nothing is bound or the target is gone.
+    bool click();
+    bool interactable() const { return interactable_; }
+
+private:
+    Command onClick_;
+    bool interactable_ = true;
+};
+
+} // namespace gw

@@ -1,0 +1,37 @@
+#pragma once
+// An image widget with a fill amount held between 0 and 1 (gauges, health bars). Every value
+// given is clamped, so a gauge reaches exactly 1 on the frame its sum would pass 1.
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/type_builder.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace gw {
+
+enum class FillMethod { Horizontal, Vertical, Radial };
+
+class FillImage final : public Component {
+    GW_COMPONENT(FillImage)
+public:
+    static void reflect(TypeBuilder<FillImage>& t);
+
+    float fillAmount() const { return fillAmount_; }
+    /// Sets the fill, clamped to [0, 1] (NaN reads as 0).
+    void setFillAmount(float amount);
+    const std::string& sprite() const { return sprite_; }
+    Color color() const { return color_; }
+    FillMethod fillMethod() const { return fillMethod_; }
+
+private:
+    float fillAmount_ = 1.0f;
+    std::string sprite_;
+    Color color_;
+    FillMethod fillMethod_ = FillMethod::Horizontal;
+};
+
+} // namespace gw
+
+GW_ENUM_NAMES(gw::FillMethod, "horizontal", "vertical", "radial");
