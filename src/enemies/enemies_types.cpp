@@ -1,7 +1,13 @@
 #include "game/game_types.hpp"
 
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/enemyMotion.hpp"
+
 namespace gw {
 
-void registerEnemiesTypes() {}
+void registerEnemiesTypes() {
+    enemyAttribute::staticType();
+    enemyMotion::staticType();
+}
 
 } // namespace gw

@@ -1,7 +1,15 @@
 #include "game/game_types.hpp"
 
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/changeCharacter.hpp"
+#include "hero/playerAttribute.hpp"
+
 namespace gw {
 
-void registerHeroTypes() {}
+void registerHeroTypes() {
+    playerAttribute::staticType();
+    ControlActiveCharacter::staticType();
+    changeCharacter::staticType();
+}
 
 } // namespace gw

@@ -42,6 +42,13 @@ template <class T, class = void>
 struct FieldCodec;
 
 namespace detail {
+/// "[i]", the JSON-path segment of an array element.
+inline std::string indexSegment(std::size_t i) {
+    std::string s(1, '[');
+    s.append(std::to_string(i));
+    s.push_back(']');
+    return s;
+}
 inline std::string jsonKind(const nlohmann::json& v) {
     if (v.is_null()) return "null";
     if (v.is_boolean()) return "a boolean";
@@ -133,7 +140,7 @@ struct FieldCodec<Vec3> {
         float c[3] = {0, 0, 0};
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            r.pushPath("[" + std::to_string(i) + "]");
+            r.pushPath(detail::indexSegment(i));
             ok = FieldCodec<float>::read(v[i], c[i], r) && ok;
             r.popPath();
         }
@@ -151,7 +158,7 @@ struct FieldCodec<Vec2> {
         float c[2] = {0, 0};
         bool ok = true;
         for (std::size_t i = 0; i < 2; ++i) {
-            r.pushPath("[" + std::to_string(i) + "]");
+            r.pushPath(detail::indexSegment(i));
             ok = FieldCodec<float>::read(v[i], c[i], r) && ok;
             r.popPath();
         }
@@ -271,7 +278,7 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> items(v.size());
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            r.pushPath("[" + std::to_string(i) + "]");
+            r.pushPath(detail::indexSegment(i));
             ok = FieldCodec<T>::read(v[i], items[i], r) && ok;
             r.popPath();
         }

@@ -68,7 +68,7 @@ public:
             } else {
                 const bool templ = std::string(section) == "templates";
                 for (std::size_t i = 0; i < list.size(); ++i) {
-                    pushPath("[" + std::to_string(i) + "]");
+                    pushPath(detail::indexSegment(i));
                     makeObject(list[i], nullptr, templ, 0);
                     popPath();
                 }
@@ -136,14 +136,14 @@ private:
             } else if (key == "components") {
                 if (!v.is_array()) error("expected an array of components");
                 else for (std::size_t i = 0; i < v.size(); ++i) {
-                    pushPath("[" + std::to_string(i) + "]");
+                    pushPath(detail::indexSegment(i));
                     makeComponent(v[i], *o);
                     popPath();
                 }
             } else if (key == "children") {
                 if (!v.is_array()) error("expected an array of objects");
                 else for (std::size_t i = 0; i < v.size(); ++i) {
-                    pushPath("[" + std::to_string(i) + "]");
+                    pushPath(detail::indexSegment(i));
                     makeObject(v[i], o, templ, depth + 1);
                     popPath();
                 }

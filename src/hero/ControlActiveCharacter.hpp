@@ -1,0 +1,20 @@
+#pragma once
+// Steers the active hero from the joystick, and holds the reference to it through which every
+// other hero behaviour reaches the hero.
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/type_builder.hpp"
+
+class ControlActiveCharacter final : public gw::Component {
+    GW_COMPONENT(ControlActiveCharacter)
+public:
+    static void reflect(gw::TypeBuilder<ControlActiveCharacter>& t);
+
+private:
+    gw::Vec3 position;
+public:
+    gw::Ref<gw::SceneObject> staticPlayer;
+    bool statusGround = false;
+    static gw::Ref<ControlActiveCharacter> instance;
+};

@@ -1,0 +1,9 @@
+#include "hero/changeCharacter.hpp"
+
+GW_DEFINE_COMPONENT(changeCharacter)
+
+void changeCharacter::reflect(gw::TypeBuilder<changeCharacter>& t) {
+    t.field("spawnPosition", &changeCharacter::spawnPosition)
+        .field("selectionPointPosition", &changeCharacter::selectionPointPosition)
+        .field("countPlayerInScene", &changeCharacter::countPlayerInScene);
+}
