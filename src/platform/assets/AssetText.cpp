@@ -38,11 +38,10 @@ std::vector<std::string_view> AssetText::lines(std::string_view text) {
 
 std::vector<std::string_view> AssetText::words(std::string_view line) {
     std::vector<std::string_view> out;
-    std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i < line.size() && line[i] == '#') break;
         std::size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
         if (i > start) out.push_back(line.substr(start, i - start));
@@ -94,6 +93,15 @@ std::optional<double> AssetText::toNumber(std::string_view word) {
     }
     if (digits == 0) return std::nullopt;
     return negative ? -value : value;
+}
+
+std::string AssetText::quoted(std::string_view word) {
+    std::string out;
+    out.reserve(word.size() + 2);
+    out += '\'';
+    out += word;
+    out += '\'';
+    return out;
 }
 
 } // namespace gw

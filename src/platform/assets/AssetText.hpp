@@ -20,7 +20,7 @@ public:
     /// Splits text into lines without their '\n' or trailing '\r'.
     static std::vector<std::string_view> lines(std::string_view text);
 
-    /// The whitespace-separated words of a line, ignoring everything from a '#'.
+    /// The whitespace-separated words of a line, up to a word that starts with '#' (so C#4 is a word).
     static std::vector<std::string_view> words(std::string_view line);
 
     /// A decimal integer (optional sign, digits only); nullopt for anything else.
@@ -28,6 +28,9 @@ public:
 
     /// A decimal number like 3, -0.25 or .5 (no exponent); nullopt for anything else.
     static std::optional<double> toNumber(std::string_view word);
+
+    /// The word in single quotes, as messages show what was written.
+    static std::string quoted(std::string_view word);
 };
 
 } // namespace gw

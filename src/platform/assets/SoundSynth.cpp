@@ -32,8 +32,6 @@ private:
     std::uint64_t inc_;
 };
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 // Semitone of a note letter within its octave, from C.
 int letterSemitone(char c) {
     switch (c) {
@@ -129,8 +127,8 @@ void Parser::notes(int line, const std::vector<std::string_view>& w, SoundSynth:
     for (std::size_t k = 1; k + 1 < w.size(); k += 2) {
         std::optional<double> hz = noteHz(w[k]);
         std::optional<double> fraction = noteFraction(w[k + 1]);
-        if (!hz) return error(line, "bad note " + quoted(w[k]) + ": want a name like A3, C#4, Bb2, or R for a rest");
-        if (!fraction) return error(line, "bad note length " + quoted(w[k + 1]) + ": want a fraction like 1/8");
+        if (!hz) return error(line, "bad note " + AssetText::quoted(w[k]) + ": want a name like A3, C#4, Bb2, or R for a rest");
+        if (!fraction) return error(line, "bad note length " + AssetText::quoted(w[k + 1]) + ": want a fraction like 1/8");
         const double seconds = *fraction * 4.0 * 60.0 / tempo_;
         l.notes.push_back({start, seconds, *hz});
         start += seconds;
@@ -150,7 +148,7 @@ void Parser::setting(int line, const std::vector<std::string_view>& w, SoundSynt
                 l.wave = wave;
                 return;
             }
-        error(line, "unknown wave " + quoted(w.size() > 1 ? w[1] : "") + ": want sine, square, triangle, saw or noise");
+        error(line, "unknown wave " + AssetText::quoted(w.size() > 1 ? w[1] : "") + ": want sine, square, triangle, saw or noise");
     } else if (key == "pitch") {
         if (l.voice) return error(line, "'pitch' in a voice: its notes give the pitch");
         const bool modeOk = w.size() != 4 || w[3] == "exp" || w[3] == "lin";
@@ -195,7 +193,7 @@ void Parser::setting(int line, const std::vector<std::string_view>& w, SoundSynt
         if (!numbers(w, 1, v) || v[0] < -1 || v[0] > 1) return error(line, "'pan' needs a position from -1 to 1");
         l.pan = v[0];
     } else {
-        error(line, "unknown keyword " + quoted(key));
+        error(line, "unknown keyword " + AssetText::quoted(key));
     }
 }
 
@@ -210,7 +208,7 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
         if (w.empty()) continue;
         const std::string_view key = w[0];
         if (key == "layer" || key == "voice") {
-            if (w.size() != 1) error(line, quoted(key) + " takes nothing on its line; its settings follow");
+            if (w.size() != 1) error(line, AssetText::quoted(key) + " takes nothing on its line; its settings follow");
             layers.push_back({});
             layers.back().voice = key == "voice";
             layerLines.push_back(line);
@@ -226,9 +224,9 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
         } else if (layers.empty()) {
             if (key == "wave" || key == "pitch" || key == "adsr" || key == "hold" || key == "notes" || key == "volume" ||
                 key == "at" || key == "vibrato" || key == "duty" || key == "lowpass" || key == "pan")
-                error(line, quoted(key) + " outside a layer: start one with 'layer' or 'voice'");
+                error(line, AssetText::quoted(key) + " outside a layer: start one with 'layer' or 'voice'");
             else
-                error(line, "unknown keyword " + quoted(key));
+                error(line, "unknown keyword " + AssetText::quoted(key));
         } else {
             setting(line, w, layers.back());
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Sounds as reviewable text, synthesised into int16 PCM that the mixer plays from a sound slot.
 //
-// Format of a .sound file (read line by line, '#' starts a comment):
+// Format of a .sound file (read line by line; a word starting with '#' starts a comment, so C#4 is a note):
 //   duration S        total length in seconds (default: where the last layer ends)
 //   loop              the sound is meant to loop (the tune); loops() reports it
 //   tempo BPM         quarter notes a minute, needed before any 'notes'

@@ -32,8 +32,6 @@ std::optional<std::array<std::uint8_t, 4>> parseHex(std::string_view hex) {
     return rgba;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 // Printable ASCII only, so that a frame row is one byte per cell.
 bool usablePaletteChar(char c) { return c > ' ' && c < 127 && c != '.' && c != '#'; }
 
@@ -85,7 +83,7 @@ void Parser::readFrame(const std::vector<std::string_view>& lines, std::size_t& 
             if (c == '.') continue;
             const auto index = static_cast<unsigned char>(c);
             if (index >= palette_.size() || !palette_[index].defined) {
-                error(line, "unknown palette character " + quoted(std::string_view(&c, 1)) + " at column " +
+                error(line, "unknown palette character " + AssetText::quoted(std::string_view(&c, 1)) + " at column " +
                                 std::to_string(x + 1));
                 break; // one report a row is enough to find the typo
             }
@@ -104,7 +102,7 @@ bool Parser::run(std::string_view text, Parsed& out) {
     const std::size_t errorsBefore = errors_.size();
     const std::vector<std::string_view> lines = AssetText::lines(text);
     bool pivotGiven = false;
-    std::vector<int> animLines;
+    std::vector<int> animLines; // the 'anim' line of each animation still without a 'frame', else 0
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i) + 1;
         const std::vector<std::string_view> w = AssetText::words(lines[i]);
@@ -143,11 +141,11 @@ bool Parser::run(std::string_view text, Parsed& out) {
             const char c = w[1][0];
             const auto rgba = parseHex(w[2]);
             if (!usablePaletteChar(c)) {
-                error(line, "palette character " + quoted(w[1]) + " is reserved");
+                error(line, "palette character " + AssetText::quoted(w[1]) + " is reserved");
             } else if (!rgba) {
-                error(line, "bad colour " + quoted(w[2]) + ": want RRGGBB or RRGGBBAA in hex");
+                error(line, "bad colour " + AssetText::quoted(w[2]) + ": want RRGGBB or RRGGBBAA in hex");
             } else if (palette_[static_cast<unsigned char>(c)].defined) {
-                error(line, "palette character " + quoted(w[1]) + " defined twice");
+                error(line, "palette character " + AssetText::quoted(w[1]) + " defined twice");
             } else {
                 palette_[static_cast<unsigned char>(c)] = {true, *rgba};
             }
@@ -161,28 +159,31 @@ bool Parser::run(std::string_view text, Parsed& out) {
                 continue;
             }
             for (const auto& a : anims)
-                if (a.name == w[1]) error(line, "animation " + quoted(w[1]) + " defined twice");
+                if (a.name == w[1]) error(line, "animation " + AssetText::quoted(w[1]) + " defined twice");
             anims.push_back({std::string(w[1]), static_cast<float>(*fps), w[3] == "loop", {}});
             animLines.push_back(line);
         } else if (key == "frame") {
             if (w.size() != 1) {
                 error(line, "'frame' takes nothing on its line; its rows follow");
             } else if (width == 0) {
+                // without a size the rows cannot be told from keywords, so nothing below can be checked
                 error(line, "'frame' before 'size': the frame size is unknown");
+                return false;
             } else if (anims.empty()) {
                 error(line, "'frame' outside an animation: start one with anim NAME FPS loop|once");
+                return false;
             } else {
+                animLines.back() = 0; // it has a frame, even if that frame is broken
                 readFrame(lines, i, width, height, anims.back());
             }
         } else {
-            error(line, "unknown keyword " + quoted(key));
+            error(line, "unknown keyword " + AssetText::quoted(key));
         }
     }
     if (width == 0) error(1, "no 'size' line: size W H is required");
     if (anims.empty()) error(1, "no animation: a sprite needs at least one 'anim' with a 'frame'");
     for (std::size_t a = 0; a < anims.size(); ++a)
-        if (animLines[a] != 0 && anims[a].frames.empty())
-            error(animLines[a], "animation " + quoted(anims[a].name) + " has no frames");
+        if (animLines[a] != 0) error(animLines[a], "animation " + AssetText::quoted(anims[a].name) + " has no frames");
     if (!pivotGiven) {
         out.pivotX = width / 2.0f;
         out.pivotY = static_cast<float>(height);

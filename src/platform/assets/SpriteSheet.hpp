@@ -12,7 +12,7 @@
 //   anim NAME FPS loop|once   starts an animation; the frames below belong to it
 //   frame                     the next H lines are the frame's rows, W characters each,
 //                             taken as written (no comments, no indentation)
-// '#' starts a comment on every other line; blank lines are ignored outside frames.
+// On every other line a word starting with '#' starts a comment; blank lines are ignored outside frames.
 // Every problem is reported as "file:line: what is wrong"; a sheet with any problem is not built.
 
 #include "platform/assets/AssetError.hpp"
