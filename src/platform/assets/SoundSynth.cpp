@@ -200,6 +200,7 @@ void Parser::setting(int line, const std::vector<std::string_view>& w, SoundSynt
 bool Parser::run(std::string_view text, double& duration, bool& loop, std::vector<SoundSynth::Layer>& layers) {
     const std::size_t errorsBefore = errors_.size();
     std::vector<int> layerLines;
+    std::vector<bool> pitchWritten; // a 'pitch' or 'notes' line was there, even if broken: no second report
     double v = 0.0;
     const std::vector<std::string_view> lines = AssetText::lines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -212,6 +213,7 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
             layers.push_back({});
             layers.back().voice = key == "voice";
             layerLines.push_back(line);
+            pitchWritten.push_back(false);
         } else if (key == "duration") {
             if (!numbers(w, 1, &v) || v <= 0 || v > kMaxSeconds) error(line, "'duration' needs seconds above 0, at most 120");
             else duration = v;
@@ -228,6 +230,7 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
             else
                 error(line, "unknown keyword " + AssetText::quoted(key));
         } else {
+            if (key == "pitch" || key == "notes") pitchWritten.back() = true;
             setting(line, w, layers.back());
         }
     }
@@ -235,8 +238,8 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
     double end = 0.0;
     for (std::size_t k = 0; k < layers.size(); ++k) {
         const SoundSynth::Layer& l = layers[k];
-        if (!l.voice && l.startHz <= 0.0) error(layerLines[k], "layer has no 'pitch'");
-        if (l.voice && l.notes.empty()) error(layerLines[k], "voice has no 'notes'");
+        if (!l.voice && l.startHz <= 0.0 && !pitchWritten[k]) error(layerLines[k], "layer has no 'pitch'");
+        if (l.voice && l.notes.empty() && !pitchWritten[k]) error(layerLines[k], "voice has no 'notes'");
         end = std::max(end, l.at + l.span());
     }
     if (duration <= 0.0) duration = end;

@@ -127,15 +127,14 @@ TEST(SoundSynthErrors, BrokenFilesNameTheLineAndTheFault) {
     test::expectExactErrors({
         {"unknown_wave.sound", {":2: unknown wave 'sawtooth': want sine, square, triangle, saw or noise"}},
         {"bad_note.sound", {":3: bad note 'H4': want a name like A3, C#4, Bb2, or R for a rest"}},
-        {"bad_length.sound", {":3: bad note length '1/0': want a fraction like 1/8", ":2: voice has no 'notes'"}},
-        {"notes_before_tempo.sound", {":2: 'notes' before 'tempo': the length of a beat is unknown",
-                                      ":1: voice has no 'notes'"}},
+        {"bad_length.sound", {":3: bad note length '1/0': want a fraction like 1/8"}},
+        {"notes_before_tempo.sound", {":2: 'notes' before 'tempo': the length of a beat is unknown"}},
         {"outside_layer.sound", {":2: 'wave' outside a layer: start one with 'layer' or 'voice'"}},
         {"no_pitch.sound", {":1: layer has no 'pitch'"}},
+        {"no_notes.sound", {":2: voice has no 'notes'"}},
         {"bad_adsr.sound", {":3: 'adsr' needs attack and decay seconds, a sustain level 0..1 and release seconds"}},
         {"too_long.sound", {":1: 'duration' needs seconds above 0, at most 120"}},
-        {"bad_sweep.sound", {":2: 'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin",
-                             ":1: layer has no 'pitch'"}},
+        {"bad_sweep.sound", {":2: 'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin"}},
         {"absent.sound", {":0: cannot open the file"}},
     }, [](const std::string& path, std::vector<AssetError>& errors) { return SoundSynth::load(path, errors).has_value(); });
 }
