@@ -2,8 +2,8 @@
 // looked at and listened to. Build and run with tools/preview-assets.sh; the outputs are not committed.
 //   asset_preview OUT_DIR FILE...   (.sprite -> OUT_DIR/NAME.png, .sound -> OUT_DIR/NAME.wav)
 
-#include "platform/assets/SoundSynth.hpp"
-#include "platform/assets/SpriteSheet.hpp"
+#include "platform/assets/sound_synth.hpp"
+#include "platform/assets/sprite_sheet.hpp"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>

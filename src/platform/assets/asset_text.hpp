@@ -2,7 +2,7 @@
 // The small line-and-word reading that the sprite and sound loaders share.
 // Numbers are parsed here rather than with strtod so that a user locale never changes a value.
 
-#include "platform/assets/AssetError.hpp"
+#include "platform/assets/asset_error.hpp"
 
 #include <cstdint>
 #include <optional>

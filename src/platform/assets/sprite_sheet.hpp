@@ -15,7 +15,7 @@
 // On every other line a word starting with '#' starts a comment; blank lines are ignored outside frames.
 // Every problem is reported as "file:line: what is wrong"; a sheet with any problem is not built.
 
-#include "platform/assets/AssetError.hpp"
+#include "platform/assets/asset_error.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "platform/assets/SoundSynth.hpp"
+#include "platform/assets/sound_synth.hpp"
 
-#include "platform/assets/AssetText.hpp"
+#include "platform/assets/asset_text.hpp"
 
 #include <algorithm>
 #include <cmath>

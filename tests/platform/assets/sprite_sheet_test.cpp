@@ -1,6 +1,6 @@
-#include "platform/assets/SpriteSheet.hpp"
+#include "platform/assets/sprite_sheet.hpp"
 
-#include "AssetTestSupport.hpp"
+#include "asset_test_support.hpp"
 
 #include <gtest/gtest.h>
 

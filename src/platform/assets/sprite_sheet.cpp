@@ -1,6 +1,6 @@
-#include "platform/assets/SpriteSheet.hpp"
+#include "platform/assets/sprite_sheet.hpp"
 
-#include "platform/assets/AssetText.hpp"
+#include "platform/assets/asset_text.hpp"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers the asset loader tests share: where the shipped files are, and errors as one string.
 
-#include "platform/assets/AssetError.hpp"
+#include "platform/assets/asset_error.hpp"
 
 #include <gtest/gtest.h>
 

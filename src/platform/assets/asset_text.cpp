@@ -1,4 +1,4 @@
-#include "platform/assets/AssetText.hpp"
+#include "platform/assets/asset_text.hpp"
 
 #include <fstream>
 #include <limits>

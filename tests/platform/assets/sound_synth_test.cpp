@@ -1,6 +1,6 @@
-#include "platform/assets/SoundSynth.hpp"
+#include "platform/assets/sound_synth.hpp"
 
-#include "AssetTestSupport.hpp"
+#include "asset_test_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 // would pass full scale is scaled down as a whole, so no sample ever clips.
 // Every problem is reported as "file:line: what is wrong"; a sound with any problem is not built.
 
-#include "platform/assets/AssetError.hpp"
+#include "platform/assets/asset_error.hpp"
 
 #include <cstdint>
 #include <optional>
