@@ -179,27 +179,27 @@ void spawnEnemys::checkScene(gw::Scene& scene, std::vector<std::string>& problem
         if (o.getComponent<AdManager>()) hasAds = true;
     });
     for (const spawnEnemys* d : directors) {
-        const std::string at = d->object().path() + ": spawnEnemys.";
+        const std::string at = d->object().path() + ": spawnEnemys";
         std::size_t setPoints = 0;
         for (const auto& p : d->points) setPoints += p.exists() ? 1 : 0;
         if (d->points.size() < 4 || setPoints != d->points.size())
-            problems.push_back(at + "points needs at least 4 spawn points, all set (has " + std::to_string(setPoints) + ")");
+            problems.push_back(at + ".points needs at least 4 spawn points, all set (has " + std::to_string(setPoints) + ")");
         if (d->enemys.size() < 4)
-            problems.push_back(at + "enemys needs at least 4 templates (has " + std::to_string(d->enemys.size()) + ")");
+            problems.push_back(at + ".enemys needs at least 4 templates (has " + std::to_string(d->enemys.size()) + ")");
         for (std::size_t i = 0; i < d->enemys.size(); ++i) {
             const gw::SceneObject* t = d->enemys[i].get();
             if (!t)
-                problems.push_back(at + "enemys[" + std::to_string(i) + "] is not set");
+                problems.push_back(at + ".enemys[" + std::to_string(i) + "] is not set");
             else if (!t->getComponent<enemyMotion>() || !t->getComponent<enemyAttribute>())
-                problems.push_back(at + "enemys[" + std::to_string(i) + "] (" + t->path() + ") needs enemyMotion and enemyAttribute");
+                problems.push_back(at + ".enemys[" + std::to_string(i) + "] (" + t->path() + ") needs enemyMotion and enemyAttribute");
         }
         // A period of 0 would fire its tick on every pass of the scheduler.
-        if (!(d->TimerVave > 0)) problems.push_back(at + "TimerVave must be greater than 0");
-        if (!(d->TimerInWaveProcess > 0)) problems.push_back(at + "TimerInWaveProcess must be greater than 0");
-        if (!hasPause) problems.push_back(at + "the scene needs a pauseInGame (the timed pause of wave ticks)");
-        if (!hasAds) problems.push_back(at + "the scene needs an AdManager (interstitials every 20 waves)");
+        if (!(d->TimerVave > 0)) problems.push_back(at + ".TimerVave must be greater than 0");
+        if (!(d->TimerInWaveProcess > 0)) problems.push_back(at + ".TimerInWaveProcess must be greater than 0");
+        if (!hasPause) problems.push_back(at + " needs a pauseInGame in the scene (the timed pause of wave ticks)");
+        if (!hasAds) problems.push_back(at + " needs an AdManager in the scene (interstitials every 20 waves)");
         if (!manager) {
-            problems.push_back(at + "the scene needs a GameManager");
+            problems.push_back(at + " needs a GameManager in the scene");
             continue;
         }
         const std::string gm = manager->object().path() + ": GameManager.";

@@ -16,9 +16,7 @@ class GameManagerTest : public GameScene {
 protected:
     json withoutDirector() {
         json s = gameSceneJson();
-        auto& objects = s["objects"];
-        for (auto it = objects.begin(); it != objects.end(); ++it)
-            if ((*it)["name"] == "Director") { objects.erase(it); break; }
+        removeObject(s, "/Director");
         return s;
     }
     int soundEvents(int slot, const char* action) {

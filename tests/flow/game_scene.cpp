@@ -30,10 +30,22 @@ json* objectIn(json& list, const std::string& rest) {
 }
 } // namespace
 
-json& componentIn(json& scene, const std::string& path, const std::string& type) {
+json& objectAt(json& scene, const std::string& path) {
     json* o = objectIn(scene["objects"], path.substr(1));
     if (!o) throw std::runtime_error("fixture has no object " + path);
-    for (json& c : (*o)["components"])
+    return *o;
+}
+
+void removeObject(json& scene, const std::string& path) {
+    const auto slash = path.rfind('/');
+    json& list = slash == 0 ? scene["objects"] : objectAt(scene, path.substr(0, slash))["children"];
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if ((*it)["name"] == path.substr(slash + 1)) { list.erase(it); return; }
+    throw std::runtime_error("fixture has no object " + path);
+}
+
+json& componentIn(json& scene, const std::string& path, const std::string& type) {
+    for (json& c : objectAt(scene, path)["components"])
         if (c["type"] == type) return c;
     throw std::runtime_error("fixture object " + path + " has no " + type);
 }
@@ -50,12 +62,18 @@ GameScene::GameScene() : engine(gw::Engine::Options{.seed = 7, .quietLog = true}
 
 GameScene::~GameScene() { std::filesystem::remove_all(dir); }
 
-void GameScene::load(const json& scene) {
+std::vector<std::string> GameScene::tryLoad(const json& scene) {
     const std::string path = dir + "/game.json";
     std::ofstream(path) << scene.dump(1);
     engine.setScenePaths({GW_TEST_FIXTURES "/flow/menu_scene.json", path});
     std::vector<std::string> errors;
-    if (!engine.loadScene(1, &errors)) throw std::runtime_error("fixture scene does not load: " + errors.front());
+    engine.loadScene(1, &errors);
+    return errors;
+}
+
+void GameScene::load(const json& scene) {
+    const std::vector<std::string> errors = tryLoad(scene);
+    if (!errors.empty()) throw std::runtime_error("fixture scene does not load: " + errors.front());
     // The controller's own creation hook sets its singleton; a scene built here must not depend on it.
     if (!ControlActiveCharacter::instance.exists())
         ControlActiveCharacter::instance = engine.scene().findFirst<ControlActiveCharacter>();

@@ -17,6 +17,10 @@ namespace gwtest {
 
 /// The fixture game scene as JSON.
 nlohmann::json gameSceneJson();
+/// The object at `path` ("/HUD/WaveMenu") in scene JSON.
+nlohmann::json& objectAt(nlohmann::json& scene, const std::string& path);
+/// Removes the object at `path` (and its children) from scene JSON.
+void removeObject(nlohmann::json& scene, const std::string& path);
 /// The component `type` on the object at `path` ("/HUD/WaveMenu") in scene JSON, for tweaking.
 nlohmann::json& componentIn(nlohmann::json& scene, const std::string& path, const std::string& type);
 
@@ -27,6 +31,8 @@ protected:
 
     /// Writes `scene` as the game scene (index 1, the main menu fixture as 0) and loads it.
     void load(const nlohmann::json& scene);
+    /// The same, returning the load's problems instead of throwing (none: loaded).
+    std::vector<std::string> tryLoad(const nlohmann::json& scene);
     void load() { load(gameSceneJson()); }
     /// Runs `n` frames of `realSeconds` each.
     void frames(int n, double realSeconds = 1.0 / 60);

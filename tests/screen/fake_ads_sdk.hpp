@@ -37,11 +37,13 @@ class FakeAdsSdk final : public gw::AdsSdk {
 public:
     void initialize(const std::string& id) override { initialized.push_back(id); }
     gw::Interstitial* createInterstitial(const std::string& unit) override {
+        if (onCreate) onCreate();
         ads.push_back(std::make_unique<FakeInterstitial>(unit));
         return ads.back().get();
     }
     FakeInterstitial& ad(std::size_t i) { return *ads.at(i); }
 
+    std::function<void()> onCreate; ///< called at every request, before the ad exists
     std::vector<std::string> initialized;
     std::vector<std::unique_ptr<FakeInterstitial>> ads;
 };
