@@ -84,6 +84,7 @@ public:
 private:
     void applyRequestedScene();
     void runPhysicsSteps();
+    void deliverDirectPointerEvents();
 
     GameTime time_;
     Scheduler scheduler_;

@@ -2,6 +2,8 @@
 // Input gathered at the start of a frame: named joystick axes, and pointer events (down, up, tap)
 // in screen pixels, delivered to widgets and world objects in the frame's input phase.
 
+#include "platform/core/handle.hpp"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +19,13 @@ struct PointerEvent {
     float x = 0, y = 0; // screen pixels, origin top-left
 };
 
+/// A pointer event aimed at an object directly (scripts, the autoplay bot, keyboard shortcuts):
+/// its hooks run without a hit test.
+struct DirectPointerEvent {
+    PointerEvent::Kind kind = PointerEvent::Kind::Tap;
+    Handle target;
+};
+
 class Input {
 public:
     /// A named axis ("Horizontal", "Vertical") in [-1, 1]; 0 when nothing drives it.
@@ -27,10 +36,14 @@ public:
     void queue(const PointerEvent& event) { queued_.push_back(event); }
     /// Engine-side: takes the queued events for this frame's input phase.
     std::vector<PointerEvent>& pending() { return queued_; }
+    /// Queues a pointer event for an object (down, up or tap) for the next input phase.
+    void queueDirect(const DirectPointerEvent& event) { direct_.push_back(event); }
+    std::vector<DirectPointerEvent>& pendingDirect() { return direct_; }
 
 private:
     std::unordered_map<std::string, float> axes_;
     std::vector<PointerEvent> queued_;
+    std::vector<DirectPointerEvent> direct_;
 };
 
 } // namespace gw
