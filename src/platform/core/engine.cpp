@@ -43,7 +43,7 @@ bool Engine::loadScene(int index, std::vector<std::string>* errors) {
         const std::string what = "scene " + std::to_string(index) + " does not exist (the game has " +
                                  std::to_string(scenePaths_.size()) + ")";
         if (errors) errors->push_back(what);
-        reportOnce(what);
+        else reportOnce(what);
         return false;
     }
     return loadSceneFile(scenePaths_[static_cast<std::size_t>(index)], index, errors);
@@ -56,8 +56,9 @@ bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::
     next->setDeferAwake(true);
     if (!SceneLoader::load(path, *next, problems)) {
         next.reset();
+        // The caller that asks for the problems reports them; otherwise the log gets them.
         if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
-        for (const auto& p : problems) reportOnce(p);
+        else for (const auto& p : problems) reportOnce(p);
         return false;
     }
     // The old scene goes first, so the new scene's singletons find the old ones dead.

@@ -11,8 +11,6 @@ namespace gw {
 
 template <class T>
 class Ref {
-    static_assert(std::is_base_of_v<EngineObject, T>, "Ref<T> names scene objects and components");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -21,7 +19,10 @@ public:
     Ref(const Ref<U>& other) : handle_(other.handle()) {}
 
     /// The target, or null when unset or destroyed.
-    T* get() const { return static_cast<T*>(EngineObject::lookup(handle_)); }
+    T* get() const {
+        static_assert(std::is_base_of_v<EngineObject, T>, "Ref<T> names scene objects and components");
+        return static_cast<T*>(EngineObject::lookup(handle_));
+    }
     /// True while set and not destroyed.
     bool exists() const { return get() != nullptr; }
     explicit operator bool() const { return exists(); }

@@ -64,7 +64,10 @@ constexpr bool declares(M) { return !std::is_same_v<M, void (Component::*)()> &&
 template <class T>
 ComponentType ComponentType::make(const char* name) {
     ComponentType t;
-    t.name_ = name;
+    // Scene files name types without their C++ namespace.
+    std::string_view n(name);
+    const auto colons = n.rfind("::");
+    t.name_ = std::string(colons == std::string_view::npos ? n : n.substr(colons + 2));
     t.factory_ = [] { return std::unique_ptr<Component>(new T()); };
     using detail::declares;
     if (declares<T>(&T::awake)) t.hooks_ |= kHookAwake;

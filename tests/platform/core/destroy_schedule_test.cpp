@@ -1,0 +1,146 @@
+// Destruction at the end of the frame, and scheduled calls and routines on scaled game time.
+#include "test_components.hpp"
+
+#include <gtest/gtest.h>
+
+using gwtest::Recorder;
+
+namespace {
+
+// Schedules and routines for the tests below.
+class Timed final : public gw::Component {
+    GW_COMPONENT(Timed)
+public:
+    static void reflect(gw::TypeBuilder<Timed>& t) {
+        t.method("tick", &Timed::tick).method("destroySelf", &Timed::destroySelf);
+    }
+    void tick() { ticks.push_back(engine().time().gameTime()); }
+    void destroySelf() { scene().destroy(object()); }
+    gw::Routine waitReal(double seconds) {
+        const double end = engine().time().realtimeSinceStartup() + seconds;
+        ++routineSteps;
+        while (engine().time().realtimeSinceStartup() < end) {
+            co_yield 0;
+            ++routineSteps;
+        }
+        finishedAt = engine().time().realtimeSinceStartup();
+    }
+    std::vector<double> ticks;
+    int routineSteps = 0;
+    double finishedAt = -1;
+};
+
+} // namespace
+
+GW_DEFINE_COMPONENT(Timed)
+
+namespace {
+
+constexpr double kFrame = 0.125; // large, exactly representable frames keep the arithmetic exact
+
+gw::Engine::Options opts() { return gwtest::quietOptions(); }
+
+TEST(Destroy, TakesEffectAtEndOfFrameWithChildrenAndCancelsCalls) {
+    gw::Engine engine(opts());
+    engine.time().setMaxFrameTime(1.0f);
+    gw::Scene& s = engine.scene();
+    gw::SceneObject* parent = s.createObject("P");
+    gw::SceneObject* child = s.createObject("C", parent);
+    auto* t = child->addComponent<Timed>();
+    t->scheduleCall("tick", 0.25f);
+    gw::Ref<gw::SceneObject> parentRef(parent), childRef(child);
+    gw::Ref<Timed> timedRef(t);
+
+    s.destroy(*parent);
+    EXPECT_TRUE(parentRef.exists());
+    EXPECT_TRUE(childRef.exists());
+    EXPECT_TRUE(parent->destroyPending());
+    engine.runFrame(kFrame);
+    EXPECT_FALSE(parentRef.exists());
+    EXPECT_FALSE(childRef.exists());
+    EXPECT_FALSE(timedRef.exists());
+    for (int i = 0; i < 5; ++i) engine.runFrame(kFrame); // the pending tick must not run
+    EXPECT_EQ(s.liveObjectCount(), 0u);
+}
+
+TEST(Destroy, ObjectStillGetsItsCallsAndHooksInTheFrameItIsDestroyed) {
+    gw::Engine engine(opts());
+    gw::Scene& s = engine.scene();
+    auto* r = s.createObject("R")->addComponent<Recorder>();
+    r->label = "r";
+    engine.runFrame(kFrame);
+    gwtest::hookLog().clear();
+    s.destroy(r->object());
+    engine.runFrame(kFrame);
+    EXPECT_EQ(gwtest::hookLog(), (std::vector<std::string>{"r:update"}));
+}
+
+TEST(Schedule, OnceRepeatingAndTwoPendingOfOneName) {
+    gw::Engine engine(opts());
+    engine.time().setMaxFrameTime(1.0f);
+    auto* t = engine.scene().createObject("T")->addComponent<Timed>();
+    t->scheduleCall("tick", 0.3f);
+    t->scheduleCall("tick", 0.3f); // a second pending call of the same name runs too
+    t->scheduleRepeating("tick", 0.5f, 0.25f);
+    for (int i = 0; i < 9; ++i) engine.runFrame(kFrame); // 1.125 s of game time
+    // Due order; each runs on the first frame at or after its due time.
+    EXPECT_EQ(t->ticks, (std::vector<double>{0.375, 0.375, 0.5, 0.75, 1.0}));
+}
+
+TEST(Schedule, FrozenWhileTimeScaleIsZero) {
+    gw::Engine engine(opts());
+    engine.time().setMaxFrameTime(1.0f);
+    auto* t = engine.scene().createObject("T")->addComponent<Timed>();
+    t->scheduleRepeating("tick", 0.25f, 0.25f);
+    engine.time().setTimeScale(0);
+    for (int i = 0; i < 20; ++i) engine.runFrame(kFrame);
+    EXPECT_TRUE(t->ticks.empty());
+    EXPECT_EQ(engine.time().deltaTime(), 0.0f);
+    engine.time().setTimeScale(1);
+    for (int i = 0; i < 4; ++i) engine.runFrame(kFrame);
+    EXPECT_EQ(t->ticks.size(), 2u);
+}
+
+TEST(Schedule, UnknownNameIsAContractViolation) {
+    gw::Engine engine(opts());
+    auto* t = engine.scene().createObject("T")->addComponent<Timed>();
+    ::setenv("GW_CONTRACT_THROWS", "1", 1);
+    EXPECT_THROW(t->scheduleCall("noSuchMethod", 1), gw::ContractViolation);
+    ::unsetenv("GW_CONTRACT_THROWS");
+}
+
+TEST(Routine, MeasuresRealTimeWhileFrozenAndDiesWithItsComponent) {
+    gw::Engine engine(opts());
+    auto* t = engine.scene().createObject("T")->addComponent<Timed>();
+    engine.time().setTimeScale(0);
+    t->startRoutine(t->waitReal(1.0));
+    EXPECT_EQ(t->routineSteps, 1); // ran up to its first wait inside the call
+    int frames = 0;
+    while (t->finishedAt < 0 && frames < 100) {
+        engine.runFrame(1.0 / 60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 60);
+    EXPECT_GE(t->finishedAt, 1.0 - 1e-9);
+
+    auto* u = engine.scene().createObject("U")->addComponent<Timed>();
+    u->startRoutine(u->waitReal(10.0));
+    engine.scene().destroy(u->object());
+    engine.runFrame(1.0 / 60); // the routine steps once more in the frame of the destroy
+    gw::Ref<Timed> gone(u);
+    EXPECT_FALSE(gone.exists());
+    for (int i = 0; i < 5; ++i) engine.runFrame(1.0 / 60); // and never after: no crash, no step
+}
+
+TEST(Time, FrameDeltaIsScaledAndCapped) {
+    gw::Engine engine(opts());
+    engine.time().setTimeScale(0.5f);
+    engine.runFrame(0.04);
+    EXPECT_FLOAT_EQ(engine.time().deltaTime(), 0.02f);
+    engine.time().setTimeScale(1);
+    engine.runFrame(5.0); // a stall
+    EXPECT_FLOAT_EQ(engine.time().deltaTime(), engine.time().maxFrameTime());
+    EXPECT_NEAR(engine.time().realtimeSinceStartup(), 5.04, 1e-9);
+}
+
+} // namespace
