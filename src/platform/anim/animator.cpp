@@ -92,7 +92,7 @@ bool FieldCodec<AnimatorState>::read(const nlohmann::json& v, AnimatorState& out
     AnimatorState s;
     bool ok = true;
     for (auto it = v.begin(); it != v.end(); ++it) {
-        r.pushPath("." + it.key());
+        r.pushPath(it.key());
         if (it.key() == "name") {
             ok = FieldCodec<std::string>::read(it.value(), s.name, r) && ok;
         } else if (it.key() == "length") {
