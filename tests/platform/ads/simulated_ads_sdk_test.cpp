@@ -17,7 +17,7 @@ protected:
         auto owned = std::make_unique<SimulatedAdsSdk>(&engine.trace(), options);
         sdk = owned.get();
         engine.setAds(std::move(owned));
-        engine.trace().setSink([this](const nlohmann::json& line) {
+        engine.trace().addListener([this](const nlohmann::json& line) {
             if (line["event"] == "ad") traced.push_back(line["call"].get<std::string>());
         });
     }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         registerEngineTypes();
         SceneLoader::clearContractChecks();
-        engine.trace().setSink([this](const nlohmann::json& line) {
+        engine.trace().addListener([this](const nlohmann::json& line) {
             if (line["event"] == "sound") sounds.push_back(line);
         });
     }
