@@ -3,6 +3,7 @@
 #include "platform/random/random.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace gw {
@@ -71,6 +72,12 @@ bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::
     return true;
 }
 
+void Engine::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    audio_.backend().setSuspended(suspended);
+}
+
 void Engine::reportOnce(const std::string& what) {
     for (const auto& f : failures_)
         if (f == what) return;
@@ -99,7 +106,13 @@ void Engine::runFrame(double realSeconds) {
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);
-        input_.pending().clear();
+        // A finger lifted while suspended must still reach its widget (a held joystick would stay
+        // held); presses and taps made on an ad or in the background are dropped.
+        auto& pending = input_.pending();
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [](const PointerEvent& e) { return e.kind != PointerEvent::Kind::Up; }),
+                      pending.end());
+        input_.pendingDirect().clear();
         return;
     }
     time_.beginFrame(realSeconds);

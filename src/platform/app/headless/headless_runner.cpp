@@ -1,5 +1,6 @@
 #include "platform/app/headless/headless_runner.hpp"
 
+#include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/store/file_int_store.hpp"
@@ -168,6 +169,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     eo.quietLog = options_.quiet;
     Engine engine(eo);
     engine.screen().setSize(options_.screenWidth, options_.screenHeight);
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace()));
     if (!options_.memoryStore) {
         const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
         engine.setStore(std::make_unique<FileIntStore>(folder, [&engine](const std::string& m) { engine.log().write(m); }));
