@@ -49,6 +49,9 @@ void GameManager::awake() {
     isFirstRunGame = engine().store().get("CurrentNumberGameStart");
     topWave = engine().store().get("TopWave");
     if (!instance.exists()) instance = this;
+    // The sources' own "sound" trace events then name the slot, whoever plays them.
+    for (std::size_t i = 0; i < audios.size(); ++i)
+        if (gw::AudioSource* source = audios[i].get()) source->setTraceSlot(static_cast<std::int32_t>(i));
     if (!topWaveText.exists()) return;
     gw::SceneObject& label = *topWaveText;
     GW_EXPECT(label.childCount() >= 2, label.path() + " (topWaveText) needs children 0 and 1");
@@ -145,20 +148,14 @@ bool GameManager::holdsFrozen() const {
     return pausePanel && pausePanel->activeSelf();
 }
 
-void GameManager::soundEvent(std::size_t slot, const char* action) {
-    if (engine().trace().enabled()) engine().trace().emit("sound", {{"slot", slot}, {"action", action}});
-}
-
 void GameManager::playSound(std::size_t slot) {
     GW_EXPECT(slot < audios.size(), "GameManager.audios has no sound slot " + std::to_string(slot));
     audios[slot]->play();
-    soundEvent(slot, "play");
 }
 
 void GameManager::pauseSound(std::size_t slot) {
     GW_EXPECT(slot < audios.size(), "GameManager.audios has no sound slot " + std::to_string(slot));
     audios[slot]->pause();
-    soundEvent(slot, "pause");
 }
 
 void GameManager::loadSceneManin() { engine().requestSceneLoad(kSceneGame); }

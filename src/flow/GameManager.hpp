@@ -27,9 +27,9 @@ public:
     /// Ends the game when PlayerHealth is 0 or less: game-over panel, frozen time, sound once.
     void changeHealth();
 
-    /// Plays sound slot `slot` of `audios` and records a "sound" trace event.
+    /// Plays sound slot `slot` of `audios` (its "sound" trace event names the slot).
     void playSound(std::size_t slot);
-    /// Pauses sound slot `slot` of `audios` and records a "sound" trace event.
+    /// Pauses sound slot `slot` of `audios` (its "sound" trace event names the slot).
     void pauseSound(std::size_t slot);
 
     /// True once changeHealth has ended the game in this scene; only a scene load undoes it.
@@ -82,7 +82,6 @@ private:
     void timeMenuWave();
     void instancePlayerWithStartGame();
     void holdEnemies(bool hold);
-    void soundEvent(std::size_t slot, const char* action);
     // The wave menu's panels by child index.
     gw::SceneObject& menuChild(std::size_t index) const;
 };

@@ -53,7 +53,7 @@ json& componentIn(json& scene, const std::string& path, const std::string& type)
 GameScene::GameScene() : engine(gw::Engine::Options{.seed = 7, .quietLog = true}) {
     gw::registerEngineTypes();
     gw::registerGameTypes();
-    engine.trace().setSink([this](const json& e) { trace.push_back(e); });
+    engine.trace().addListener([this](const json& e) { trace.push_back(e); });
     engine.log().addSink([this](std::string_view line) { logLines.emplace_back(line); });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = ::testing::TempDir() + "gw_" + info->test_suite_name() + "_" + info->name();
