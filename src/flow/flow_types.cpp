@@ -9,8 +9,7 @@ namespace gw {
 void registerFlowTypes() {
     GameManager::staticType();
     pauseInGame::staticType();
-    static const bool checked = (SceneLoader::addContractCheck(&GameManager::checkScene), true);
-    (void)checked;
+    SceneLoader::setContractCheck("GameManager", &GameManager::checkScene);
 }
 
 } // namespace gw

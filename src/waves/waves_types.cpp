@@ -7,8 +7,7 @@ namespace gw {
 
 void registerWavesTypes() {
     spawnEnemys::staticType();
-    static const bool checked = (SceneLoader::addContractCheck(&spawnEnemys::checkScene), true);
-    (void)checked;
+    SceneLoader::setContractCheck("spawnEnemys", &spawnEnemys::checkScene);
 }
 
 } // namespace gw

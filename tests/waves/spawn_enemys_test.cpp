@@ -157,6 +157,20 @@ TEST_F(WaveDirector, SpeedUpOncePerWaveAfterTheWaveTicksClones) {
     EXPECT_EQ(director().countBands(), one);
 }
 
+TEST_F(WaveDirector, ARestartStartsFromTheTemplatesStoredSpeedsWithAFreshDirector) {
+    json s = gameSceneJson();
+    componentIn(s, "/Manager", "GameManager")["wave"] = 8;
+    load(s);
+    ASSERT_TRUE(runToWave(10));
+    EXPECT_GT(speed("boy"), 2.0f);
+    manager().restartGame();
+    frames(1);
+    EXPECT_EQ(speed("boy"), 2.0f);
+    EXPECT_EQ(director().countBands(), EndlessBands{});
+    EXPECT_EQ(director().adCounter(), 1);
+    EXPECT_EQ(manager().wave, 8);
+}
+
 TEST_F(WaveDirector, SpawnSoundPlaysOnEverySpawnTickFromWaveTwo) {
     json s = gameSceneJson();
     componentIn(s, "/Manager", "GameManager")["wave"] = 3;
