@@ -125,11 +125,9 @@ void Body2D::setConstraints(int bits) {
         body->SetFixedRotation(fixed); // resets the mass from the shapes
         applyMass(*native_);
     }
+    // Velocity along frozen axes is dropped at the step, not here: settings made one after
+    // another in one hook act as the last one alone.
     native_->held = body->GetPosition();
-    b2Vec2 v = body->GetLinearVelocity();
-    if (constraints_.bits & kFreezePositionX) v.x = 0;
-    if (constraints_.bits & kFreezePositionY) v.y = 0;
-    body->SetLinearVelocity(v);
 }
 
 void Body2D::addImpulse(Vec2 impulse) {
