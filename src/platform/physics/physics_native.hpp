@@ -30,6 +30,20 @@ struct BoxShape2D::Native {
     Body2D::Native* body = nullptr;
     bool ownsBody = false;
     std::uint32_t incarnation = 0;
+    // The hooks declared by the object's components, cached: components are only ever added,
+    // so a changed count is the one sign the cache is stale.
+    std::uint32_t objectHooks = 0;
+    std::size_t componentsSeen = 0;
+
+    std::uint32_t hooks() {
+        const auto& comps = shape->object().components();
+        if (comps.size() != componentsSeen) {
+            objectHooks = 0;
+            for (const auto& c : comps) objectHooks |= c->type().hooks();
+            componentsSeen = comps.size();
+        }
+        return objectHooks;
+    }
 };
 
 /// b2 angle (radians) from the object's z rotation (degrees), and back.

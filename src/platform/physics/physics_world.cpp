@@ -99,6 +99,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
     std::vector<ContactEvent> stays;
+    std::size_t touching = 0; // trigger pairs touching after the last step
     std::uint32_t nextIncarnation = 1;
     Handle settings;
     bool hasLowerBound = false;
@@ -209,10 +210,16 @@ void PhysicsWorld::Impl::deliverSide(SceneObject& self, SceneObject& other, std:
         Component* c = comps[i].get();
         if (!c->type().has(hook)) continue;
         if (!self.activeInHierarchy()) return; // an earlier hook hid it
-        scene.guarded(*c, "contact", [c, &other, hook] {
-            if (hook == kHookTriggerEnter) c->onTriggerEnter(other);
-            else if (hook == kHookTriggerStay) c->onTriggerStay(other);
-            else c->onTriggerExit(other);
+        // One captured pointer keeps the std::function in its small buffer: no allocation per call.
+        struct Call {
+            Component* c;
+            SceneObject* other;
+            std::uint32_t hook;
+        } call{c, &other, hook};
+        scene.guarded(*c, "contact", [&call] {
+            if (call.hook == kHookTriggerEnter) call.c->onTriggerEnter(*call.other);
+            else if (call.hook == kHookTriggerStay) call.c->onTriggerStay(*call.other);
+            else call.c->onTriggerExit(*call.other);
         });
     }
 }
@@ -304,8 +311,14 @@ void PhysicsWorld::dispatchContacts() {
     m.begins.clear();
     // Every pair touching now continues, the ones that just began included.
     m.stays.clear();
-    for (b2Contact* c = m.world.GetContactList(); c; c = c->GetNext())
-        if (c->IsTouching() && isTriggerPair(c)) m.stays.push_back(ContactEvent::of(c));
+    m.touching = 0;
+    for (b2Contact* c = m.world.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !isTriggerPair(c)) continue;
+        ++m.touching;
+        // Most objects declare no continue hook (only pairs that would call one are kept).
+        if ((shapeOf(c->GetFixtureA())->hooks() | shapeOf(c->GetFixtureB())->hooks()) & kHookTriggerStay)
+            m.stays.push_back(ContactEvent::of(c));
+    }
     m.deliver(m.stays, kHookTriggerStay, false);
     m.deliver(m.ends, kHookTriggerExit, false);
     m.ends.clear();
@@ -356,6 +369,7 @@ void PhysicsWorld::clear() {
     m.ends.clear();
     m.earlyEnds.clear();
     m.stays.clear();
+    m.touching = 0;
     m.settings = {};
     m.applySettings(kDefaultGravity, false, 0);
 }
@@ -367,7 +381,7 @@ Vec2 PhysicsWorld::gravity() const {
 
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
-std::size_t PhysicsWorld::touchingTriggerCount() const { return impl_->stays.size(); }
+std::size_t PhysicsWorld::touchingTriggerCount() const { return impl_->touching; }
 
 void PhysicsWorld::addBody(Body2D& b) {
     Impl& m = *impl_;
