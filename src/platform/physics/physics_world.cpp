@@ -410,10 +410,10 @@ void PhysicsWorld::removeBody(Body2D& b, bool final) {
     Impl& m = *impl_;
     Body2D::Native* n = b.native();
     if (!n) return;
-    if (n->body) {
-        m.destroyBody(*n);
-        m.afterRemoval(b.object());
-    }
+    const bool had = n->body != nullptr;
+    if (had) m.destroyBody(*n);
+    // On deletion also deliver ends queued earlier (the object was hidden, then destroyed).
+    if (had || final) m.afterRemoval(b.object());
     if (final) {
         delete n;
         b.setNative(nullptr);
@@ -443,10 +443,9 @@ void PhysicsWorld::removeShape(BoxShape2D& s, bool final) {
     Impl& m = *impl_;
     BoxShape2D::Native* n = s.native();
     if (!n) return;
-    if (n->fixture) {
-        m.detachFixture(*n);
-        m.afterRemoval(s.object());
-    }
+    const bool had = n->fixture != nullptr;
+    if (had) m.detachFixture(*n);
+    if (had || final) m.afterRemoval(s.object());
     if (final) {
         delete n;
         s.setNative(nullptr);

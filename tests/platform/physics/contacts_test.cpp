@@ -100,6 +100,18 @@ TEST(Contacts, HiddenSideEndsForPartnerOnlyAndBeginsAgainWhenShown) {
     EXPECT_EQ(pb->enters, 2);
 }
 
+TEST(Contacts, HiddenThenDestroyedBeforeTheNextStepStillEndsForPartner) {
+    PhysicsScene w;
+    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
+    gw::SceneObject* b = w.box("B", {0.5f, 0, 0}, {1, 1}, true);
+    ContactProbe* pa = w.probe(a);
+    w.step();
+    b->setActive(false);
+    w.scene.destroy(*b);
+    w.engine.runFrame(0.001); // no physics step: B is gone before the next dispatch
+    EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "exit:B"}));
+}
+
 TEST(Contacts, HiddenAndShownBetweenStepsEndsBeforeTheNewBegin) {
     PhysicsScene w;
     gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
