@@ -66,14 +66,25 @@ TEST(Contacts, SolidPairsCollideWithoutTriggerHooks) {
     EXPECT_GT(b->position().x - a->position().x, 0.9f); // pushed apart
 }
 
-TEST(Contacts, DestroyedSideEndsForPartnerAtEndOfFrameAndStillTouchesUntilThen) {
+/// Trigger A on a body and trigger B without one (a static body of its own), touching after
+/// one step; B's hooks are mirrored so they can be read after B is deleted.
+class TouchingPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        a = w.box("A", {0, 0, 0}, {1, 1}, true);
+        b = w.box("B", {0.5f, 0, 0}, {1, 1}, true, std::nullopt);
+        pa = w.probe(a);
+        w.probe(b)->mirror = &bLog;
+        w.step();
+    }
     PhysicsScene w;
-    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
-    gw::SceneObject* b = w.box("B", {0.5f, 0, 0}, {1, 1}, true);
-    ContactProbe* pa = w.probe(a);
+    gw::SceneObject* a = nullptr;
+    gw::SceneObject* b = nullptr;
+    ContactProbe* pa = nullptr;
     Strings bLog;
-    w.probe(b)->mirror = &bLog;
-    w.step();
+};
+
+TEST_F(TouchingPair, DestroyedSideEndsForPartnerAtEndOfFrameAndStillTouchesUntilThen) {
     w.scene.destroy(*b);
     w.step(); // the step still sees B; its deletion at the end of the frame ends the contact
     EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "stay:B", "exit:B"}));
@@ -83,41 +94,25 @@ TEST(Contacts, DestroyedSideEndsForPartnerAtEndOfFrameAndStillTouchesUntilThen) 
     EXPECT_EQ(pa->log.size(), 4u);
 }
 
-TEST(Contacts, HiddenSideEndsForPartnerOnlyAndBeginsAgainWhenShown) {
-    PhysicsScene w;
-    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
-    gw::SceneObject* b = w.box("B", {0.5f, 0, 0}, {1, 1}, true, std::nullopt);
-    ContactProbe* pa = w.probe(a);
-    ContactProbe* pb = w.probe(b);
-    w.step();
+TEST_F(TouchingPair, HiddenSideEndsForPartnerOnlyAndBeginsAgainWhenShown) {
     b->setActive(false);
     w.step();
     EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "exit:B"}));
-    EXPECT_EQ(pb->log, (Strings{"enter:A", "stay:A"}));
+    EXPECT_EQ(bLog, (Strings{"enter:A", "stay:A"}));
     b->setActive(true);
     w.step();
     EXPECT_EQ(pa->enters, 2);
-    EXPECT_EQ(pb->enters, 2);
+    EXPECT_EQ(bLog, (Strings{"enter:A", "stay:A", "enter:A", "stay:A"}));
 }
 
-TEST(Contacts, HiddenThenDestroyedBeforeTheNextStepStillEndsForPartner) {
-    PhysicsScene w;
-    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
-    gw::SceneObject* b = w.box("B", {0.5f, 0, 0}, {1, 1}, true);
-    ContactProbe* pa = w.probe(a);
-    w.step();
+TEST_F(TouchingPair, HiddenThenDestroyedBeforeTheNextStepStillEndsForPartner) {
     b->setActive(false);
     w.scene.destroy(*b);
     w.engine.runFrame(0.001); // no physics step: B is gone before the next dispatch
     EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "exit:B"}));
 }
 
-TEST(Contacts, HiddenAndShownBetweenStepsEndsBeforeTheNewBegin) {
-    PhysicsScene w;
-    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
-    gw::SceneObject* b = w.box("B", {0.5f, 0, 0}, {1, 1}, true);
-    ContactProbe* pa = w.probe(a);
-    w.step();
+TEST_F(TouchingPair, HiddenAndShownBetweenStepsEndsBeforeTheNewBegin) {
     b->setActive(false);
     b->setActive(true);
     w.step();
