@@ -1,0 +1,79 @@
+#pragma once
+// Runs scenes without a window: a fixed real frame time, so a run is a pure function of seed,
+// scene and input; optional event trace and final state dump.
+
+#include "platform/app/headless/input_script.hpp"
+#include "platform/scenefile/scene_loader.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Engine;
+
+/// Decides input each frame (the autoplay bot): actions to apply before the frame runs.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void decide(Engine& engine, long frame, std::vector<InputAction>& out) = 0;
+};
+
+/// Watches a run (through the event trace) and writes a summary at its end.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void attach(Engine& engine) = 0;
+    virtual void summary(Engine& engine, std::ostream& out) = 0;
+};
+
+struct HeadlessOptions {
+    std::optional<int> sceneIndex;         ///< --scene N
+    std::string sceneFile;                 ///< --scene-file PATH (index 1 unless --scene is given too)
+    std::string sceneDir;                  ///< where menu.json and game.json live
+    std::optional<long> frames;            ///< --frames F
+    std::optional<double> seconds;         ///< --seconds S (of real time at the fixed frame time)
+    double dt = 1.0 / 60.0;                ///< --dt D, real seconds per frame
+    std::uint64_t seed = 0;                ///< --seed S (0: from the clock)
+    std::string dataDir;                   ///< --data-dir DIR ("" = the user's data folder)
+    bool memoryStore = false;              ///< keep persistent values in memory only
+    int screenWidth = 1280, screenHeight = 720;
+    std::string traceFile;                 ///< --trace FILE ("-" for stdout)
+    std::string dumpFile;                  ///< --dump FILE
+    std::vector<SceneOverride> overrides;  ///< --set
+    bool quiet = false;                    ///< debug log not on stderr
+    std::string inputFile;                 ///< --input FILE, scripted actions
+    std::string recordFile;                ///< --record FILE, every applied action with the run's settings
+    std::string replayFile;                ///< --replay FILE, a recorded run (its settings win)
+    std::function<std::unique_ptr<InputSource>()> autoplay;   ///< --autoplay
+    std::function<std::unique_ptr<RunObserver>()> observer;   ///< the game's run summary
+    bool summary = true;                   ///< print the summary at the end
+};
+
+/// The scene files by index (0 menu, 1 game) in a scene folder.
+std::vector<std::string> scenePathsIn(const std::string& sceneDir);
+/// The scene folder of an installed or built game: $GRAVEWATCH_SCENES, next to the executable,
+/// or the source tree's scenes/.
+std::string defaultSceneDir(const std::string& executablePath);
+
+/// Every object of the running scene with its serialized fields, as JSON.
+std::string dumpScene(Engine& engine);
+
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(HeadlessOptions options);
+    /// Runs to the end; returns the exit code (0 ran, 2 a scene, script or replay could not be
+    /// read). The summary goes to `out`, problems to `err`.
+    int run(std::ostream& out, std::ostream& err);
+
+private:
+    bool readReplay(std::vector<InputAction>& actions, std::ostream& err);
+    HeadlessOptions options_;
+};
+
+} // namespace gw

@@ -1,0 +1,55 @@
+// The sim command: runs both scenes, refuses bad flags and bad scenes with exit code 2 and a
+// message naming the file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+Result run(const std::string& args) {
+    const std::string cmd = std::string(GW_BINARY) + " " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) r.output += buf;
+    const int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(SimCommand, RunsBothScenes) {
+    const std::string dir = ::testing::TempDir();
+    for (const char* scene : {"0", "1"}) {
+        Result r = run(std::string("sim --scene ") + scene + " --frames 30 --seed 3 --quiet --data-dir " + dir + "/sim-data");
+        EXPECT_EQ(r.code, 0) << r.output;
+    }
+}
+
+TEST(SimCommand, BadInputExitsTwoWithAMessage) {
+    const std::string dir = ::testing::TempDir();
+    const std::string broken = dir + "/broken-scene.json";
+    { FILE* f = std::fopen(broken.c_str(), "w"); std::fputs("{\"objects\": [{\"name\": \"A\", \"oops\": 1}]}", f); std::fclose(f); }
+    const struct { std::string args; std::string expect; } cases[] = {
+        {"sim --scene 1", "give --frames F or --seconds S"},
+        {"sim --frames 3", "give --scene N or --scene-file PATH"},
+        {"sim --scene 5 --frames 1", "--scene"},
+        {"sim --scene 1 --frames 1 --screen 12by7", "--screen \"12by7\" must read WxH"},
+        {"sim --scene 1 --frames 1 --set nonsense", "--set"},
+        {"sim --no-such-flag", "no-such-flag"},
+        {"sim --scene-file " + broken + " --frames 1", broken + ": objects[0].oops: unknown key"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.args + " --quiet");
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+} // namespace
