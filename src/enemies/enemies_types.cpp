@@ -2,12 +2,20 @@
 
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/enemyMotion.hpp"
+#include "platform/scenefile/scene_loader.hpp"
 
 namespace gw {
 
 void registerEnemiesTypes() {
     enemyAttribute::staticType();
     enemyMotion::staticType();
+    // Registration may run more than once per process (tests); the checks go in once.
+    static const bool checksAdded = [] {
+        SceneLoader::addContractCheck(&enemyAttribute::checkScene);
+        SceneLoader::addContractCheck(&enemyMotion::checkScene);
+        return true;
+    }();
+    (void)checksAdded;
 }
 
 } // namespace gw
