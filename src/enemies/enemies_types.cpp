@@ -1,3 +1,5 @@
+#include "enemies/enemies_types.hpp"
+
 #include "game/game_types.hpp"
 
 #include "enemies/enemyAttribute.hpp"
@@ -10,12 +12,13 @@ void registerEnemiesTypes() {
     enemyAttribute::staticType();
     enemyMotion::staticType();
     // Registration may run more than once per process (tests); the checks go in once.
-    static const bool checksAdded = [] {
-        SceneLoader::addContractCheck(&enemyAttribute::checkScene);
-        SceneLoader::addContractCheck(&enemyMotion::checkScene);
-        return true;
-    }();
+    static const bool checksAdded = (addEnemiesContractChecks(), true);
     (void)checksAdded;
+}
+
+void addEnemiesContractChecks() {
+    SceneLoader::addContractCheck(&enemyAttribute::checkScene);
+    SceneLoader::addContractCheck(&enemyMotion::checkScene);
 }
 
 } // namespace gw

@@ -1,3 +1,5 @@
+#include "hero/hero_types.hpp"
+
 #include "game/game_types.hpp"
 
 #include "hero/ControlActiveCharacter.hpp"
@@ -25,13 +27,14 @@ void registerHeroTypes() {
     cellScene::staticType();
     instanceChangeCharacter::staticType();
     // Registration may run more than once per process (tests); the checks go in once.
-    static const bool checksAdded = [] {
-        SceneLoader::addContractCheck(&checkHeroScene);
-        SceneLoader::addContractCheck(&playerAttack::checkScene);
-        SceneLoader::addContractCheck(&instanceChangeCharacter::checkScene);
-        return true;
-    }();
+    static const bool checksAdded = (addHeroContractChecks(), true);
     (void)checksAdded;
+}
+
+void addHeroContractChecks() {
+    SceneLoader::addContractCheck(&checkHeroScene);
+    SceneLoader::addContractCheck(&playerAttack::checkScene);
+    SceneLoader::addContractCheck(&instanceChangeCharacter::checkScene);
 }
 
 } // namespace gw
