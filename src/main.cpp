@@ -1,5 +1,6 @@
 // gravewatch: with no arguments opens the window and plays; `gravewatch sim ...` runs headless.
 
+#include "game/RunSummary.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine_types.hpp"
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
     simCmd->add_option("--dump", sim.dumpFile, "Write the final state of every object to FILE");
     simCmd->add_option("--set", sets, "Override a scene value: /Path/To/Object.Component.field=value");
     simCmd->add_flag("--quiet", sim.quiet, "Keep the debug log off stderr");
+    simCmd->add_option("--input", sim.inputFile, "A script of timed actions (see the README)")->check(CLI::ExistingFile);
+    simCmd->add_option("--record", sim.recordFile, "Record the run (settings and every action) to FILE");
+    auto* replayOpt = simCmd->add_option("--replay", sim.replayFile, "Replay a recorded run; its settings win")->check(CLI::ExistingFile);
+    bool noSummary = false;
+    simCmd->add_flag("--no-summary", noSummary, "Print no summary at the end");
     framesOpt->excludes(secondsOpt);
     (void)sceneOpt;
     (void)fileOpt;
@@ -66,6 +72,9 @@ int main(int argc, char** argv) {
     }
 
     if (simCmd->parsed()) {
+        sim.summary = !noSummary;
+        sim.observer = [] { return std::make_unique<gw::RunSummary>(); };
+        if (replayOpt->count() > 0) return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
         if (scene < 0 && sim.sceneFile.empty()) {
             std::cerr << "gravewatch sim: give --scene N or --scene-file PATH\n" << simCmd->help();
             return 2;
@@ -90,7 +99,7 @@ int main(int argc, char** argv) {
             }
             sim.overrides.push_back(std::move(o));
         }
-        return gw::HeadlessRunner(sim).run(std::cerr);
+        return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
     }
 
     std::cerr << "gravewatch: the windowed game is not part of this build; try `gravewatch sim --help`\n";

@@ -1,11 +1,22 @@
 #pragma once
-// Plays named animation states of the object's sprite: play a state by name, set a trigger by
-// name. States come from the sprite's animations (frames, frame rate, loop flag); a state that
-// does not loop moves on to its `next` state when it ends ("Attack" runs once, then returns).
-// A trigger named like a state plays that state unless it is already playing. Unknown names are
-// ignored, as a player with no such state would.
+// Plays named animation states of the object's sprite.
+//
+// Scene fields:
+//   "states": the state table, each entry {"name": "Attack", "length": 0.4, "next": "Idle"}
+//             or just "Run" (a looping state). `length` is seconds of game time, 0 (the default)
+//             for a state that loops; a state with a length moves on to `next` when its length
+//             has passed, or holds its last frame when `next` is empty ("Dead").
+//   "defaultState": the state at creation (empty: the first entry of the table).
+// An empty table accepts every name, and every state loops.
+//
+// play() enters a state from its first frame; playing the current state again lets it run on,
+// since the game asks for "Run" every frame while walking. restart() always starts over.
+// A trigger is simplified to a request for the state of the same name: it plays that state
+// unless it is the current one, exactly as play() does. Unknown names are ignored, as a player
+// with no such state would.
 
 #include "platform/core/component.hpp"
+#include "platform/core/field_codec.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <string>
@@ -13,10 +24,16 @@
 
 namespace gw {
 
-/// A state's follow-up: when `state` ends (it does not loop), `next` plays.
-struct AnimatorTransition {
-    std::string state;
-    std::string next;
+/// One row of an animator's state table.
+struct AnimatorState {
+    std::string name;
+    float length = 0; ///< seconds; 0 loops
+    std::string next; ///< state after `length` has passed; empty holds the last frame
+};
+
+/// The rows of a state table, checked as a whole when a scene is read.
+struct AnimatorStateTable {
+    std::vector<AnimatorState> rows;
 };
 
 class Animator final : public Component {
@@ -24,31 +41,53 @@ class Animator final : public Component {
 public:
     static void reflect(TypeBuilder<Animator>& t);
 
-    /// Plays `state` from its first frame (or restarts it); unknown states are ignored.
+    /// Enters `state` from its first frame unless it is already playing; unknown states are ignored.
     void play(const std::string& state);
-    /// Sets a trigger; see the class comment.
+    /// Enters `state` from its first frame even when it is the current one.
+    void restart(const std::string& state);
+    /// Sets a trigger: plays the state named `trigger` unless it is the current one.
     void setTrigger(const std::string& trigger);
     /// The state playing now (the default state before any play).
     const std::string& state() const { return state_; }
-    /// Seconds of game time the current state has played.
+    /// Seconds of scaled game time the current state has played.
     float stateTime() const { return stateTime_; }
-    /// The frame of the current state to draw, given the state's frame count and rate.
+    /// The frame of the current state to draw, given its frame count and rate; a state that does
+    /// not loop stays on its last frame.
     int frameIndex(int frameCount, float framesPerSecond, bool loop) const;
-    /// Names of the states this animator knows (empty: any name is accepted).
-    const std::vector<std::string>& states() const { return states_; }
+    /// The state table (empty: any name is accepted).
+    const std::vector<AnimatorState>& states() const { return states_.rows; }
+    /// Replaces the table (objects built in code) and enters the default state.
+    void setStates(std::vector<AnimatorState> states, std::string defaultState = "");
 
     void awake() override;
     void update() override;
 
 private:
-    bool knows(const std::string& state) const;
-    std::vector<std::string> states_;
-    std::vector<AnimatorTransition> transitions_;
+    int find(const std::string& state) const;
+    void enter(int row, const std::string& state);
+    void enterDefault();
+
+    AnimatorStateTable states_;
     std::string defaultState_;
     std::string state_;
+    int row_ = -1; // index of state_ in states_; -1 with an empty table
     float stateTime_ = 0;
-    float stateLength_ = 0; // seconds, for states that do not loop (0: loops)
-    std::vector<float> lengths_; // per state in states_, 0 = loops
+};
+
+/// A state row: an object {"name", "length", "next"} or a bare name (a looping state).
+template <>
+struct FieldCodec<AnimatorState> {
+    static bool read(const nlohmann::json& v, AnimatorState& out, FieldReader& r);
+    static nlohmann::json write(const AnimatorState& s);
+    static void copy(const AnimatorState& a, AnimatorState& b, const CloneMap&) { b = a; }
+};
+
+/// The whole table, so that duplicate names and a `next` naming no state are reported with the scene.
+template <>
+struct FieldCodec<AnimatorStateTable> {
+    static bool read(const nlohmann::json& v, AnimatorStateTable& out, FieldReader& r);
+    static nlohmann::json write(const AnimatorStateTable& t) { return FieldCodec<std::vector<AnimatorState>>::write(t.rows); }
+    static void copy(const AnimatorStateTable& a, AnimatorStateTable& b, const CloneMap&) { b = a; }
 };
 
 } // namespace gw

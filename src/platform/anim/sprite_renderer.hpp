@@ -1,11 +1,13 @@
 #pragma once
-// Draws a sprite (an asset under assets/sprites/) at the object in world space. The frame shown
-// comes from the object's Animator when it has one, else the sprite's first animation.
+// A sprite (an asset under assets/sprites/) drawn at the object in world space; data only here,
+// the windowed renderer draws it. The frame shown comes from the object's Animator when it has
+// one, else from the sprite's animation named in "animation".
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/type_builder.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace gw {
@@ -15,12 +17,15 @@ class SpriteRenderer final : public Component {
 public:
     static void reflect(TypeBuilder<SpriteRenderer>& t);
 
+    /// The sprite asset's name.
     const std::string& sprite() const { return sprite_; }
+    /// Shows another sprite asset.
     void setSprite(std::string sprite) { sprite_ = std::move(sprite); }
     /// Drawn size in world units (width, height); the sprite is stretched to it.
     Vec2 size() const { return size_; }
     /// Larger draws later (on top); ties by the object's z (smaller z on top), then creation order.
     int sortingOrder() const { return sortingOrder_; }
+    /// Multiplies the sprite's colours (white: unchanged).
     Color tint() const { return tint_; }
     /// Animation used when there is no Animator.
     const std::string& animation() const { return animation_; }
@@ -28,7 +33,7 @@ public:
 private:
     std::string sprite_;
     Vec2 size_{1, 1};
-    int sortingOrder_ = 0;
+    std::int32_t sortingOrder_ = 0;
     Color tint_;
     std::string animation_;
 };

@@ -1,23 +1,27 @@
-// Placeholder: a silent backend. Replaced by the recording and device backends.
 #include "platform/audio/audio_system.hpp"
 
-namespace gw {
-namespace {
-class SilentBackend final : public AudioBackend {
-public:
-    void play(int, const std::string&, bool, float) override {}
-    void pause(int) override {}
-    void stop(int) override {}
-    void setListenerVolume(float) override {}
-};
-} // namespace
+#include "platform/audio/recording_audio_backend.hpp"
 
-AudioSystem::AudioSystem() : backend_(std::make_unique<SilentBackend>()) {}
+namespace gw {
+
+AudioSystem::AudioSystem() : backend_(std::make_unique<RecordingAudioBackend>()) {}
 AudioSystem::~AudioSystem() = default;
-void AudioSystem::setListenerVolume(float v) {
-    listenerVolume_ = v;
-    backend_->setListenerVolume(v);
+
+void AudioSystem::setListenerVolume(float volume) {
+    listenerVolume_ = volume;
+    backend_->setListenerVolume(effectiveVolume(1.0f));
 }
-void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) { backend_ = std::move(b); }
+
+float AudioSystem::effectiveVolume(float sourceVolume) const {
+    const float v = sourceVolume * listenerVolume_;
+    // Written this way a NaN from a bad scene value ends up silent rather than reaching a device.
+    if (!(v > 0)) return 0;
+    return v < 1 ? v : 1;
+}
+
+void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = std::move(backend);
+    backend_->setListenerVolume(effectiveVolume(1.0f));
+}
 
 } // namespace gw

@@ -11,11 +11,16 @@ namespace gw {
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    /// A source started playing `clip` (looping or not) at `volume` (source volume x listener).
+    /// A source starts `clip` from the beginning (looping or not) at `volume` (source volume x
+    /// listener volume, within 0..1); a source already playing starts over.
     virtual void play(int sourceId, const std::string& clip, bool loop, float volume) = 0;
+    /// A playing source holds where it is.
     virtual void pause(int sourceId) = 0;
+    /// A paused source goes on from where it was paused.
+    virtual void resume(int sourceId) = 0;
+    /// A source stops for good (it is being destroyed).
     virtual void stop(int sourceId) = 0;
-    /// The listener volume changed (0 silent .. 1 full).
+    /// The listener volume changed (0 silent .. 1 full); it scales every source, playing or not.
     virtual void setListenerVolume(float volume) = 0;
     /// The whole game was suspended (app in background) or resumed.
     virtual void setSuspended(bool suspended) { (void)suspended; }
@@ -23,14 +28,21 @@ public:
 
 class AudioSystem {
 public:
+    /// Starts with a RecordingAudioBackend, so headless runs and tests hear nothing but see every call.
     AudioSystem();
     ~AudioSystem();
 
-    /// Global listener volume: 0 silent, 1 full.
+    /// Global listener volume: 0 silent, 1 full; kept as set (the sound toggle compares it with 1).
     float listenerVolume() const { return listenerVolume_; }
+    /// Sets the listener volume and tells the backend.
     void setListenerVolume(float volume);
+    /// What a source of `sourceVolume` sounds at: the product with the listener volume, within 0..1.
+    float effectiveVolume(float sourceVolume) const;
 
+    /// The backend every source plays through.
     AudioBackend& backend() { return *backend_; }
+    /// Replaces the backend before any source plays (the windowed driver's device); it is told
+    /// the current listener volume.
     void setBackend(std::unique_ptr<AudioBackend> backend);
     /// A fresh id for a new sound source.
     int newSourceId() { return nextSourceId_++; }

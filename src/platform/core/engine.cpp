@@ -3,6 +3,7 @@
 #include "platform/random/random.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace gw {
@@ -71,6 +72,12 @@ bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::
     return true;
 }
 
+void Engine::setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    audio_.backend().setSuspended(suspended);
+}
+
 void Engine::reportOnce(const std::string& what) {
     for (const auto& f : failures_)
         if (f == what) return;
@@ -86,7 +93,8 @@ void Engine::reportOnce(const std::string& what) {
  *     asks (none while the time scale is 0), each: positions written by code pushed to the
  *     bodies, physics-step hooks, the world step, the queued trigger contacts (begin, continue
  *     for every touching pair, end), body positions back to the objects.
- *  3. Pointer events: down / up on widgets, taps on widgets and world shapes, button commands.
+ *  3. Pointer events: down / up on widgets, taps on widgets and world shapes, button commands;
+ *     then pointer events aimed at objects directly (scripts, bots, keyboard shortcuts).
  *  4. First-frame hooks, then per-frame hooks, in creation order.
  *  5. Scheduled calls that have come due (due order, ties in scheduling order), then routines.
  *  6. End of frame: destruction, then a requested scene load.
@@ -98,7 +106,13 @@ void Engine::runFrame(double realSeconds) {
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);
-        input_.pending().clear();
+        // A finger lifted while suspended must still reach its widget (a held joystick would stay
+        // held); presses and taps made on an ad or in the background are dropped.
+        auto& pending = input_.pending();
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [](const PointerEvent& e) { return e.kind != PointerEvent::Kind::Up; }),
+                      pending.end());
+        input_.pendingDirect().clear();
         return;
     }
     time_.beginFrame(realSeconds);
@@ -107,6 +121,7 @@ void Engine::runFrame(double realSeconds) {
     runPhysicsSteps();
 
     dispatchPointerEvents(*this, input_.pending());
+    deliverDirectPointerEvents();
 
     scene_->runStarts();
     scene_->runUpdates();
@@ -118,6 +133,28 @@ void Engine::runFrame(double realSeconds) {
 
     scene_->flushDestroyed();
     applyRequestedScene();
+}
+
+void Engine::deliverDirectPointerEvents() {
+    if (input_.pendingDirect().empty()) return;
+    std::vector<DirectPointerEvent> events;
+    events.swap(input_.pendingDirect());
+    for (const auto& e : events) {
+        auto* o = static_cast<SceneObject*>(EngineObject::lookup(e.target));
+        if (!o || !o->activeInHierarchy()) continue;
+        const std::uint32_t bit = e.kind == PointerEvent::Kind::Down ? kHookPointerDown
+                                  : e.kind == PointerEvent::Kind::Up ? kHookPointerUp : kHookTap;
+        // Index loop: a hook may add components to the object.
+        for (std::size_t i = 0; i < o->components().size(); ++i) {
+            Component* c = o->components()[i].get();
+            if (!c->type().has(bit)) continue;
+            scene_->guarded(*c, "pointer", [&] {
+                if (bit == kHookPointerDown) c->onPointerDown();
+                else if (bit == kHookPointerUp) c->onPointerUp();
+                else c->onTap();
+            });
+        }
+    }
 }
 
 void Engine::runPhysicsSteps() {

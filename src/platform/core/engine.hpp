@@ -70,7 +70,7 @@ public:
     void runFrame(double realSeconds);
     /// The game is suspended (app in background, an interstitial on screen): frames advance real
     /// time only.
-    void setSuspended(bool suspended) { suspended_ = suspended; }
+    void setSuspended(bool suspended);
     bool suspended() const { return suspended_ || ads_->showing(); }
 
     /// Logs a failure once per distinct text (contract violations caught around hooks).
@@ -84,6 +84,7 @@ public:
 private:
     void applyRequestedScene();
     void runPhysicsSteps();
+    void deliverDirectPointerEvents();
 
     GameTime time_;
     Scheduler scheduler_;

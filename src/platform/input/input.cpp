@@ -10,7 +10,8 @@ float Input::axis(const std::string& name) const {
 }
 
 void Input::setAxis(const std::string& name, float value) {
-    axes_[name] = std::clamp(value, -1.0f, 1.0f);
+    // std::clamp passes NaN through; a NaN axis would poison every position it moves.
+    axes_[name] = value == value ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
 } // namespace gw

@@ -1,7 +1,10 @@
 #include "platform/core/engine_types.hpp"
+#include "platform/input/joystick.hpp"
 
 namespace gw {
 
-void registerInputTypes() {}
+void registerInputTypes() {
+    Joystick::staticType();
+}
 
 } // namespace gw

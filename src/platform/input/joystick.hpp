@@ -1,7 +1,10 @@
 #pragma once
-// The on-screen joystick: a widget whose knob the player drags inside its circle. It writes the
-// axes "Horizontal" and "Vertical" (each in [-1, 1], 0 inside the dead zone) into the engine's
-// input every frame while it is held; keyboard, gamepad and scripts write the same axes.
+// The on-screen joystick: a widget whose knob the player drags inside its circle, centred on the
+// widget's rectangle. While it is held it writes the axes "Horizontal" and "Vertical" (each in
+// [-1, 1], right and up positive) into the engine's input every frame; inside the dead zone
+// (a fraction of the radius) both read 0, and a drag beyond the radius reads as on the rim.
+// Release (pointer up, or the widget leaving the live hierarchy) zeroes both axes. Keyboard,
+// gamepad and scripts write the same axes.
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
@@ -18,11 +21,19 @@ public:
 
     void onPointerDown() override;
     void onPointerUp() override;
+    void onDisable() override;
     /// Drag while held: the pointer's screen position (the input phase calls it).
     void drag(Vec2 pixel);
+    /// Writes the current axes into the engine's input (the input phase calls it every frame
+    /// while held, so a device writing the same axes earlier in the frame does not cancel it).
+    void applyAxes();
+    /// Lets go: knob centred, both axes 0.
+    void release();
     bool held() const { return held_; }
-    /// The knob's offset from the centre, each axis in [-1, 1].
+    /// The knob's offset from the centre, each axis in [-1, 1] (0 inside the dead zone).
     Vec2 knob() const { return knob_; }
+    const std::string& horizontalAxis() const { return horizontalAxis_; }
+    const std::string& verticalAxis() const { return verticalAxis_; }
 
 private:
     std::string horizontalAxis_ = "Horizontal";

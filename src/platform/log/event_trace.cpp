@@ -12,7 +12,7 @@ void EventTrace::emit(const char* event, nlohmann::json fields) {
     line["t"] = static_cast<double>(static_cast<long long>(time_.gameTime() * 1e6 + 0.5)) / 1e6;
     line["event"] = event;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = std::move(it.value());
-    if (sink_) sink_(line);
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(line);
     if (out_) *out_ << line.dump() << '\n';
 }
 

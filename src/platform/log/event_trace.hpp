@@ -8,6 +8,8 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gw {
 
@@ -18,11 +20,18 @@ public:
     explicit EventTrace(const GameTime& time) : time_(time) {}
 
     /// True when events are being recorded; check it before building an event's fields.
-    bool enabled() const { return out_ != nullptr || sink_ != nullptr; }
+    bool enabled() const { return out_ != nullptr || !listeners_.empty(); }
     /// Writes events to a stream (kept open by the caller), or stops with null.
     void open(std::ostream* out) { out_ = out; }
-    /// Also (or only) hands every event line to a function (tests).
-    void setSink(std::function<void(const nlohmann::json&)> sink) { sink_ = std::move(sink); }
+    /// Also (or only) hands every event line to a function (tests, run summaries); returns its id.
+    int addListener(std::function<void(const nlohmann::json&)> listener) {
+        listeners_.push_back({nextId_, std::move(listener)});
+        return nextId_++;
+    }
+    void removeListener(int id) {
+        for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+            if (it->first == id) { listeners_.erase(it); return; }
+    }
 
     /// Records one event with its fields (an object; may be empty).
     void emit(const char* event, nlohmann::json fields = nlohmann::json::object());
@@ -30,7 +39,8 @@ public:
 private:
     const GameTime& time_;
     std::ostream* out_ = nullptr;
-    std::function<void(const nlohmann::json&)> sink_;
+    std::vector<std::pair<int, std::function<void(const nlohmann::json&)>>> listeners_;
+    int nextId_ = 1;
 };
 
 } // namespace gw

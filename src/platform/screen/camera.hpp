@@ -1,7 +1,8 @@
 #pragma once
-// An orthographic camera: orthographicSize is half the visible height in world units; the
-// visible width follows the screen's aspect ratio. The main camera is the first camera tagged
-// "MainCamera" (else the first camera).
+// An orthographic camera centred on its object's position: orthographicSize is half the visible
+// height in world units; the visible width follows the screen's aspect ratio. Screen pixels have
+// their origin top-left with y down; world y points up. The main camera is the first active
+// object tagged "MainCamera" that has a camera, else the first active camera.
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
@@ -18,7 +19,8 @@ public:
     void setOrthographicSize(float size) { orthographicSize_ = size; }
     Color background() const { return background_; }
 
-    /// World point under a screen pixel (origin top-left) on a screen of the given size.
+    /// World point under a screen pixel (origin top-left) on a screen of the given size; the
+    /// camera's own position on an empty screen.
     Vec2 screenToWorld(Vec2 pixel, int screenWidth, int screenHeight) const;
     /// Screen pixel of a world point.
     Vec2 worldToScreen(Vec2 world, int screenWidth, int screenHeight) const;

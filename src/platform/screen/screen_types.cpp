@@ -1,7 +1,10 @@
 #include "platform/core/engine_types.hpp"
+#include "platform/screen/camera.hpp"
 
 namespace gw {
 
-void registerScreenTypes() {}
+void registerScreenTypes() {
+    Camera::staticType();
+}
 
 } // namespace gw

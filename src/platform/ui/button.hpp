@@ -13,9 +13,12 @@ public:
     static void reflect(TypeBuilder<Button>& t);
 
     const Command& onClick() const { return onClick_; }
-    /// Runs the bound command (what a tap does); false when nothing is bound or the target is gone.
+    /// Runs the bound command (what a tap does); false when not interactable, nothing is bound or
+    /// the target is gone.
     bool click();
     bool interactable() const { return interactable_; }
+    /// A button that is not interactable ignores taps.
+    void setInteractable(bool on) { interactable_ = on; }
 
 private:
     Command onClick_;

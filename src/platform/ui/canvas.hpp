@@ -1,10 +1,17 @@
 #pragma once
 // A canvas roots a tree of widgets. A screen canvas lays its widgets out against a reference
 // resolution and scales to the real screen; a world canvas (health bars) lives in world space.
+//
+// Screen layout rule ("fit"): one uniform scale, min(screenW / refW, screenH / refH), so a layout
+// made for the reference never leaves the screen and never stretches; anchors are fractions of
+// the real screen (or of the parent widget), so corner widgets stay in their corners whatever
+// the aspect ratio, and only the free space between them grows.
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/type_builder.hpp"
+
+#include <cstdint>
 
 namespace gw {
 
@@ -20,11 +27,13 @@ public:
     Vec2 referenceResolution() const { return referenceResolution_; }
     /// Draw order among canvases (higher on top).
     int sortOrder() const { return sortOrder_; }
+    /// Reference pixels to screen pixels on a screen of this size (1 when either size is not positive).
+    float scale(int screenWidth, int screenHeight) const;
 
 private:
     CanvasMode mode_ = CanvasMode::Screen;
     Vec2 referenceResolution_{1280, 720};
-    int sortOrder_ = 0;
+    std::int32_t sortOrder_ = 0;
 };
 
 } // namespace gw

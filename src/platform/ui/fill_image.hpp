@@ -5,8 +5,8 @@
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/type_builder.hpp"
+#include "platform/ui/unit_fraction.hpp"
 
-#include <cstdint>
 #include <string>
 
 namespace gw {
@@ -18,7 +18,7 @@ class FillImage final : public Component {
 public:
     static void reflect(TypeBuilder<FillImage>& t);
 
-    float fillAmount() const { return fillAmount_; }
+    float fillAmount() const { return fillAmount_.value; }
     /// Sets the fill, clamped to [0, 1] (NaN reads as 0).
     void setFillAmount(float amount);
     const std::string& sprite() const { return sprite_; }
@@ -26,7 +26,7 @@ public:
     FillMethod fillMethod() const { return fillMethod_; }
 
 private:
-    float fillAmount_ = 1.0f;
+    UnitFraction fillAmount_{1.0f};
     std::string sprite_;
     Color color_;
     FillMethod fillMethod_ = FillMethod::Horizontal;

@@ -1,7 +1,10 @@
 #pragma once
-// Where a widget sits on its screen canvas: an anchor on the screen (0..1, origin bottom-left),
-// an offset and a size in reference pixels, and a pivot within the widget (0..1).
-// On a world canvas the object's own world position places the widget and size is in world units.
+// Where a widget sits. On a screen canvas: an anchor in the parent's rectangle (0..1, origin
+// bottom-left; the parent is the nearest ancestor UiRect below the canvas, else the whole
+// screen), an offset (x right, y up) and a size in reference pixels scaled by the canvas
+// (see Canvas), and a pivot within the widget (0..1, origin bottom-left) that the anchor point
+// plus offset lands on. On a world canvas the object's world position plus the offset places
+// the pivot, and offset and size are in world units.
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
@@ -9,9 +12,12 @@
 
 namespace gw {
 
+class Canvas;
+
 struct ScreenRect {
     float x = 0, y = 0, w = 0, h = 0; // screen pixels, origin top-left
     bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    Vec2 centre() const { return {x + w * 0.5f, y + h * 0.5f}; }
 };
 
 class UiRect final : public Component {
@@ -23,8 +29,16 @@ public:
     Vec2 offset() const { return offset_; }
     Vec2 size() const { return size_; }
     Vec2 pivot() const { return pivot_; }
-    /// The widget's rectangle on a screen of the given size (screen canvases only).
+
+    /// The widget's rectangle in screen pixels on a screen of the given size: laid out on a screen
+    /// canvas, projected through the main camera on a world canvas; empty without a canvas.
     ScreenRect screenRect(int screenWidth, int screenHeight) const;
+    /// This widget's rectangle inside `parent` (screen pixels) at a canvas scale: the layout rule.
+    ScreenRect place(const ScreenRect& parent, float scale) const;
+    /// The world-space box of a world-canvas widget: x, y its bottom-left corner, w, h its size.
+    ScreenRect worldBox() const;
+    /// The nearest canvas at or above this widget's object, or null.
+    const Canvas* canvas() const;
 
 private:
     Vec2 anchor_{0.5f, 0.5f};

@@ -1,12 +1,17 @@
 #include "platform/app/headless/headless_runner.hpp"
 
+#include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/store/file_int_store.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include "platform/random/random.hpp"
+
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sys/stat.h>
@@ -71,12 +76,100 @@ std::string dumpScene(Engine& engine) {
 
 HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(options)) {}
 
-int HeadlessRunner::run(std::ostream& err) {
+namespace {
+
+nlohmann::json overrideJson(const SceneOverride& o) {
+    return {{"object", o.objectPath}, {"component", o.component}, {"field", o.field}, {"value", o.value}};
+}
+
+} // namespace
+
+bool HeadlessRunner::readReplay(std::vector<InputAction>& actions, std::ostream& err) {
+    std::ifstream in(options_.replayFile, std::ios::binary);
+    if (!in) {
+        err << options_.replayFile << ": cannot be read\n";
+        return false;
+    }
+    std::string line;
+    long lineNo = 0;
+    bool header = false;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        const std::string where = options_.replayFile + ":" + std::to_string(lineNo) + ": ";
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(line);
+        } catch (const nlohmann::json::exception&) {
+            err << where << "not a JSON line\n";
+            return false;
+        }
+        if (!header) {
+            try {
+                if (j.value("replay", 0) != 1) { err << where << "not a Gravewatch replay (version 1)\n"; return false; }
+                options_.seed = j.at("seed").get<std::uint64_t>();
+                options_.dt = j.at("dt").get<double>();
+                options_.frames = j.at("frames").get<long>();
+                options_.seconds.reset();
+                if (j.contains("scene") && !j["scene"].is_null()) options_.sceneIndex = j["scene"].get<int>();
+                options_.sceneFile = j.value("sceneFile", std::string());
+                options_.screenWidth = j.at("screen").at(0).get<int>();
+                options_.screenHeight = j.at("screen").at(1).get<int>();
+                options_.overrides.clear();
+                for (const auto& o : j.at("set")) {
+                    options_.overrides.push_back(SceneOverride{o.at("object").get<std::string>(), o.at("component").get<std::string>(),
+                                                               o.at("field").get<std::string>(), o.at("value")});
+                }
+                if (!(options_.dt > 0 && options_.dt <= 1) || *options_.frames < 0 || options_.screenWidth <= 0 ||
+                    options_.screenHeight <= 0) {
+                    err << where << "settings out of range\n";
+                    return false;
+                }
+            } catch (const nlohmann::json::exception& e) {
+                err << where << "malformed settings (" << e.what() << ")\n";
+                return false;
+            }
+            header = true;
+            continue;
+        }
+        InputAction a;
+        std::string problem;
+        if (!InputAction::fromJson(j, a, problem)) {
+            err << where << problem << '\n';
+            return false;
+        }
+        if (!actions.empty() && a.frame < actions.back().frame) {
+            err << where << "actions out of frame order\n";
+            return false;
+        }
+        actions.push_back(a);
+    }
+    if (!header) {
+        err << options_.replayFile << ": empty replay\n";
+        return false;
+    }
+    return true;
+}
+
+int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
+    std::vector<InputAction> scripted;
+    const bool replaying = !options_.replayFile.empty();
+    if (replaying) {
+        if (!readReplay(scripted, err)) return 2;
+    } else if (!options_.inputFile.empty()) {
+        std::vector<std::string> problems;
+        if (!InputScript::load(options_.inputFile, options_.dt, scripted, problems)) {
+            for (const auto& p : problems) err << p << '\n';
+            return 2;
+        }
+    }
+
     Engine::Options eo;
     eo.seed = options_.seed;
     eo.quietLog = options_.quiet;
     Engine engine(eo);
     engine.screen().setSize(options_.screenWidth, options_.screenHeight);
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace()));
     if (!options_.memoryStore) {
         const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
         engine.setStore(std::make_unique<FileIntStore>(folder, [&engine](const std::string& m) { engine.log().write(m); }));
@@ -96,9 +189,34 @@ int HeadlessRunner::run(std::ostream& err) {
             }
             engine.trace().open(&traceFile);
         }
-        engine.log().addSink([&engine](std::string_view line) {
-            engine.trace().emit("log", {{"text", std::string(line)}});
-        });
+    }
+    // Log lines join the trace whenever anything listens to it.
+    engine.log().addSink([&engine](std::string_view line) {
+        if (engine.trace().enabled()) engine.trace().emit("log", {{"text", std::string(line)}});
+    });
+    std::unique_ptr<RunObserver> observer = options_.observer ? options_.observer() : nullptr;
+    if (observer) observer->attach(engine);
+
+    std::ofstream record;
+    long frames = options_.frames.value_or(0);
+    if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
+    if (!options_.recordFile.empty()) {
+        record.open(options_.recordFile, std::ios::binary | std::ios::trunc);
+        if (!record) {
+            err << options_.recordFile << ": cannot be written\n";
+            return 2;
+        }
+        nlohmann::json header;
+        header["replay"] = 1;
+        header["seed"] = Random::seed();
+        header["dt"] = options_.dt;
+        header["frames"] = frames;
+        header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);
+        header["sceneFile"] = options_.sceneFile;
+        header["screen"] = {options_.screenWidth, options_.screenHeight};
+        header["set"] = nlohmann::json::array();
+        for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
+        record << header.dump() << '\n';
     }
 
     std::vector<std::string> errors;
@@ -110,9 +228,23 @@ int HeadlessRunner::run(std::ostream& err) {
         return 2;
     }
 
-    long frames = options_.frames.value_or(0);
-    if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
-    for (long i = 0; i < frames; ++i) engine.runFrame(options_.dt);
+    std::unique_ptr<InputSource> bot = (!replaying && options_.autoplay) ? options_.autoplay() : nullptr;
+    std::vector<InputAction> decided;
+    std::size_t next = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (long frame = 0; frame < frames; ++frame) {
+        decided.clear();
+        while (next < scripted.size() && scripted[next].frame <= frame) decided.push_back(scripted[next++]);
+        if (bot) bot->decide(engine, frame, decided);
+        for (auto& a : decided) {
+            a.frame = frame;
+            std::string problem;
+            if (!applyInputAction(engine, a, problem)) engine.log().write("input, frame " + std::to_string(frame) + ": " + problem);
+            if (record.is_open()) record << a.toJson().dump() << '\n';
+        }
+        engine.runFrame(options_.dt);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
     if (!options_.dumpFile.empty()) {
         std::ofstream dump(options_.dumpFile, std::ios::binary | std::ios::trunc);
@@ -121,6 +253,14 @@ int HeadlessRunner::run(std::ostream& err) {
             return 2;
         }
         dump << dumpScene(engine) << '\n';
+    }
+    if (options_.summary) {
+        std::ostream& s = options_.traceFile == "-" ? err : out;
+        if (observer) observer->summary(engine, s);
+        char line[160];
+        std::snprintf(line, sizeof line, "simulated %.2f s of game time (%ld frames, %.2f s real) in %.3f s wall\n",
+                      engine.time().gameTime(), frames, engine.time().realtimeSinceStartup(), wall);
+        s << line;
     }
     return 0;
 }

@@ -2,10 +2,13 @@
 // Runs scenes without a window: a fixed real frame time, so a run is a pure function of seed,
 // scene and input; optional event trace and final state dump.
 
+#include "platform/app/headless/input_script.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +16,21 @@
 namespace gw {
 
 class Engine;
+
+/// Decides input each frame (the autoplay bot): actions to apply before the frame runs.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void decide(Engine& engine, long frame, std::vector<InputAction>& out) = 0;
+};
+
+/// Watches a run (through the event trace) and writes a summary at its end.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void attach(Engine& engine) = 0;
+    virtual void summary(Engine& engine, std::ostream& out) = 0;
+};
 
 struct HeadlessOptions {
     std::optional<int> sceneIndex;         ///< --scene N
@@ -29,6 +47,12 @@ struct HeadlessOptions {
     std::string dumpFile;                  ///< --dump FILE
     std::vector<SceneOverride> overrides;  ///< --set
     bool quiet = false;                    ///< debug log not on stderr
+    std::string inputFile;                 ///< --input FILE, scripted actions
+    std::string recordFile;                ///< --record FILE, every applied action with the run's settings
+    std::string replayFile;                ///< --replay FILE, a recorded run (its settings win)
+    std::function<std::unique_ptr<InputSource>()> autoplay;   ///< --autoplay
+    std::function<std::unique_ptr<RunObserver>()> observer;   ///< the game's run summary
+    bool summary = true;                   ///< print the summary at the end
 };
 
 /// The scene files by index (0 menu, 1 game) in a scene folder.
@@ -43,10 +67,12 @@ std::string dumpScene(Engine& engine);
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(HeadlessOptions options);
-    /// Runs to the end; returns the exit code (0 ran, 2 the scene could not be loaded).
-    int run(std::ostream& err);
+    /// Runs to the end; returns the exit code (0 ran, 2 a scene, script or replay could not be
+    /// read). The summary goes to `out`, problems to `err`.
+    int run(std::ostream& out, std::ostream& err);
 
 private:
+    bool readReplay(std::vector<InputAction>& actions, std::ostream& err);
     HeadlessOptions options_;
 };
 

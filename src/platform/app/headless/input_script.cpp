@@ -1,0 +1,201 @@
+#include "platform/app/headless/input_script.hpp"
+
+#include "platform/core/engine.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace gw {
+namespace {
+
+const char* kindName(InputAction::Kind k) {
+    switch (k) {
+    case InputAction::Kind::Axis: return "axis";
+    case InputAction::Kind::Tap: return "tap";
+    case InputAction::Kind::Down: return "down";
+    case InputAction::Kind::Up: return "up";
+    case InputAction::Kind::Command: return "command";
+    case InputAction::Kind::Load: return "load";
+    }
+    return "?";
+}
+
+bool kindFromName(const std::string& s, InputAction::Kind& k) {
+    for (auto c : {InputAction::Kind::Axis, InputAction::Kind::Tap, InputAction::Kind::Down,
+                   InputAction::Kind::Up, InputAction::Kind::Command, InputAction::Kind::Load}) {
+        if (s == kindName(c)) { k = c; return true; }
+    }
+    return false;
+}
+
+// A finite number written in full ("1.5", "-1", "2e-3"), read the same in every locale.
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty() || s.size() > 64) return false;
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
+}
+
+bool splitCommand(const std::string& text, std::string& path, std::string& method) {
+    const auto dot = text.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text[0] != '/') return false;
+    path = text.substr(0, dot);
+    method = text.substr(dot + 1);
+    return true;
+}
+
+} // namespace
+
+nlohmann::json InputAction::toJson() const {
+    nlohmann::json j;
+    j["frame"] = frame;
+    j["kind"] = kindName(kind);
+    switch (kind) {
+    case Kind::Axis: j["axis"] = target; j["value"] = value; break;
+    case Kind::Tap: case Kind::Down: case Kind::Up: j["target"] = target; break;
+    case Kind::Command: j["target"] = target; j["method"] = method; break;
+    case Kind::Load: j["index"] = index; break;
+    }
+    return j;
+}
+
+bool InputAction::fromJson(const nlohmann::json& j, InputAction& out, std::string& error) {
+    try {
+        if (!j.is_object() || !j.contains("frame") || !j.contains("kind")) { error = "an action needs frame and kind"; return false; }
+        out = InputAction{};
+        out.frame = j.at("frame").get<long>();
+        if (out.frame < 0) { error = "frame is negative"; return false; }
+        if (!kindFromName(j.at("kind").get<std::string>(), out.kind)) { error = "unknown kind " + j.at("kind").dump(); return false; }
+        switch (out.kind) {
+        case Kind::Axis:
+            out.target = j.at("axis").get<std::string>();
+            out.value = j.at("value").get<float>();
+            if (!std::isfinite(out.value)) { error = "axis value is not finite"; return false; }
+            break;
+        case Kind::Tap: case Kind::Down: case Kind::Up: out.target = j.at("target").get<std::string>(); break;
+        case Kind::Command: out.target = j.at("target").get<std::string>(); out.method = j.at("method").get<std::string>(); break;
+        case Kind::Load: out.index = j.at("index").get<int>(); break;
+        }
+        return true;
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("malformed action: ") + e.what();
+        return false;
+    }
+}
+
+bool InputScript::parse(const std::string& text, const std::string& label, double dt,
+                        std::vector<InputAction>& out, std::vector<std::string>& errors) {
+    const std::size_t before = errors.size();
+    std::istringstream lines(text);
+    std::string line;
+    long lineNo = 0;
+    long lastFrame = 0;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string x; words >> x;) w.push_back(x);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& what) {
+            errors.push_back(label + ":" + std::to_string(lineNo) + ": " + what);
+        };
+        InputAction a;
+        if (w[0].size() > 1 && w[0][0] == 'f') {
+            double f = 0;
+            if (!parseNumber(w[0].substr(1), f) || f < 0 || f != std::floor(f) || f > 1e9) { fail("\"" + w[0] + "\" is not a frame number (f0, f90, ...)"); continue; }
+            a.frame = static_cast<long>(f);
+        } else {
+            double t = 0;
+            if (!parseNumber(w[0], t) || t < 0 || t > 1e7) { fail("\"" + w[0] + "\" is not a time in seconds or a frame number fN"); continue; }
+            a.frame = static_cast<long>(std::ceil(t / dt - 1e-9));
+        }
+        if (w.size() < 2) { fail("an action is missing after the time"); continue; }
+        if (!kindFromName(w[1], a.kind)) { fail("unknown action \"" + w[1] + "\" (axis, tap, down, up, command, load)"); continue; }
+        const std::size_t want = a.kind == InputAction::Kind::Axis ? 4 : 3;
+        if (w.size() != want) {
+            fail(std::string("\"") + w[1] + "\" takes " + (want == 4 ? "an axis name and a value" : "one argument"));
+            continue;
+        }
+        switch (a.kind) {
+        case InputAction::Kind::Axis: {
+            double v = 0;
+            if (!parseNumber(w[3], v) || v < -1 || v > 1) { fail("axis value \"" + w[3] + "\" must be a number from -1 to 1"); continue; }
+            a.target = w[2];
+            a.value = static_cast<float>(v);
+            break;
+        }
+        case InputAction::Kind::Tap: case InputAction::Kind::Down: case InputAction::Kind::Up:
+            if (w[2][0] != '/') { fail("\"" + w[2] + "\" must be an object path starting with /"); continue; }
+            a.target = w[2];
+            break;
+        case InputAction::Kind::Command:
+            if (!splitCommand(w[2], a.target, a.method)) { fail("\"" + w[2] + "\" must read /Path/To/Object.method"); continue; }
+            break;
+        case InputAction::Kind::Load: {
+            double i = 0;
+            if (!parseNumber(w[2], i) || i < 0 || i > 99 || i != std::floor(i)) { fail("\"" + w[2] + "\" is not a scene index"); continue; }
+            a.index = static_cast<int>(i);
+            break;
+        }
+        }
+        if (a.frame < lastFrame) { fail("actions must come in time order"); continue; }
+        lastFrame = a.frame;
+        out.push_back(a);
+    }
+    return errors.size() == before;
+}
+
+bool InputScript::load(const std::string& path, double dt, std::vector<InputAction>& out,
+                       std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path + ": cannot be read");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path, dt, out, errors);
+}
+
+bool applyInputAction(Engine& engine, const InputAction& a, std::string& problem) {
+    using Kind = InputAction::Kind;
+    if (a.kind == Kind::Axis) {
+        engine.input().setAxis(a.target, a.value);
+        return true;
+    }
+    if (a.kind == Kind::Load) {
+        if (a.index < 0 || a.index >= static_cast<int>(engine.scenePaths().size())) {
+            problem = "scene " + std::to_string(a.index) + " does not exist";
+            return false;
+        }
+        engine.requestSceneLoad(a.index);
+        return true;
+    }
+    SceneObject* o = engine.scene().findByPath(a.target);
+    if (!o) {
+        problem = "no object at \"" + a.target + "\"";
+        return false;
+    }
+    if (a.kind == Kind::Command) {
+        for (const auto& c : o->components()) {
+            if (const MethodInfo* m = c->type().method(a.method)) {
+                engine.scene().guarded(*c, "command", [&] { m->call(*c); });
+                return true;
+            }
+        }
+        problem = "no component on \"" + a.target + "\" has a command \"" + a.method + "\"";
+        return false;
+    }
+    const auto kind = a.kind == Kind::Tap ? PointerEvent::Kind::Tap
+                      : a.kind == Kind::Down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
+    engine.input().queueDirect(DirectPointerEvent{kind, o->handle()});
+    return true;
+}
+
+} // namespace gw

@@ -1,0 +1,53 @@
+#pragma once
+// Scripted input for headless runs, one action a line:
+//
+//   # comment
+//   <when> <action> <arguments>
+//
+// <when> is a time in seconds of real time since the run started (1.5), or fN for a frame number
+// (f90); an action applies just before the first frame that starts at or after that time.
+// Actions:
+//   axis <name> <value>        set a joystick axis, e.g. "axis Horizontal -1" (kept until changed)
+//   tap <path>                 tap the object or widget at <path> ("/HUD/SelectMage")
+//   down <path> / up <path>    pointer down / up on the widget at <path>
+//   command <path>.<method>    run a command, e.g. "command /Managers/GameManager.PauseGame"
+//   load <index>               load scene <index> at the end of that frame
+// Lines must come in time order. Problems are reported as "file:line: what is wrong".
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Engine;
+
+struct InputAction {
+    enum class Kind { Axis, Tap, Down, Up, Command, Load };
+    long frame = 0;       ///< applied before frame `frame + 1` runs (0: before the first frame)
+    Kind kind = Kind::Axis;
+    std::string target;   ///< object path (tap, down, up, command), axis name (axis)
+    std::string method;   ///< command method
+    float value = 0;      ///< axis value
+    int index = 0;        ///< scene index (load)
+
+    nlohmann::json toJson() const;
+    /// Reads an action written by toJson(); false with `error` set when it is malformed.
+    static bool fromJson(const nlohmann::json& j, InputAction& out, std::string& error);
+};
+
+class InputScript {
+public:
+    /// Parses script text; `dt` turns times into frames. False with every problem in `errors`.
+    static bool parse(const std::string& text, const std::string& label, double dt,
+                      std::vector<InputAction>& out, std::vector<std::string>& errors);
+    static bool load(const std::string& path, double dt, std::vector<InputAction>& out,
+                     std::vector<std::string>& errors);
+};
+
+/// Applies an action now (the driver calls it just before the frame runs). False with `problem`
+/// set when its target does not exist in the running scene; nothing is applied then.
+bool applyInputAction(Engine& engine, const InputAction& action, std::string& problem);
+
+} // namespace gw
