@@ -8,7 +8,7 @@ namespace gwtest {
 void Graveyard::SetUp() {
     gw::registerEngineTypes();
     gw::registerGameTypes();
-    engine.trace().setSink([this](const nlohmann::json& e) { events.push_back(e); });
+    engine.trace().addListener([this](const nlohmann::json& e) { events.push_back(e); });
     engine.log().addSink([this](std::string_view line) { logLines.emplace_back(line); });
     std::vector<std::string> errors;
     ASSERT_TRUE(engine.loadSceneFile(GW_TEST_FIXTURES "/enemies/graveyard.json", 1, &errors))
