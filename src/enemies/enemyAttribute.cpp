@@ -2,6 +2,7 @@
 
 #include "enemies/enemyMotion.hpp"
 #include "enemies/forEachSceneItem.hpp"
+#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
@@ -36,7 +37,7 @@ void enemyAttribute::start() {
 }
 
 void enemyAttribute::instanceHealthBar() {
-    gw::SceneObject& anchor = *object().child(0);
+    gw::SceneObject& anchor = required(object().child(0), object(), "child 0 (the health-bar anchor)");
     gw::SceneObject* bar = scene().clone(*healthBar, anchor.position());
     bar->setParent(&anchor);
     dinamicHealthBar = bar;
@@ -46,13 +47,13 @@ void enemyAttribute::update() {
     if (Health > maxHealth) Health = maxHealth;
 
     if (Health <= 0) {
-        auto& body = *getComponent<gw::Body2D>();
+        auto& body = required(getComponent<gw::Body2D>(), object(), "Body2D");
         body.setGravityScale(kDeadGravityScale);
         if (!isPlaySoundDied) {
             GameManager::instance->playSound(kSoundEnemyDeath);
             isPlaySoundDied = true;
         }
-        getComponent<gw::Animator>()->play("Dead");
+        required(getComponent<gw::Animator>(), object(), "Animator").play("Dead");
         // A hit may have left the bar under the world canvas; from here on it goes with the enemy.
         if (gw::SceneObject* bar = dinamicHealthBar.get()) bar->setParent(&object());
         if (!isDiedStartInvoke) {
@@ -68,9 +69,10 @@ void enemyAttribute::update() {
     }
 
     if (gw::SceneObject* bar = dinamicHealthBar.get()) {
-        const gw::Vec3 anchor = object().child(0)->position();
+        const gw::Vec3 anchor = required(object().child(0), object(), "child 0").position();
         if (bar->position() != anchor) bar->setPosition(anchor);
-        bar->child(0)->getComponent<gw::FillImage>()->setFillAmount(Health / maxHealth);
+        gw::SceneObject& fill = required(bar->child(0), *bar, "child 0");
+        required(fill.getComponent<gw::FillImage>(), fill, "FillImage").setFillAmount(Health / maxHealth);
     }
 }
 

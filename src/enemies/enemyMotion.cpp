@@ -2,6 +2,7 @@
 
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/forEachSceneItem.hpp"
+#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
@@ -51,7 +52,7 @@ void enemyMotion::timeStartRun() { ISstartRun = true; }
 void enemyMotion::update() {
     // Exactly 1: a slowed game (0.5) freezes the enemies as a stopped one does.
     if (engine().time().timeScale() != 1.0f) return;
-    if (getComponent<enemyAttribute>()->Health <= 0 || startWave) return;
+    if (required(getComponent<enemyAttribute>(), object(), "enemyAttribute").Health <= 0 || startWave) return;
 
     const float s = directionSteps >= 0 ? 1.0f : -1.0f;
     const float step = s * speed * engine().time().deltaTime();
@@ -60,7 +61,7 @@ void enemyMotion::update() {
     if (ISstartRun && run) {
         const gw::Vec3 p = self.position();
         self.setPosition({p.x - step, p.y, 0});
-        getComponent<gw::Animator>()->play("Run");
+        required(getComponent<gw::Animator>(), object(), "Animator").play("Run");
     }
     if (isStartSteps) {
         ISstartRun = false;
@@ -68,7 +69,7 @@ void enemyMotion::update() {
         const gw::Vec3 p = self.position();
         if (p.x > distX) {
             self.setPosition({p.x - step, p.y, 0});
-            getComponent<gw::Animator>()->play("Run");
+            required(getComponent<gw::Animator>(), object(), "Animator").play("Run");
         } else {
             self.setPosition({p.x, p.y - step, 0});
         }
@@ -77,7 +78,7 @@ void enemyMotion::update() {
 
 void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
     if (other.tag() == "StepsAndTrigger") {
-        sizetX = other.getComponent<gw::BoxShape2D>()->size().x * kStairWalkPerWidth;
+        sizetX = required(other.getComponent<gw::BoxShape2D>(), other, "BoxShape2D").size().x * kStairWalkPerWidth;
         isStartSteps = true;
         posX = object().position().x;
         distX = object().position().x - sizetX;
@@ -89,7 +90,7 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
         if (e.trace().enabled()) e.trace().emit("health", {{"value", gm.PlayerHealth}});
         gw::SceneObject* anchor = object().child(0);
         // Dead or alive the enemy costs the point; its bar goes with child 0 when that is destroyed.
-        if (gw::SceneObject* bar = getComponent<enemyAttribute>()->dinamicHealthBar.get()) bar->setParent(anchor);
+        if (gw::SceneObject* bar = required(getComponent<enemyAttribute>(), object(), "enemyAttribute").dinamicHealthBar.get()) bar->setParent(anchor);
         gm.changeHealth();
         if (anchor) scene().destroy(*anchor);
         scene().destroy(object());
@@ -97,8 +98,8 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
     if (other.name() == "fallingToTheGrave") {
         isTrack = true;
         run = false;
-        getComponent<gw::Body2D>()->setGravityScale(kGraveGravityScale);
-        getComponent<gw::Animator>()->play("fallingToTheGrave");
+        required(getComponent<gw::Body2D>(), object(), "Body2D").setGravityScale(kGraveGravityScale);
+        required(getComponent<gw::Animator>(), object(), "Animator").play("fallingToTheGrave");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "hero/ControlActiveCharacter.hpp"
 
+#include "enemies/required.hpp"
 #include "hero/playerAttribute.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
@@ -30,7 +31,7 @@ void ControlActiveCharacter::update() {
     if (!hero) return;
     auto* attr = hero->getComponent<playerAttribute>();
     if (!attr || !attr->status) return;
-    auto& anim = *hero->getComponent<gw::Animator>();
+    auto& anim = required(hero->getComponent<gw::Animator>(), *hero, "Animator");
 
     // The axes stored on the previous frame decide facing and animation.
     if (position.y != 0) anim.setTrigger("Run");

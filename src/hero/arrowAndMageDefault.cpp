@@ -2,6 +2,7 @@
 
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/hitEnemy.hpp"
+#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/cellScene.hpp"
@@ -58,7 +59,7 @@ void arrowAndMageDefault::hit(gw::SceneObject& enemy) {
 
 void arrowAndMageDefault::onTriggerEnter(gw::SceneObject& other) {
     if (other.tag() != "Enemy") return;
-    auto& target = *other.getComponent<enemyAttribute>();
+    auto& target = required(other.getComponent<enemyAttribute>(), other, "enemyAttribute");
 
     if (activeIs(classCharacter::Archer) && target.Health > 0) {
         // Only the first qualifying touch hits; destruction waits for the end of the frame.

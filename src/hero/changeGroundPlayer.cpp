@@ -1,5 +1,6 @@
 #include "hero/changeGroundPlayer.hpp"
 
+#include "enemies/required.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/playerAttribute.hpp"
 #include "platform/physics/body2d.hpp"
@@ -23,10 +24,10 @@ void changeGroundPlayer::start() { scheduleCall("TimeChangeCollider", kSetUpDela
 
 void changeGroundPlayer::TimeChangeCollider() {
     ControlActiveCharacter& control = *ControlActiveCharacter::instance;
-    auto& body = *getComponent<gw::Body2D>();
+    auto& body = required(getComponent<gw::Body2D>(), object(), "Body2D");
     if (control.statusGround) {
         body.setGravityScale(kGroundGravityScale);
-        auto& attr = *getComponent<playerAttribute>();
+        auto& attr = required(getComponent<playerAttribute>(), object(), "playerAttribute");
         attr.speed = attr.normalSpeed;
     }
     if (!control.statusGround) body.setGravityScale(kStairsGravityScale);
@@ -34,7 +35,7 @@ void changeGroundPlayer::TimeChangeCollider() {
 
 // Three settings, each replacing the last: the body ends with only its rotation frozen.
 void changeGroundPlayer::freeBothAxes() {
-    auto& body = *getComponent<gw::Body2D>();
+    auto& body = required(getComponent<gw::Body2D>(), object(), "Body2D");
     body.setConstraints(gw::kFreezePositionY);
     body.setConstraints(gw::kFreezePositionX);
     body.setConstraints(gw::kFreezeRotation);
@@ -44,19 +45,19 @@ void changeGroundPlayer::onTriggerStay(gw::SceneObject& other) {
     if (!isStairs(other)) return;
     freeBothAxes();
     if (!isSpeed) {
-        getComponent<playerAttribute>()->speed *= kStairsSpeedFactor;
+        required(getComponent<playerAttribute>(), object(), "playerAttribute").speed *= kStairsSpeedFactor;
         isSpeed = true;
     }
     ControlActiveCharacter::instance->statusGround = false;
-    getComponent<gw::Body2D>()->setGravityScale(kStairsGravityScale);
+    required(getComponent<gw::Body2D>(), object(), "Body2D").setGravityScale(kStairsGravityScale);
 }
 
 void changeGroundPlayer::onTriggerExit(gw::SceneObject&) {
     freeBothAxes();
     if (isSpeed) {
-        getComponent<playerAttribute>()->speed /= kStairsSpeedFactor;
+        required(getComponent<playerAttribute>(), object(), "playerAttribute").speed /= kStairsSpeedFactor;
         isSpeed = false;
     }
-    getComponent<gw::Body2D>()->setGravityScale(kGroundGravityScale);
+    required(getComponent<gw::Body2D>(), object(), "Body2D").setGravityScale(kGroundGravityScale);
     ControlActiveCharacter::instance->statusGround = true;
 }

@@ -2,6 +2,7 @@
 
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/hitEnemy.hpp"
+#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/arrowAndMageDefault.hpp"
@@ -44,8 +45,8 @@ void playerAttack::update() {
     const float dt = engine().time().deltaTime();
     gw::SceneObject* hero = ControlActiveCharacter::activeHero();
     if (hero) {
-        auto& attr = *hero->getComponent<playerAttribute>();
-        auto& gauge = *getComponent<gw::FillImage>();
+        auto& attr = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute");
+        auto& gauge = required(getComponent<gw::FillImage>(), object(), "FillImage");
         if (attr.attack) gauge.setFillAmount(gauge.fillAmount() + (1 / attr.timeAttack) * dt);
         // The fill image clamps, so the sum reaches exactly 1 on the frame it would pass it.
         if (gauge.fillAmount() == 1.0f) {
@@ -57,7 +58,7 @@ void playerAttack::update() {
     if (!running(engine()) || _statusAttack != statusAttack::timerChangeMoreAttack || !hero) return;
     timerChange += dt;
     // Set back rather than reduced by 1: ticks come at least 0.5 s (0.7 s for the mage) apart.
-    const classCharacter kind = hero->getComponent<playerAttribute>()->_classCharacter;
+    const classCharacter kind = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute")._classCharacter;
     if (timerChange >= kHoldThreshold) {
         timerChange = kind == classCharacter::Mage ? kAfterTickMage : kAfterTickArcherWarrior;
         timer();
@@ -72,16 +73,16 @@ void playerAttack::onPointerDown() {
 void playerAttack::onPointerUp() { isPointed = false; }
 
 void playerAttack::shoot(const gw::SceneObject& projectile, gw::SceneObject& hero) {
-    gw::SceneObject* shot = scene().clone(projectile, hero.child(0)->position());
-    const bool flip = hero.getComponent<playerAttribute>()->flip;
+    gw::SceneObject* shot = scene().clone(projectile, required(hero.child(0), hero, "child 0").position());
+    const bool flip = required(hero.getComponent<playerAttribute>(), hero, "playerAttribute").flip;
     shot->setRotation({0, flip ? 180.0f : 0.0f, 0});
 }
 
 void playerAttack::timer() {
     if (!running(engine()) || !isPointed) return;
     gw::SceneObject& hero = *ControlActiveCharacter::activeHero();
-    auto& attr = *hero.getComponent<playerAttribute>();
-    auto& anim = *hero.getComponent<gw::Animator>();
+    auto& attr = required(hero.getComponent<playerAttribute>(), hero, "playerAttribute");
+    auto& anim = required(hero.getComponent<gw::Animator>(), hero, "Animator");
     switch (attr._classCharacter) {
     case classCharacter::Archer:
     case classCharacter::Mage: {
@@ -96,7 +97,7 @@ void playerAttack::timer() {
     case classCharacter::Warrior:
         attr.attack = true;
         anim.setTrigger("Attack");
-        hero.child(0)->setActive(true);
+        required(hero.child(0), hero, "child 0 (the hit zone)").setActive(true);
         scheduleCall("timeAttackWarrior", kHitZoneTime);
         GameManager::instance->playSound(kSoundWarrior);
         break;
@@ -108,10 +109,10 @@ void playerAttack::Attack() {
     if (!running(engine()) || !hero) return;
     // Stops a running hold timer even when the gauge refuses the attack below.
     _statusAttack = statusAttack::isAttackOne;
-    if (getComponent<gw::FillImage>()->fillAmount() != 0.0f) return;
+    if (required(getComponent<gw::FillImage>(), object(), "FillImage").fillAmount() != 0.0f) return;
 
-    auto& attr = *hero->getComponent<playerAttribute>();
-    auto& anim = *hero->getComponent<gw::Animator>();
+    auto& attr = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute");
+    auto& anim = required(hero->getComponent<gw::Animator>(), *hero, "Animator");
     attr.attack = true;
     switch (attr._classCharacter) {
     case classCharacter::Archer:
@@ -136,7 +137,7 @@ void playerAttack::Attack() {
             const float dx = a.x - b.x;
             const float dy = a.y - b.y;
             const float distance = std::sqrt(dx * dx + dy * dy);
-            if (distance < reach && o->getComponent<enemyAttribute>()->Health > 0) {
+            if (distance < reach && required(o->getComponent<enemyAttribute>(), *o, "enemyAttribute").Health > 0) {
                 enemy = o;
                 engine().log().write(o->name());
                 hitEnemy(*o);
@@ -155,7 +156,7 @@ void playerAttack::timeAtatckInstanceSkillMage() {
 }
 
 void playerAttack::timeAttackWarrior() {
-    if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) hero->child(0)->setActive(false);
+    if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) required(hero->child(0), *hero, "child 0 (the hit zone)").setActive(false);
 }
 
 void playerAttack::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {

@@ -42,9 +42,9 @@ void Graveyard::frames(int count, double seconds) {
 
 int Graveyard::soundPlays(int slot) const {
     int n = 0;
-    // The game manager's own record of a slot (the sound source writes its own lines too).
+    // A slot's source records its slot index with each play.
     for (const auto& e : events)
-        if (e["event"] == "sound" && !e.contains("source") && e.value("slot", -1) == slot && e.value("action", "") == "play") ++n;
+        if (e["event"] == "sound" && e.value("slot", -1) == slot && e.value("action", "") == "play") ++n;
     return n;
 }
 
