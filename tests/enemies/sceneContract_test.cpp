@@ -42,7 +42,7 @@ struct Breakage {
     const char* message; // a part of the expected problem
 };
 
-class SceneContract : public testing::TestWithParam<Breakage> {};
+class ActorSceneContract : public testing::TestWithParam<Breakage> {};
 
 // Other suites may have cleared the loader's checks; these tests see exactly the actors' ones.
 void actorChecksOnly() {
@@ -53,7 +53,7 @@ void actorChecksOnly() {
     gw::addHeroContractChecks();
 }
 
-TEST(SceneContractFixture, TheGraveyardFixtureIsValid) {
+TEST(ActorSceneContractFixture, TheGraveyardFixtureIsValid) {
     actorChecksOnly();
     gw::Engine engine(gw::Engine::Options{.seed = 1, .quietLog = true});
     std::vector<std::string> errors;
@@ -61,7 +61,7 @@ TEST(SceneContractFixture, TheGraveyardFixtureIsValid) {
         << (errors.empty() ? "" : errors.front());
 }
 
-TEST_P(SceneContract, NamesTheObjectAndTheItem) {
+TEST_P(ActorSceneContract, NamesTheObjectAndTheItem) {
     actorChecksOnly();
     gw::Engine engine(gw::Engine::Options{.seed = 1, .quietLog = true});
     json doc = graveyard();
@@ -73,7 +73,7 @@ TEST_P(SceneContract, NamesTheObjectAndTheItem) {
     EXPECT_NE(all.str().find(GetParam().message), std::string::npos) << all.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SceneContract, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, ActorSceneContract, testing::Values(
     Breakage{"EnemyWithoutBody", [](json& d) { dropComponent(named(d["templates"], "boy"), "Body2D"); },
              "graveyard.json: boy: an enemy needs a Body2D"},
     Breakage{"EnemyWithoutMotion", [](json& d) { dropComponent(named(d["templates"], "boy"), "enemyMotion"); },
