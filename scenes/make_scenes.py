@@ -45,13 +45,13 @@ TUNING = {
     # class: ground speed, seconds of the charge gauge, damage a hit
     "heroes": {
         "Archer":  {"speed": 24.0, "timeAttack": 0.5, "damage": 1.0},
-        "Mage":    {"speed": 22.0, "timeAttack": 0.7, "damage": 1.5},
-        "Warrior": {"speed": 26.0, "timeAttack": 0.4, "damage": 2.0},
+        "Mage":    {"speed": 22.0, "timeAttack": 0.7, "damage": 0.85},
+        "Warrior": {"speed": 26.0, "timeAttack": 0.8, "damage": 1.0},
     },
     # impulse 20 a physics step; Box2D caps a step at 2 units (100 units/s):
-    # arrow mass 1 for 0.42 s flies about 38 units, bolt mass 2 for 0.3 s about 23 units
+    # arrow mass 1 for 0.42 s flies about 38 units, bolt mass 3 for 0.3 s about 17 units
     "arrowMass": 1.0,
-    "boltMass": 2.0,
+    "boltMass": 3.0,
 }
 
 TEXEL = 0.375
