@@ -15,7 +15,7 @@ constexpr int kKeyAttackPointer = 1000;
 constexpr int kFocusPointer = 1001;
 constexpr SDL_FingerID kMouse = -1;
 constexpr float kStickDeadZone = 0.2f;
-constexpr std::uint32_t kAdMinMillis = 400; // a tap already on its way must not close a fresh ad
+constexpr std::uint64_t kAdMinMillis = 400; // a tap already on its way must not close a fresh ad
 // The game's own names: looked up by name so the engine knows nothing of the game's classes.
 constexpr const char* kAttackType = "playerAttack";
 constexpr const char* kHeroSelectType = "instanceChangeCharacter";
@@ -263,9 +263,15 @@ bool DeviceInput::command(const char* typeName, const char* method) {
     return true;
 }
 
+void DeviceInput::noticeAd() {
+    if (adSeen_) return;
+    adSeen_ = true;
+    adSeenAt_ = SDL_GetTicks64();
+}
+
 bool DeviceInput::dismissAd() {
-    if (adSeenAt_ == 0) adSeenAt_ = std::max<std::uint32_t>(1, SDL_GetTicks());
-    if (SDL_GetTicks() - adSeenAt_ < kAdMinMillis) return false;
+    noticeAd();
+    if (SDL_GetTicks64() < adSeenAt_ + kAdMinMillis) return false;
     engine_.ads().dismiss();
     return true;
 }
@@ -281,11 +287,8 @@ void DeviceInput::writeAxes(bool force) {
 }
 
 void DeviceInput::beginFrame() {
-    if (engine_.ads().showing()) {
-        if (adSeenAt_ == 0) adSeenAt_ = std::max<std::uint32_t>(1, SDL_GetTicks());
-    } else {
-        adSeenAt_ = 0;
-    }
+    if (engine_.ads().showing()) noticeAd();
+    else adSeen_ = false;
     writeAxes(false);
     if (!playing()) focus_.refresh(engine_, width_, height_);
 }

@@ -59,6 +59,7 @@ private:
     void tapHero(int index);
     void togglePause();
     bool command(const char* typeName, const char* method);
+    void noticeAd();
     bool dismissAd();
     void navigate(int step);
     void writeAxes(bool force);
@@ -77,7 +78,8 @@ private:
     bool attackByPointer_ = false;
     Vec2 attackAt_;
     bool keyNavigation_ = false; // keys or pad used since the last finger or mouse
-    std::uint32_t adSeenAt_ = 0;  // SDL ticks when the shown interstitial was first seen
+    bool adSeen_ = false;         // the interstitial on screen has been seen by a frame or a press
+    std::uint64_t adSeenAt_ = 0;  // SDL ticks (ms) when it was first seen
 };
 
 } // namespace gw
