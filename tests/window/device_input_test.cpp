@@ -4,6 +4,8 @@
 #include "platform/app/windowed/button_focus.hpp"
 #include "platform/app/windowed/device_input.hpp"
 
+#include "frame_probe.hpp"
+
 #include "game/game_types.hpp"
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/core/engine.hpp"
@@ -22,17 +24,7 @@
 namespace {
 
 using Kind = gw::PointerEvent::Kind;
-
-template <class T>
-void setField(T& c, const char* name, const nlohmann::json& value) {
-    struct Reader final : gw::FieldReader {
-        void error(const std::string& what) override { ADD_FAILURE() << what; }
-        void pushPath(const std::string&) override {}
-        void popPath() override {}
-        gw::SceneObject* resolveObject(const std::string&) override { return nullptr; }
-    } reader;
-    c.type().field(name)->read(value, c, reader);
-}
+using gwtest::setField;
 
 class DeviceInputTest : public ::testing::Test {
 protected:

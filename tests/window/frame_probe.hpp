@@ -9,6 +9,9 @@
 #include "platform/render/text_renderer.hpp"
 #include "platform/ui/ui_rect.hpp"
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +49,20 @@ private:
     gw::SpriteCache sprites_;
     gw::SceneRenderer renderer_;
 };
+
+/// Sets a component's scene-file field from JSON, as a scene file would (fields are private).
+template <class T>
+void setField(T& c, const char* name, const nlohmann::json& value) {
+    struct Reader final : gw::FieldReader {
+        void error(const std::string& what) override { ADD_FAILURE() << what; }
+        void pushPath(const std::string&) override {}
+        void popPath() override {}
+        gw::SceneObject* resolveObject(const std::string&) override { return nullptr; }
+    } reader;
+    const gw::FieldInfo* f = c.type().field(name);
+    ASSERT_NE(f, nullptr) << name;
+    f->read(value, c, reader);
+}
 
 /// Pixels that differ between two frames of the same size inside a rectangle.
 int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width,

@@ -16,6 +16,7 @@
 namespace {
 
 using gwtest::FrameProbe;
+using gwtest::setField;
 
 struct ScreenCase {
     const char* fixture;
@@ -100,20 +101,6 @@ gw::SceneObject* stage(FrameProbe& probe) {
     cam->setTag("MainCamera");
     cam->addComponent<gw::Camera>();
     return cam;
-}
-
-// Scene-file fields are private; tests set them the way a scene does.
-template <class T>
-void setField(T& c, const char* name, const nlohmann::json& value) {
-    struct Reader final : gw::FieldReader {
-        void error(const std::string& what) override { ADD_FAILURE() << what; }
-        void pushPath(const std::string&) override {}
-        void popPath() override {}
-        gw::SceneObject* resolveObject(const std::string&) override { return nullptr; }
-    } reader;
-    const gw::FieldInfo* f = c.type().field(name);
-    ASSERT_NE(f, nullptr) << name;
-    f->read(value, c, reader);
 }
 
 gw::SceneObject* sprite(FrameProbe& probe, const char* name, gw::Vec3 at, const nlohmann::json& fields) {
