@@ -49,7 +49,25 @@ int frameOf(const SpriteSheet::Animation& anim, const Animator* animator, double
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextRenderer& text)
-    : renderer_(renderer), sprites_(sprites), text_(text) {}
+    : renderer_(renderer), sprites_(sprites), text_(text) {
+    SDL_RendererInfo info{};
+    prescale_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c, bool flip) {
+    if (!e || animation < 0 || static_cast<std::size_t>(animation) >= e->textures.size()) return;
+    const auto& frames = e->textures[static_cast<std::size_t>(animation)];
+    if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size()) return;
+    SDL_Texture* t = frames[static_cast<std::size_t>(frame)];
+    const float x0 = std::round(dst.x), y0 = std::round(dst.y);
+    const SDL_FRect d{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+    if (prescale_)
+        if (SDL_Texture* s = sprites_.scaled(*e, animation, frame, static_cast<int>(d.w), static_cast<int>(d.h))) t = s;
+    if (!t) return;
+    tint(t, c);
+    if (flip) SDL_RenderCopyExF(renderer_, t, nullptr, &d, 0, nullptr, SDL_FLIP_HORIZONTAL);
+    else SDL_RenderCopyF(renderer_, t, nullptr, &d);
+}
 
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     width_ = width;
@@ -104,8 +122,8 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
         anim = e->animationIndex(sr.animation());
     if (anim < 0) return;
     const auto& animation = e->sheet.animations()[static_cast<std::size_t>(anim)];
-    SDL_Texture* tex = e->textures[static_cast<std::size_t>(anim)]
-                                   [static_cast<std::size_t>(frameOf(animation, animator, gameTime))];
+    const int frameNo = frameOf(animation, animator, gameTime);
+    SDL_Texture* tex = e->textures[static_cast<std::size_t>(anim)][static_cast<std::size_t>(frameNo)];
     if (!tex) return;
 
     const Vec3 pos = item.object->position();
@@ -132,9 +150,13 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
     if (angle > kPi) angle -= 2 * kPi;
     if (angle < -kPi) angle += 2 * kPi;
     const double degrees = std::fabs(angle) < 1e-4f ? 0.0 : -angle * 180.0 / kPi;
-    const SDL_FPoint pivot{(flip ? 1 - fx : fx) * dst.w, fy * dst.h};
-    tint(tex, sr.tint());
-    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, degrees, &pivot, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    if (degrees == 0) {
+        blit(e, anim, frameNo, dst, sr.tint(), flip);
+    } else {
+        const SDL_FPoint pivot{(flip ? 1 - fx : fx) * dst.w, fy * dst.h};
+        tint(tex, sr.tint());
+        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, degrees, &pivot, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    }
     ++stats_.sprites;
 }
 
@@ -147,48 +169,53 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
     bool drew = false;
     const auto* image = o.getComponent<FillImage>();
     if (image && image->color().a > 0) {
-        SDL_Texture* tex = image->sprite().empty() ? nullptr : stillFrame(sprites_.get(image->sprite()));
+        const SpriteCache::Entry* entry = image->sprite().empty() ? nullptr : sprites_.get(image->sprite());
+        SDL_Texture* tex = stillFrame(entry);
         const float fill = image->fillAmount();
         if (image->fillMethod() == FillMethod::Radial) {
             if (tex) tint(tex, image->color());
             fillRadial(renderer_, tex, rect, image->color(), fill);
         } else if (fill > 0) {
             const bool horizontal = image->fillMethod() == FillMethod::Horizontal;
-            ScreenRect part = rect;
-            // Horizontal bars fill from the left, vertical ones from the bottom.
-            if (horizontal) part.w = rect.w * fill;
-            else { part.h = rect.h * fill; part.y = rect.y + rect.h - part.h; }
             if (tex) {
+                // The whole image on whole pixels; the fill shows its left (or bottom) part unscaled.
+                const float x0 = std::round(rect.x), y0 = std::round(rect.y);
+                const int w = static_cast<int>(std::round(rect.x + rect.w) - x0), h = static_cast<int>(std::round(rect.y + rect.h) - y0);
+                SDL_Texture* use = prescale_ ? sprites_.scaled(*entry, 0, 0, w, h) : nullptr;
+                if (!use) use = tex;
                 int tw = 0, th = 0;
-                SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-                SDL_FRect dst{part.x, part.y, part.w, part.h};
+                SDL_QueryTexture(use, nullptr, nullptr, &tw, &th);
                 SDL_Rect src{0, 0, tw, th};
-                if (horizontal) src.w = std::max(1, static_cast<int>(std::lround(tw * fill)));
-                else { src.h = std::max(1, static_cast<int>(std::lround(th * fill))); src.y = th - src.h; }
-                tint(tex, image->color());
-                SDL_RenderCopyF(renderer_, tex, &src, &dst);
+                SDL_FRect dst{x0, y0, static_cast<float>(w), static_cast<float>(h)};
+                if (horizontal) {
+                    src.w = std::max(1, static_cast<int>(std::lround(tw * fill)));
+                    dst.w = std::round(w * static_cast<float>(src.w) / tw);
+                } else {
+                    src.h = std::max(1, static_cast<int>(std::lround(th * fill)));
+                    src.y = th - src.h;
+                    dst.h = std::round(h * static_cast<float>(src.h) / th);
+                    dst.y = y0 + h - dst.h;
+                }
+                tint(use, image->color());
+                SDL_RenderCopyF(renderer_, use, &src, &dst);
             } else {
+                ScreenRect part = rect;
+                if (horizontal) part.w = rect.w * fill;
+                else { part.h = rect.h * fill; part.y = rect.y + rect.h - part.h; }
                 fillRect(renderer_, part, image->color());
             }
         }
         drew = true;
     }
     if (const auto* stick = o.getComponent<Joystick>()) {
-        if (!image) {
-            if (SDL_Texture* base = stillFrame(sprites_.get("joystick_base"))) {
-                tint(base, {255, 255, 255, 255});
-                const SDL_FRect dst{rect.x, rect.y, rect.w, rect.h};
-                SDL_RenderCopyF(renderer_, base, nullptr, &dst);
-            }
-        }
+        if (!image) blit(sprites_.get("joystick_base"), 0, 0, {rect.x, rect.y, rect.w, rect.h}, {255, 255, 255, 255});
         // The knob travels inside the base's circle.
         const float knob = std::min(rect.w, rect.h) * 0.46f;
         const float travel = (std::min(rect.w, rect.h) - knob) * 0.5f;
         const Vec2 c{rect.x + rect.w * 0.5f + stick->knob().x * travel, rect.y + rect.h * 0.5f - stick->knob().y * travel};
-        if (SDL_Texture* k = stillFrame(sprites_.get("joystick_knob"))) {
-            tint(k, {255, 255, 255, static_cast<unsigned char>(stick->held() ? 255 : 220)});
-            const SDL_FRect dst{c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob};
-            SDL_RenderCopyF(renderer_, k, nullptr, &dst);
+        if (const SpriteCache::Entry* k = sprites_.get("joystick_knob")) {
+            blit(k, 0, 0, {c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob},
+                 {255, 255, 255, static_cast<unsigned char>(stick->held() ? 255 : 220)});
         } else {
             fillCircle(renderer_, c, knob * 0.5f, {200, 200, 220, 200});
         }
@@ -227,12 +254,9 @@ void SceneRenderer::drawHouseAd() {
     const struct { const char* sprite; float x; } figures[] = {{"archer", 0.18f}, {"mage", 0.30f}, {"warrior", 0.42f},
                                                                {"boy", 0.62f}, {"punk", 0.74f}};
     for (const auto& f : figures) {
-        if (SDL_Texture* t = stillFrame(sprites_.get(f.sprite))) {
-            tint(t, {255, 255, 255, 255});
-            const float s = (f.x < 0.5f ? 150 : 110) * u;
-            const SDL_FRect dst{card.x + card.w * f.x - s * 0.5f, card.y + card.h * 0.78f - s, s, s};
-            SDL_RenderCopyF(renderer_, t, nullptr, &dst);
-        }
+        const float s = (f.x < 0.5f ? 150 : 110) * u;
+        blit(sprites_.get(f.sprite), 0, 0, {card.x + card.w * f.x - s * 0.5f, card.y + card.h * 0.78f - s, s, s},
+             {255, 255, 255, 255});
     }
     fillRect(renderer_, {card.x, card.y + card.h * 0.78f, card.w, 6 * u}, {70, 96, 60, 255});
     text_.draw("GRAVEWATCH", {card.x, card.y + 30 * u, card.w, 80 * u}, 72 * u, {240, 226, 160, 255}, TextAlign::Center);

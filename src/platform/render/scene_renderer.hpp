@@ -13,12 +13,13 @@
 // in world units on a world canvas).
 
 #include "platform/core/math.hpp"
+#include "platform/render/sprite_cache.hpp"
 #include "platform/ui/ui_rect.hpp"
+
+#include <SDL.h>
 
 #include <cstdint>
 #include <vector>
-
-struct SDL_Renderer;
 
 namespace gw {
 
@@ -26,7 +27,6 @@ class Camera;
 class Canvas;
 class Engine;
 class SceneObject;
-class SpriteCache;
 class SpriteRenderer;
 class TextRenderer;
 
@@ -60,8 +60,11 @@ private:
     void drawCanvas(const SceneObject& canvasObject, const Canvas& canvas);
     void drawWidget(const SceneObject& o, const ScreenRect& rect, float scale);
     void drawHouseAd();
+    /// Copies a sprite frame onto `dst` (whole pixels) tinted, pre-scaled on the software renderer.
+    void blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color tint, bool flip = false);
 
     SDL_Renderer* renderer_;
+    bool prescale_ = false; // the software renderer: copy pre-scaled frames, never scale per copy
     SpriteCache& sprites_;
     TextRenderer& text_;
     int width_ = 0, height_ = 0;

@@ -37,12 +37,29 @@ public:
 
     /// The sprite of that name, loading it on first use; null when it cannot be loaded.
     const Entry* get(const std::string& name);
+    /// A frame already scaled to w x h pixels (nearest neighbour), made on first use and kept:
+    /// the software renderer copies an unscaled texture about twenty times faster than it
+    /// scales one. Null when it cannot be made.
+    SDL_Texture* scaled(const Entry& entry, int animation, int frame, int w, int h);
+    /// Drops the scaled frames (the screen size changed, so the sizes in use change too).
+    void clearScaled();
 
 private:
     SDL_Renderer* renderer_;
     std::string assetDir_;
     Reporter report_;
     std::unordered_map<std::string, std::unique_ptr<Entry>> entries_; // null entry: failed once
+    struct ScaledKey {
+        const Entry* entry;
+        int animation, frame, w, h;
+        friend bool operator==(const ScaledKey& a, const ScaledKey& b) {
+            return a.entry == b.entry && a.animation == b.animation && a.frame == b.frame && a.w == b.w && a.h == b.h;
+        }
+    };
+    struct ScaledHash {
+        std::size_t operator()(const ScaledKey& k) const;
+    };
+    std::unordered_map<ScaledKey, SDL_Texture*, ScaledHash> scaled_;
 };
 
 } // namespace gw

@@ -56,7 +56,7 @@ float textAdvance(const stbtt_packedchar* chars, std::string_view s) {
 }
 } // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), info_(std::make_unique<FontInfo>()) {}
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : info_(std::make_unique<FontInfo>()) { setRenderer(renderer); }
 
 TextRenderer::~TextRenderer() { clearAtlases(); }
 
@@ -64,6 +64,9 @@ void TextRenderer::setRenderer(SDL_Renderer* renderer) {
     if (renderer == renderer_) return;
     clearAtlases();
     renderer_ = renderer;
+    // Oversampled glyphs are drawn scaled down: smooth on a GPU, slow on the software renderer.
+    SDL_RendererInfo info{};
+    oversample_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 std::string TextRenderer::fontPath(const std::string& flagPath) {
@@ -102,7 +105,7 @@ TextRenderer::Atlas* TextRenderer::atlas(int px) {
     // Sizes follow the window; a long session of resizes must not pile up textures.
     if (atlases_.size() >= 32) clearAtlases();
     auto a = std::make_unique<Atlas>();
-    const int over = px <= 40 ? 2 : 1; // oversampled small text stays crisp under linear filtering
+    const int over = oversample_ && px <= 40 ? 2 : 1; // small text stays crisp under linear filtering
     for (int side = 256; side <= 4096 && !a->texture; side *= 2) {
         std::vector<unsigned char> alpha(static_cast<std::size_t>(side) * side);
         stbtt_pack_context ctx;

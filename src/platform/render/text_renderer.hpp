@@ -50,7 +50,8 @@ private:
     void drawLine(std::string_view line, float x, float baseline, Atlas& a, Color color);
     void wrap(std::string_view text, float maxWidth, Atlas& a);
 
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_ = nullptr;
+    bool oversample_ = false;
     std::vector<unsigned char> font_;
     struct FontInfo;
     std::unique_ptr<FontInfo> info_;

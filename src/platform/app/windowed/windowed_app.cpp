@@ -142,7 +142,8 @@ bool WindowedApp::runFrame() {
     w = std::max(1, w);
     h = std::max(1, h);
     if (w != lastWidth_ || h != lastHeight_) {
-        text_->clearAtlases(); // text sizes follow the screen
+        text_->clearAtlases(); // text and pre-scaled sizes follow the screen
+        sprites_->clearScaled();
         lastWidth_ = w;
         lastHeight_ = h;
     }
