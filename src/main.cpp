@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", win.seed, "Master random seed (default: the clock)");
     app.add_option("--scene-dir", win.sceneDir, "Folder holding menu.json and game.json");
     app.add_option("--font", win.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
+    app.add_option("--screenshot", win.screenshot, "Write the window's frame to FILE (PNG), then quit");
+    app.add_option("--screenshot-after", win.screenshotAfter, "Seconds to play before --screenshot (default 2)")->check(CLI::Range(0.0, 1e5));
 
     gw::ShotOptions shot;
     shot.sceneDir = win.sceneDir;

@@ -1,7 +1,7 @@
 #include "platform/render/offscreen_frame.hpp"
 
 #include <SDL.h>
-#include <stb_image_write.h>
+#include "platform/render/png_file.hpp"
 
 namespace gw {
 
@@ -38,11 +38,7 @@ bool OffscreenFrame::writePng(const std::string& path, std::string& error) const
         for (int x = 0; x < width_; ++x)
             for (int c = 0; c < 3; ++c)
                 rows[(static_cast<std::size_t>(y) * width_ + x) * 3 + c] = static_cast<char>(src[y * surface_->pitch + x * 4 + c]);
-    if (!stbi_write_png(path.c_str(), width_, height_, 3, rows.data(), width_ * 3)) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    return true;
+    return gw::writePng(path, width_, height_, reinterpret_cast<const unsigned char*>(rows.data()), width_ * 3, error);
 }
 
 } // namespace gw

@@ -5,6 +5,7 @@
 #include "platform/app/windowed/device_input.hpp"
 #include "platform/app/windowed/mixer_audio_backend.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/render/png_file.hpp"
 #include "platform/render/scene_renderer.hpp"
 #include "platform/render/sprite_cache.hpp"
 #include "platform/render/text_renderer.hpp"
@@ -161,14 +162,29 @@ bool WindowedApp::runFrame() {
     const double dt = std::clamp(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()),
                                  0.0, kLongestFrame);
     lastCounter_ = now;
+    runSeconds_ += dt;
     engine.runFrame(dt);
     wasSuspended_ = engine.suspended();
 
     scene_->draw(engine, w, h);
     ScreenRect ring;
     if (input_->focusRing(ring)) scene_->drawFocus(ring);
+    // A screenshot is read before the present, while the frame is still the one drawn.
+    if (!options_.screenshot.empty() && runSeconds_ >= options_.screenshotAfter) {
+        writeScreenshot(w, h);
+        return false;
+    }
     SDL_RenderPresent(renderer_);
     return true;
+}
+
+bool WindowedApp::writeScreenshot(int width, int height) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::string problem;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) != 0) problem = SDL_GetError();
+    else if (writePng(options_.screenshot, width, height, rgb.data(), width * 3, problem)) return true;
+    engine_->log().write("screenshot: " + problem);
+    return false;
 }
 
 int WindowedApp::run() {

@@ -45,6 +45,7 @@ public:
 
 private:
     void windowEvent(int event);
+    bool writeScreenshot(int width, int height);
 
     WindowedOptions options_;
     SDL_Window* window_ = nullptr;
@@ -61,6 +62,7 @@ private:
     bool wasSuspended_ = false;
     int lastWidth_ = 0, lastHeight_ = 0;
     unsigned long long lastCounter_ = 0;
+    double runSeconds_ = 0;
 };
 
 } // namespace gw

@@ -14,6 +14,8 @@ struct WindowedOptions {
     std::string assetDir;           ///< assets/sprites and assets/sounds
     std::string fontPath;           ///< --font ("" = $GRAVEWATCH_FONT or DejaVu Sans)
     std::uint64_t seed = 0;         ///< --seed (0: from the clock)
+    std::string screenshot;         ///< --screenshot FILE: the window's frame as a PNG, then quit
+    double screenshotAfter = 2;     ///< --screenshot-after SECONDS of real time
 };
 
 } // namespace gw
