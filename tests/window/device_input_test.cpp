@@ -84,16 +84,26 @@ TEST_F(DeviceInputTest, AttackKeyIsAFingerOnTheAttackButton) {
     const gw::Vec2 centre = button->getComponent<gw::UiRect>()->screenRect(1280, 720).centre();
     gw::DeviceInput input(engine);
     input.setScreen(1280, 720, 1, 1);
-    for (SDL_Keycode k : {SDLK_SPACE, SDLK_j}) {
-        SCOPED_TRACE(k);
-        input.handle(keyEvent(k, true));
-        SDL_Event repeat = keyEvent(k, true);
-        repeat.key.repeat = 1;
-        input.handle(repeat); // a held key repeats; the finger stays down once
+    auto pad = [](bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        return e;
+    };
+    const struct { const char* what; SDL_Event press, repeat, release; } devices[] = {
+        {"Space", keyEvent(SDLK_SPACE, true), keyEvent(SDLK_SPACE, true), keyEvent(SDLK_SPACE, false)},
+        {"J", keyEvent(SDLK_j, true), keyEvent(SDLK_j, true), keyEvent(SDLK_j, false)},
+        {"pad A", pad(true), pad(true), pad(false)},
+    };
+    for (auto d : devices) {
+        SCOPED_TRACE(d.what);
+        input.handle(d.press);
+        d.repeat.key.repeat = 1;
+        input.handle(d.repeat); // a held key repeats; the finger stays down once
         auto down = take();
         ASSERT_EQ(down.size(), 1u);
         EXPECT_EQ(down[0].kind, Kind::Down);
-        input.handle(keyEvent(k, false));
+        input.handle(d.release);
         auto up = take();
         ASSERT_EQ(up.size(), 2u);
         EXPECT_EQ(up[0].kind, Kind::Up);
@@ -157,6 +167,19 @@ TEST_F(DeviceInputTest, KeysDriveTheAxesAndComingBackLetsGoOfEverything) {
     engine.input().setAxis("Vertical", -0.5f);
     input.beginFrame();
     EXPECT_EQ(engine.input().axis("Vertical"), -0.5f);
+
+    // The pad's stick adds to the keys (its y grows downwards); the result stays within -1..1.
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    stick.caxis.value = 32767;
+    input.handle(stick);
+    input.beginFrame();
+    EXPECT_EQ(engine.input().axis("Vertical"), 0.0f); // up key + stick down
+    stick.caxis.value = 2000; // inside the dead zone
+    input.handle(stick);
+    input.beginFrame();
+    EXPECT_EQ(engine.input().axis("Vertical"), 1.0f);
 
     input.handle(finger(SDL_FINGERDOWN, 5, 0.2f, 0.8f));
     take();
