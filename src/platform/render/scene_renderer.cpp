@@ -249,8 +249,8 @@ void SceneRenderer::drawHouseAd() {
     const ScreenRect card{w * 0.5f - 420 * u, h * 0.5f - 220 * u, 840 * u, 440 * u};
     fillRect(renderer_, {card.x - 4 * u, card.y - 4 * u, card.w + 8 * u, card.h + 8 * u}, {150, 120, 220, 255});
     fillRect(renderer_, card, {24, 18, 44, 255});
-    fillCircle(renderer_, {card.x + card.w - 110 * u, card.y + 110 * u}, 60 * u, {236, 232, 200, 255});
-    fillCircle(renderer_, {card.x + card.w - 88 * u, card.y + 96 * u}, 52 * u, {24, 18, 44, 255});
+    fillCircle(renderer_, {card.x + card.w - 70 * u, card.y + 70 * u}, 38 * u, {236, 232, 200, 255});
+    fillCircle(renderer_, {card.x + card.w - 56 * u, card.y + 60 * u}, 33 * u, {24, 18, 44, 255});
     const struct { const char* sprite; float x; } figures[] = {{"archer", 0.18f}, {"mage", 0.30f}, {"warrior", 0.42f},
                                                                {"boy", 0.62f}, {"punk", 0.74f}};
     for (const auto& f : figures) {
@@ -262,6 +262,8 @@ void SceneRenderer::drawHouseAd() {
     text_.draw("GRAVEWATCH", {card.x, card.y + 30 * u, card.w, 80 * u}, 72 * u, {240, 226, 160, 255}, TextAlign::Center);
     text_.draw("Three heroes. One tomb stone. Endless nights.", {card.x, card.y + 112 * u, card.w, 40 * u}, 28 * u,
                {210, 200, 240, 255}, TextAlign::Center);
+    text_.draw("Free tonight \u00b7 three classes \u00b7 endless waves", {card.x, card.y + card.h * 0.84f, card.w, 44 * u}, 28 * u,
+               {255, 214, 90, 255}, TextAlign::Center);
     text_.draw("AD", {w - 110 * u, 20 * u, 90 * u, 40 * u}, 26 * u, {255, 220, 120, 255}, TextAlign::Right);
     text_.draw("Tap or press any key to continue", {0, h - 110 * u, w, 60 * u}, 32 * u, {255, 255, 255, 255},
                TextAlign::Center);

@@ -131,6 +131,16 @@ bool WindowedApp::runFrame() {
         case SDL_WINDOWEVENT: windowEvent(e.window.event); break;
         case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; break;
         case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; break;
+        case SDL_KEYDOWN:
+            // F11 and Alt+Enter switch between the window and the whole screen.
+            if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_F11 ||
+                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
+            }
+            input_->handle(e);
+            break;
         default: input_->handle(e); break;
         }
     }

@@ -8,6 +8,7 @@
 // Like a phone app: losing focus or being minimised suspends the game and pauses the sound
 // device; coming back resumes both and lets go of whatever was held. While an interstitial
 // shows, the game is suspended too and the panel covers the screen until a tap or key.
+// F11 or Alt+Enter switches between the window and the whole screen.
 
 #include "platform/app/windowed/windowed_options.hpp"
 
