@@ -221,6 +221,9 @@ TEST_F(DeviceInputTest, FocusReachesOnlyButtonsATapWouldReachInReadingOrder) {
     bottom->addComponent<gw::Button>();
     gw::SceneObject* top = widget("Top", {0.5f, 1}, {0, -20});
     top->addComponent<gw::Button>();
+    gw::SceneObject* small = widget("Small", {1, 1}, {-20, -20}); // a toggle in the corner: reachable, not first
+    setField(*small->getComponent<gw::UiRect>(), "size", {60, 60});
+    small->addComponent<gw::Button>();
     gw::SceneObject* hidden = widget("Hidden", {0, 1}, {20, -20});
     hidden->addComponent<gw::Button>();
     // A panel on a canvas drawn later covers the top-left button.
@@ -235,10 +238,13 @@ TEST_F(DeviceInputTest, FocusReachesOnlyButtonsATapWouldReachInReadingOrder) {
 
     gw::ButtonFocus focus;
     focus.refresh(engine, 1280, 720);
-    EXPECT_EQ(focus.count(), 2u);
+    EXPECT_EQ(focus.count(), 3u);
     gw::ScreenRect r;
     ASSERT_TRUE(focus.focused(r));
-    EXPECT_EQ(r.centre().y, top->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().y);
+    EXPECT_EQ(r.centre().x, top->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().x);
+    focus.move(1); // reading order: the corner toggle shares the top row, right of it
+    ASSERT_TRUE(focus.focused(r));
+    EXPECT_EQ(r.centre().x, small->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().x);
     focus.move(1);
     ASSERT_TRUE(focus.focused(r));
     EXPECT_EQ(r.centre().y, bottom->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().y);

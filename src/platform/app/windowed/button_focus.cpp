@@ -51,11 +51,22 @@ void ButtonFocus::refresh(Engine& engine, int width, int height) {
     }
     const float row = std::max(1.0f, height / 20.0f);
     std::stable_sort(buttons_.begin(), buttons_.end(), [row](const Entry& a, const Entry& b) {
-        const float ra = std::floor(a.rect.centre().y / row), rb = std::floor(b.rect.centre().y / row);
+        // Rows by top edge: a small toggle beside a big button shares its row.
+        const float ra = std::floor(a.rect.y / row), rb = std::floor(b.rect.y / row);
         return ra != rb ? ra < rb : a.rect.x < b.rect.x;
     });
     const bool kept = std::any_of(buttons_.begin(), buttons_.end(), [&](const Entry& e) { return e.object == focus_; });
-    if (!kept) focus_ = buttons_.empty() ? Handle{} : buttons_.front().object;
+    if (kept) return;
+    // A fresh focus starts on the main action: the largest button (PLAY rather than the sound
+    // toggle), the first in reading order among those of about that size (RESUME atop a panel).
+    focus_ = {};
+    float largest = 0;
+    for (const Entry& e : buttons_) largest = std::max(largest, e.rect.w * e.rect.h);
+    for (const Entry& e : buttons_)
+        if (e.rect.w * e.rect.h >= 0.9f * largest) {
+            focus_ = e.object;
+            break;
+        }
 }
 
 void ButtonFocus::move(int step) {

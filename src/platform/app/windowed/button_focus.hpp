@@ -17,7 +17,7 @@ class SceneObject;
 class ButtonFocus {
 public:
     /// Finds the reachable buttons on a screen of this size; the focus stays on its button while
-    /// that is still reachable, else goes to the first one.
+    /// that is still reachable, else goes to the largest one (the first in reading order of those).
     void refresh(Engine& engine, int width, int height);
     /// Moves the focus by `step` places (wrapping round).
     void move(int step);
