@@ -237,7 +237,7 @@ TEST_F(DeviceInputTest, FocusReachesOnlyButtonsATapWouldReachInReadingOrder) {
     panel->addComponent<gw::FillImage>();
 
     gw::ButtonFocus focus;
-    focus.refresh(engine, 1280, 720);
+    focus.refresh(engine, 1280, 720, false);
     EXPECT_EQ(focus.count(), 3u);
     gw::ScreenRect r;
     ASSERT_TRUE(focus.focused(r));
@@ -253,9 +253,18 @@ TEST_F(DeviceInputTest, FocusReachesOnlyButtonsATapWouldReachInReadingOrder) {
     ASSERT_EQ(tap.size(), 3u);
     EXPECT_EQ(tap[2].kind, Kind::Tap);
     EXPECT_FLOAT_EQ(tap[2].y, r.centre().y);
+    // A panel comes up over a running game: the focus starts on it, not on the HUD's big button.
+    gw::ButtonFocus fresh;
+    fresh.refresh(engine, 1280, 720, true);
+    gw::SceneObject* resume = widget("Resume", {0.5f, 0.5f}, {0, 0});
+    setField(*resume->getComponent<gw::UiRect>(), "size", {100, 40});
+    resume->addComponent<gw::Button>();
+    fresh.refresh(engine, 1280, 720, false);
+    ASSERT_TRUE(fresh.focused(r));
+    EXPECT_EQ(r.centre().y, 360);
     // The focused button goes: the focus moves to one that is still there.
     bottom->setActive(false);
-    focus.refresh(engine, 1280, 720);
+    focus.refresh(engine, 1280, 720, false);
     ASSERT_TRUE(focus.focused(r));
     EXPECT_EQ(r.centre().y, top->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().y);
 }

@@ -19,7 +19,7 @@ bool isAncestor(const SceneObject* maybeAncestor, const SceneObject* o) {
 }
 } // namespace
 
-void ButtonFocus::refresh(Engine& engine, int width, int height) {
+void ButtonFocus::refresh(Engine& engine, int width, int height, bool playing) {
     buttons_.clear();
     drawn_.clear();
     buttonAt_.clear();
@@ -55,15 +55,24 @@ void ButtonFocus::refresh(Engine& engine, int width, int height) {
         const float ra = std::floor(a.rect.y / row), rb = std::floor(b.rect.y / row);
         return ra != rb ? ra < rb : a.rect.x < b.rect.x;
     });
+    if (playing) {
+        hud_.clear();
+        for (const Entry& e : buttons_) hud_.push_back(e.object);
+        focus_ = {};
+        return;
+    }
     const bool kept = std::any_of(buttons_.begin(), buttons_.end(), [&](const Entry& e) { return e.object == focus_; });
     if (kept) return;
-    // A fresh focus starts on the main action: the largest button (PLAY rather than the sound
-    // toggle), the first in reading order among those of about that size (RESUME atop a panel).
+    // A fresh focus starts on the main action: PLAY rather than the sound toggle, RESUME atop
+    // the pause panel rather than the attack button behind it.
+    auto isHud = [&](const Entry& e) { return std::find(hud_.begin(), hud_.end(), e.object) != hud_.end(); };
+    const bool panelUp = std::any_of(buttons_.begin(), buttons_.end(), [&](const Entry& e) { return !isHud(e); });
     focus_ = {};
     float largest = 0;
-    for (const Entry& e : buttons_) largest = std::max(largest, e.rect.w * e.rect.h);
     for (const Entry& e : buttons_)
-        if (e.rect.w * e.rect.h >= 0.9f * largest) {
+        if (!panelUp || !isHud(e)) largest = std::max(largest, e.rect.w * e.rect.h);
+    for (const Entry& e : buttons_)
+        if ((!panelUp || !isHud(e)) && e.rect.w * e.rect.h >= 0.9f * largest) {
             focus_ = e.object;
             break;
         }

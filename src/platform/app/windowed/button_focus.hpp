@@ -16,9 +16,11 @@ class SceneObject;
 
 class ButtonFocus {
 public:
-    /// Finds the reachable buttons on a screen of this size; the focus stays on its button while
-    /// that is still reachable, else goes to the largest one (the first in reading order of those).
-    void refresh(Engine& engine, int width, int height);
+    /// Finds the reachable buttons on a screen of this size. While the game runs (`playing`) it
+    /// only notes them as the HUD's. Otherwise the focus stays on its button while that is still
+    /// reachable, else goes to the main action: the largest button that came up since play
+    /// stopped (a panel's), or of all when none did; the first in reading order among equals.
+    void refresh(Engine& engine, int width, int height, bool playing);
     /// Moves the focus by `step` places (wrapping round).
     void move(int step);
     /// The focused button's rectangle; false when there is none.
@@ -40,6 +42,7 @@ private:
     std::vector<Blocker> drawn_; // every widget that takes pointers, in draw order (reused)
     std::vector<std::size_t> buttonAt_;
     std::vector<const SceneObject*> canvases_;
+    std::vector<Handle> hud_; // the buttons up while the game last ran
     Handle focus_;
 };
 

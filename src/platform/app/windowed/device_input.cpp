@@ -290,7 +290,7 @@ void DeviceInput::beginFrame() {
     if (engine_.ads().showing()) noticeAd();
     else adSeen_ = false;
     writeAxes(false);
-    if (!playing()) focus_.refresh(engine_, width_, height_);
+    focus_.refresh(engine_, width_, height_, playing());
 }
 
 void DeviceInput::releaseAll() {
