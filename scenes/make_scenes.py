@@ -65,12 +65,12 @@ EDGE = 1.0                         # enemies step down this far past a tread's e
 ENEMY_BOX = (4.5, 8.0)             # trigger box of every enemy, bottom at the feet
 END_WALK = 4.0                     # walk set by a ledge's end trigger
 SUNK = 0.3                         # tread triggers sit this far below the drawn tread
-TOMB_X = -76.0
+TOMB_X = -46.0
 WALK_PAST_TOMB = -100.0
 GRAVE_X = 80.0
 GRAVE_DEPTH_TOP = 0.7              # grave trigger reaches this far above the top ledge
 TOP_SPAWN_X = 92.0
-HERO_SPAWN_X = -50.0
+HERO_SPAWN_X = -30.0
 LOWER_BOUND = -70.0
 WORLD_RIGHT = 100.0
 
@@ -198,7 +198,7 @@ def sound(name, clip, **extra):
 
 def menu_scene():
     hud = screen_canvas("HUD", [
-        label("Title", "GRAVEWATCH", (0.5, 0.5), (0, 200), (900, 140), font=112, color="#e8e0b0"),
+        label("Title", "GRAVEWATCH", (0.5, 0.5), (-40, 200), (900, 140), font=100, color="#e8e0b0"),
         label("Subtitle", "guard the tomb stone", (0.5, 0.5), (0, 110), (700, 50), font=32, color="#a8a4c8"),
         button("Play", GM + ".loadSceneManin", (0.5, 0.5), (0, -20), (300, 110), text="PLAY",
                sprite_name=None, color="#5a5290", font=48),
@@ -406,7 +406,7 @@ def game_scene():
         ], [
             # Children 0 and 1 mark the selected hero.
             image("Marker", "hero_marker", (0.5, 0), (0, -6), (30, 30), pivot=(0.5, 1), active=selected),
-            image("Glow", None, (0.5, 0.5), (0, 0), (92, 92), color="#f0d07060", active=selected),
+            image("Glow", "button_round", (0.5, 0.5), (0, 0), (96, 96), color="#f0d070a0", active=selected),
             image("Icon", sprite_name, (0.5, 0.5), (0, 2), (70, 70)),
         ])
 
@@ -440,21 +440,19 @@ def game_scene():
         selection("Mage", "mage", 336, False),
         selection("Warrior", "warrior", 432, False),
         # The sign: child 0 holds the wave, hero and best-wave texts.
-        obj("Sign", [rect((0.5, 1), (120, -24), (560, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a122680")], [
+        obj("Sign", [rect((0.5, 1), (150, -24), (520, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a122680")], [
             obj("Texts", [rect((0.5, 0.5), (0, 0), (560, 56))], [
-                label("Wave", "WAVE: 1", (0, 0.5), (10, 0), (170, 44), font=26, pivot=(0, 0.5), align="left"),
+                label("Wave", "WAVE: 1", (0, 0.5), (12, 0), (150, 44), font=26, pivot=(0, 0.5), align="left"),
                 label("Hero", "HERO: Archer", (0.5, 0.5), (0, 0), (200, 44), font=26),
-                label("Best", "BEST: 0 WAVE", (1, 0.5), (-10, 0), (170, 44), font=26, pivot=(1, 0.5), align="right"),
+                label("Best", "BEST: 0 WAVE", (1, 0.5), (-12, 0), (170, 44), font=26, pivot=(1, 0.5), align="right"),
             ]),
         ]),
         button("Pause", GM + ".activeMenuRestartAndMainMenuGame", (1, 1), (-24, -24), (84, 84),
                icon="icon_pause", pivot=(1, 1)),
         button("Sound", GM + ".cancelAndResumeSound", (1, 1), (-120, -24), (84, 84), icon="icon_sound",
                pivot=(1, 1)),
-        obj("Joystick", [rect((0, 0), (40, 40), (220, 220), pivot=(0, 0)), comp("Joystick", radius=80, deadZone=0.1),
-                         comp("FillImage", sprite="joystick_base")], [
-            image("Knob", "joystick_knob", (0.5, 0.5), (0, 0), (100, 100)),
-        ]),
+        # The renderer draws the stick's base and its moving knob.
+        obj("Joystick", [rect((0, 0), (36, 36), (200, 200), pivot=(0, 0)), comp("Joystick", radius=80, deadZone=0.1)]),
         # The gauge is the fill image on the button itself; a tap runs Attack, a held press the
         # hold-repeat (pointer down and up reach playerAttack).
         obj("AttackButton", [rect((1, 0), (-40, 40), (180, 180), pivot=(1, 0)),
