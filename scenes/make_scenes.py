@@ -399,10 +399,11 @@ def game_scene():
     heroes = [("Archer", "archer"), ("Mage", "mage"), ("Warrior", "warrior")]
 
     def selection(name, sprite_name, x, selected):
-        others = [f"/HUD/Select{n}" for n, _ in heroes if n != name]
+        # A completed swap hides the markers of every listed object, then shows its own.
+        every = [f"/HUD/Select{n}" for n, _ in heroes]
         return obj(f"Select{name}", [
             rect((0, 1), (x, -24), (84, 84), pivot=(0, 1)), comp("FillImage", sprite="button_round"),
-            comp("instanceChangeCharacter", characterPlayer=name, anotherCharactersButton=others),
+            comp("instanceChangeCharacter", characterPlayer=name, anotherCharactersButton=every),
         ], [
             # Children 0 and 1 mark the selected hero.
             image("Marker", "hero_marker", (0.5, 0), (0, -6), (30, 30), pivot=(0.5, 1), active=selected),
