@@ -91,6 +91,31 @@ TEST_F(HeadlessGame, TheSameSeedAndInputGiveTheSameTraceAndARecordReplaysIt) {
     EXPECT_EQ(first, slurp(dir + "/c.jsonl"));
 }
 
+// A run stopped at game over records the frames it ran, so its replay stops at the same place.
+TEST_F(HeadlessGame, ARunStoppedAtGameOverReplaysToTheSameEnd) {
+    gw::HeadlessOptions o = game(600, 77);
+    o.untilGameOver = true;
+    o.observer = [] { return std::make_unique<gw::RunSummary>(); };
+    o.traceFile = dir + "/lost.jsonl";
+    o.recordFile = dir + "/lost.replay";
+    ASSERT_EQ(run(o), 0);
+    const std::string lost = slurp(dir + "/lost.jsonl");
+    std::string lastHealth = lost.substr(lost.rfind("{\"event\":\"health\""));
+    lastHealth.resize(lastHealth.find('\n'));
+    const nlohmann::json last = nlohmann::json::parse(lastHealth);
+    EXPECT_LE(last["value"].get<int>(), 0);
+    std::ifstream record(dir + "/lost.replay");
+    std::string header;
+    std::getline(record, header);
+    EXPECT_LT(nlohmann::json::parse(header)["frames"].get<long>(), 600 * 20); // stopped early
+
+    gw::HeadlessOptions replay = game(1, 1);
+    replay.replayFile = dir + "/lost.replay";
+    replay.traceFile = dir + "/replayed.jsonl";
+    ASSERT_EQ(run(replay), 0);
+    EXPECT_EQ(lost, slurp(dir + "/replayed.jsonl"));
+}
+
 TEST_F(HeadlessGame, AutoplayHoldsOutToWaveFifteenWithEveryClass) {
     for (classCharacter c : {classCharacter::Archer, classCharacter::Mage, classCharacter::Warrior}) {
         SCOPED_TRACE(static_cast<int>(c));
