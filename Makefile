@@ -22,10 +22,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Release build of the benchmarks; the table (with the machine) lands in build-bench/results.md
+# for the README's performance section.
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
-	./build-bench/gravewatch_bench
+	./build-bench/gravewatch_bench --table build-bench/results.md
+	@echo "results table: build-bench/results.md"
 
 test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON
