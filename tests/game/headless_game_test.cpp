@@ -57,7 +57,8 @@ protected:
         return [c] { return std::make_unique<gw::AutoPlayer>(c); };
     }
 
-    const std::string dir = ::testing::TempDir() + "gw_headless_game";
+    // One folder a test: ctest runs the tests of a suite side by side.
+    const std::string dir = ::testing::TempDir() + "gw_headless_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(HeadlessGame, TheSameSeedAndInputGiveTheSameTraceAndARecordReplaysIt) {

@@ -97,7 +97,7 @@ TEST_F(ShippedScenes, GameSceneHoldsEveryContractItem) {
 
     // Hero templates: record, body on gravity 20 with rotation frozen, a solid box, ground handling,
     // animations, child 0 (the warrior's an inactive hit zone).
-    for (const std::string& name : {"Archer", "Mage", "Warrior"}) {
+    for (const std::string name : {"Archer", "Mage", "Warrior"}) {
         SCOPED_TRACE(name);
         const gw::SceneObject& h = templ(name);
         const auto* rec = h.getComponent<playerAttribute>();
@@ -118,14 +118,14 @@ TEST_F(ShippedScenes, GameSceneHoldsEveryContractItem) {
         EXPECT_TRUE(h.getComponent<changeGroundPlayer>());
         EXPECT_EQ(stateNames(h), (std::set<std::string>{"Idle", "Run", "Attack"}));
         ASSERT_TRUE(h.child(0));
-        if (std::string(name) == "Warrior") {
+        if (name == "Warrior") {
             EXPECT_FALSE(h.child(0)->activeSelf());
             EXPECT_TRUE(h.child(0)->getComponent<defaultAttackWarrior>());
             ASSERT_TRUE(h.child(0)->getComponent<gw::BoxShape2D>());
             EXPECT_TRUE(h.child(0)->getComponent<gw::BoxShape2D>()->isTrigger());
         }
     }
-    for (const std::string& name : {"Arrow", "Bolt"}) {
+    for (const std::string name : {"Arrow", "Bolt"}) {
         SCOPED_TRACE(name);
         const gw::SceneObject& p = templ(name);
         ASSERT_TRUE(p.getComponent<gw::Body2D>() && p.getComponent<gw::BoxShape2D>());
