@@ -251,7 +251,7 @@ def health_bar_template():
     ], [
         obj("Fill", [comp("UiRect", size=[5.4, 0.6], pivot=[0.5, 0.5]),
                      comp("FillImage", sprite="healthbar_fill", fillMethod="horizontal")]),
-    ], tag="enemtHealthBar")
+    ])  # untagged: "enemtHealthBar" marks bars carrying IDEnemHealthBar, which the game does not use
 
 
 HERO_FEET = 4 * TEXEL              # the 32-texel hero art has its feet 4 texels above the bottom

@@ -90,7 +90,6 @@ TEST_F(ShippedScenes, GameSceneHoldsEveryContractItem) {
         tunings.insert({attr->Health, motion->speed});
         const gw::SceneObject* bar = engine.scene().findTemplate(field(*attr, "healthBar").get<std::string>());
         ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->tag(), "enemtHealthBar");
         EXPECT_TRUE(bar->child(0) && bar->child(0)->getComponent<gw::FillImage>());
     }
     EXPECT_EQ(tunings.size(), kinds.size());
