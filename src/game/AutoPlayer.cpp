@@ -112,10 +112,13 @@ void AutoPlayer::learnScene(Engine& engine) {
 SceneObject* AutoPlayer::threat(Engine& engine) const {
     Scene& scene = engine.scene();
     const SceneObject* tomb = scene.find("TombStone");
-    const Vec3 goal = tomb ? tomb->position() : Vec3{};
-    SceneObject* best = nullptr;
-    float bestWay = std::numeric_limits<float>::max();
-    scene.forEachWithTag("Enemy", [&](SceneObject& e) {
+    // One captured pointer keeps the visitor in std::function's small buffer: no allocation a frame.
+    struct Search {
+        Vec3 goal;
+        SceneObject* best = nullptr;
+        float bestWay = std::numeric_limits<float>::max();
+    } search{tomb ? tomb->position() : Vec3{}};
+    scene.forEachWithTag("Enemy", [s = &search](SceneObject& e) {
         const auto* attr = e.getComponent<enemyAttribute>();
         if (!attr || attr->Health <= 0) return;
         const auto* anim = e.getComponent<Animator>();
@@ -123,13 +126,13 @@ SceneObject* AutoPlayer::threat(Engine& engine) const {
         const Vec3 p = e.position();
         if (p.x > kVisibleRight) return;
         // Enemies walk left and step down: the way left is about the sum of both distances.
-        const float way = std::fabs(p.x - goal.x) + std::fabs(p.y - goal.y);
-        if (way < bestWay) {
-            bestWay = way;
-            best = &e;
+        const float way = std::fabs(p.x - s->goal.x) + std::fabs(p.y - s->goal.y);
+        if (way < s->bestWay) {
+            s->bestWay = way;
+            s->best = &e;
         }
     });
-    return best;
+    return search.best;
 }
 
 bool AutoPlayer::zoneUp(Engine&, float feet, float x, float& zoneX) const {
