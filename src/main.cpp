@@ -1,5 +1,6 @@
 // gravewatch: with no arguments opens the window and plays; `gravewatch sim ...` runs headless.
 
+#include "game/RunSummary.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine_types.hpp"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
 
     if (simCmd->parsed()) {
         sim.summary = !noSummary;
+        sim.observer = [] { return std::make_unique<gw::RunSummary>(); };
         if (replayOpt->count() > 0) return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
         if (scene < 0 && sim.sceneFile.empty()) {
             std::cerr << "gravewatch sim: give --scene N or --scene-file PATH\n" << simCmd->help();

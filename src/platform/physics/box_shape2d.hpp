@@ -1,7 +1,8 @@
 #pragma once
 // A box shape on the object: size and offset in world units, trigger (sensor) or solid, and a
 // collision category and mask. With a Body2D on the same object it moves with that body;
-// without one it is a static shape where its object stands.
+// without one it is a static shape where its object stands (moved when code moves the object),
+// and it never touches the shapes of the bodies above it in the hierarchy, which it belongs to.
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
@@ -18,12 +19,23 @@ public:
 
     /// Full width and height in world units.
     Vec2 size() const { return size_; }
+    /// Centre of the box relative to the object's position, in the object's frame.
     Vec2 offset() const { return offset_; }
     bool isTrigger() const { return isTrigger_; }
     std::uint16_t category() const { return static_cast<std::uint16_t>(category_); }
     std::uint16_t mask() const { return static_cast<std::uint16_t>(mask_); }
-    /// True when a world point lies inside the box as placed now (tap hit tests).
+    float friction() const { return friction_; }
+    /// True when a world point lies inside the box as placed now: the object's world position
+    /// plus the offset, axis-aligned (tap hit tests; edges count as inside).
     bool containsPoint(Vec2 world) const;
+
+    // Changing the geometry of a live shape rebuilds it: its contacts end and begin again.
+    void setSize(Vec2 size);
+    void setOffset(Vec2 offset);
+    void setTrigger(bool trigger);
+    /// Category bits of this shape and the categories it touches (16 bits each).
+    void setFilter(std::uint16_t category, std::uint16_t mask);
+    void setFriction(float friction);
 
     void onEnable() override;
     void onDisable() override;
@@ -32,8 +44,12 @@ public:
     struct Native;
     Native* native() const { return native_; }
     void setNative(Native* n) { native_ = n; }
+    /// Engine-side: between onEnable and onDisable.
+    bool live() const { return live_; }
 
 private:
+    void rebuild();
+
     Vec2 size_{1, 1};
     Vec2 offset_;
     bool isTrigger_ = false;
@@ -41,6 +57,7 @@ private:
     std::int32_t mask_ = 0xFFFF;
     float friction_ = 0.2f;
     Native* native_ = nullptr;
+    bool live_ = false;
 };
 
 } // namespace gw

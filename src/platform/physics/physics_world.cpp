@@ -1,16 +1,470 @@
-// Placeholder world: no bodies yet. Replaced by the Box2D bridge.
+// The Box2D bridge: bodies and fixtures of the physics components, position exchange with the
+// scene, and trigger contacts queued during the step and delivered after it.
 #include "platform/physics/physics_world.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/physics/physics_native.hpp"
+#include "platform/physics/physics_settings.hpp"
+
+#include <algorithm>
+#include <vector>
 
 namespace gw {
 
-struct PhysicsWorld::Impl {};
+namespace {
 
-PhysicsWorld::PhysicsWorld(Engine&) : impl_(std::make_unique<Impl>()) {}
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::pushPositions() {}
-void PhysicsWorld::step(float) {}
-void PhysicsWorld::dispatchContacts() {}
-void PhysicsWorld::pullPositions() {}
-void PhysicsWorld::clear() {}
+// Box2D's recommended iteration counts; the game's scenes have few stacked solids.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+const Vec2 kDefaultGravity{0, -9.81f};
+// Half extent below which a box would be degenerate for Box2D (zero area breaks the mass).
+constexpr float kMinHalfExtent = b2_linearSlop;
+
+BoxShape2D::Native* shapeOf(const b2Fixture* f) {
+    return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+/// The object's rotation about z in world space: the z rotations along the parent chain.
+float worldRotationZ(const SceneObject& o) {
+    float z = 0;
+    for (const SceneObject* p = &o; p; p = p->parent()) z += p->rotation().z;
+    return z;
+}
+
+bool isTriggerPair(const b2Contact* c) {
+    return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+}
+
+/// A lone shape (one with a static body of its own) is part of the bodies above it: it never
+/// touches their shapes, as a child's shape never touches its own parent's body.
+bool belongsTo(const b2Fixture* lone, const b2Fixture* other) {
+    const BoxShape2D::Native* s = shapeOf(lone);
+    if (!s->ownsBody) return false;
+    const SceneObject* owner = shapeOf(other)->body->object;
+    for (const SceneObject* p = s->shape->object().parent(); p; p = p->parent())
+        if (p == owner) return true;
+    return false;
+}
+
+} // namespace
+
+/// One queued trigger contact: both objects and both shapes by handle (they may be gone by the
+/// time it is delivered), and the fixture incarnations it was seen with.
+struct ContactEvent {
+    Handle objectA, objectB;
+    Handle shapeA, shapeB;
+    std::uint32_t incarnationA = 0, incarnationB = 0;
+
+    static ContactEvent of(const b2Contact* c) {
+        const BoxShape2D::Native* a = shapeOf(c->GetFixtureA());
+        const BoxShape2D::Native* b = shapeOf(c->GetFixtureB());
+        return {a->shape->object().handle(), b->shape->object().handle(), a->shape->handle(),
+                b->shape->handle(), a->incarnation, b->incarnation};
+    }
+};
+
+struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
+    explicit Impl(Engine& e) : engine(e), world(b2Vec2(kDefaultGravity.x, kDefaultGravity.y)) {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+        // Bodies are mostly moved by position writes, which Box2D does not count as motion: a
+        // body left to sleep would stop seeing trigger contacts.
+        world.SetAllowSleeping(false);
+    }
+
+    // Box2D calls these inside Step and inside body or fixture removal: they only queue.
+    void BeginContact(b2Contact* c) override {
+        if (isTriggerPair(c)) begins.push_back(ContactEvent::of(c));
+    }
+    void EndContact(b2Contact* c) override {
+        if (isTriggerPair(c)) ends.push_back(ContactEvent::of(c));
+    }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        return b2ContactFilter::ShouldCollide(a, b) && !belongsTo(a, b) && !belongsTo(b, a);
+    }
+
+    Body2D::Native* makeBody(Body2D::Native* n, SceneObject& o, b2BodyType type, Body2D* owner);
+    void destroyBody(Body2D::Native& n);
+    void attachFixture(BoxShape2D::Native& s, Body2D::Native& b);
+    void detachFixture(BoxShape2D::Native& s);
+    void afterRemoval(const SceneObject& o);
+    void deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown);
+    void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
+    void applySettings(Vec2 gravity, bool hasBound, float bound);
+
+    Engine& engine;
+    b2World world;
+    std::vector<Body2D::Native*> bodies; // every body, Body2D's and lone shapes'
+    std::vector<ContactEvent> begins;
+    std::vector<ContactEvent> ends;
+    std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
+    std::vector<ContactEvent> stays;
+    std::size_t touching = 0; // trigger pairs touching after the last step
+    std::uint32_t nextIncarnation = 1;
+    Handle settings;
+    bool hasLowerBound = false;
+    float lowerBound = 0;
+    bool dispatching = false;
+};
+
+Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, b2BodyType type, Body2D* owner) {
+    const Vec3 p = o.position();
+    b2BodyDef def;
+    def.type = type;
+    def.position.Set(p.x, p.y);
+    def.angle = radiansFromDegrees(worldRotationZ(o));
+    if (owner) {
+        def.gravityScale = owner->gravityScale();
+        def.linearDamping = owner->linearDamping();
+        def.fixedRotation = (owner->constraints() & kFreezeRotation) != 0;
+        const Vec2 v = owner->velocity();
+        def.linearVelocity.Set(v.x, v.y);
+    }
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(n);
+    n->body = world.CreateBody(&def);
+    n->object = &o;
+    n->owner = owner;
+    n->lastPosition = def.position;
+    n->lastAngle = def.angle;
+    n->held = def.position;
+    n->slot = bodies.size();
+    bodies.push_back(n);
+    o.clearPositionDirty();
+    return n;
+}
+
+void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
+    // The fixtures go with the body; their shapes must not keep pointers to them.
+    for (b2Fixture* f = n.body->GetFixtureList(); f; f = f->GetNext()) {
+        BoxShape2D::Native* s = shapeOf(f);
+        s->fixture = nullptr;
+        s->body = nullptr;
+    }
+    world.DestroyBody(n.body); // ends the touching contacts (EndContact queues them)
+    n.body = nullptr;
+    Body2D::Native* last = bodies.back();
+    bodies[n.slot] = last;
+    last->slot = n.slot;
+    bodies.pop_back();
+}
+
+void PhysicsWorld::Impl::attachFixture(BoxShape2D::Native& s, Body2D::Native& b) {
+    const BoxShape2D& shape = *s.shape;
+    const Vec2 size = shape.size();
+    const Vec2 offset = shape.offset();
+    const float hx = std::max(size.x * 0.5f, kMinHalfExtent);
+    const float hy = std::max(size.y * 0.5f, kMinHalfExtent);
+    if (hx != size.x * 0.5f || hy != size.y * 0.5f) {
+        engine.log().write("warning: BoxShape2D on " + shape.object().path() +
+                           ": size too small for a box, using the smallest box physics allows");
+    }
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy, b2Vec2(offset.x, offset.y), 0);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.density = 1; // the body's mass is set by applyMass; density only spreads it
+    def.friction = shape.friction();
+    def.isSensor = shape.isTrigger();
+    def.filter.categoryBits = shape.category();
+    def.filter.maskBits = shape.mask();
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&s);
+    s.fixture = b.body->CreateFixture(&def);
+    s.body = &b;
+    s.incarnation = nextIncarnation++;
+    if (b.owner) applyMass(b);
+}
+
+void PhysicsWorld::Impl::detachFixture(BoxShape2D::Native& s) {
+    if (!s.fixture) return;
+    Body2D::Native* b = s.body;
+    if (s.ownsBody) {
+        destroyBody(*b);
+        delete b;
+        s.ownsBody = false;
+        return;
+    }
+    b2Fixture* f = s.fixture;
+    s.fixture = nullptr;
+    s.body = nullptr;
+    b->body->DestroyFixture(f); // ends its touching contacts
+    if (b->owner) applyMass(*b);
+}
+
+void PhysicsWorld::Impl::afterRemoval(const SceneObject& o) {
+    // A deleted object will not exist at the next step: its partners get their contact end now,
+    // while it can still be named. (Inside dispatch the running delivery picks the ends up.)
+    if (!o.destroyPending() || dispatching || ends.empty()) return;
+    dispatching = true;
+    deliver(ends, kHookTriggerExit, true);
+    ends.clear();
+    dispatching = false;
+}
+
+void PhysicsWorld::Impl::deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown) {
+    if (!self.activeInHierarchy()) return;
+    // At end-of-frame deletion, objects deleted in the same pass get nothing more.
+    if (teardown && self.destroyPending()) return;
+    Scene& scene = self.scene();
+    const auto& comps = self.components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->type().has(hook)) continue;
+        if (!self.activeInHierarchy()) return; // an earlier hook hid it
+        // One captured pointer keeps the std::function in its small buffer: no allocation per call.
+        struct Call {
+            Component* c;
+            SceneObject* other;
+            std::uint32_t hook;
+        } call{c, &other, hook};
+        scene.guarded(*c, "contact", [&call] {
+            if (call.hook == kHookTriggerEnter) call.c->onTriggerEnter(*call.other);
+            else if (call.hook == kHookTriggerStay) call.c->onTriggerStay(*call.other);
+            else call.c->onTriggerExit(*call.other);
+        });
+    }
+}
+
+namespace {
+/// The shape still has the fixture the event saw (not removed or rebuilt by a hook since).
+bool sameFixture(Handle shape, std::uint32_t incarnation) {
+    auto* s = static_cast<BoxShape2D*>(EngineObject::lookup(shape));
+    return s && s->native() && s->native()->fixture && s->native()->incarnation == incarnation;
+}
+} // namespace
+
+void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown) {
+    // By index: hooks may remove shapes, which appends ends to the queue being delivered.
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const ContactEvent e = queue[i];
+        auto* a = static_cast<SceneObject*>(EngineObject::lookup(e.objectA));
+        auto* b = static_cast<SceneObject*>(EngineObject::lookup(e.objectB));
+        if (!a || !b) continue;
+        const bool stay = hook == kHookTriggerStay;
+        auto touching = [&] { return sameFixture(e.shapeA, e.incarnationA) && sameFixture(e.shapeB, e.incarnationB); };
+        if (stay && !touching()) continue;
+        deliverSide(*a, *b, hook, teardown);
+        if (stay && !touching()) continue;
+        deliverSide(*b, *a, hook, teardown);
+    }
+}
+
+void PhysicsWorld::Impl::applySettings(Vec2 gravity, bool hasBound, float bound) {
+    world.SetGravity(b2Vec2(gravity.x, gravity.y));
+    hasLowerBound = hasBound;
+    lowerBound = bound;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components normally leave first (the scene is cleared before the world goes); any left
+    // over must not point into the freed world.
+    for (Body2D::Native* n : impl_->bodies) {
+        for (b2Fixture* f = n->body->GetFixtureList(); f; f = f->GetNext()) {
+            shapeOf(f)->fixture = nullptr;
+            shapeOf(f)->body = nullptr;
+        }
+        n->body = nullptr;
+    }
+    impl_->world.SetContactListener(nullptr);
+}
+
+void PhysicsWorld::pushPositions() {
+    for (Body2D::Native* n : impl_->bodies) {
+        SceneObject& o = *n->object;
+        if (o.positionDirty()) {
+            o.clearPositionDirty();
+            const Vec3 p = o.position();
+            const b2Vec2 pos(p.x, p.y);
+            const float angle = radiansFromDegrees(worldRotationZ(o));
+            // Objects are marked dirty when an ancestor moves too; skip what did not change.
+            if (pos != n->lastPosition || angle != n->lastAngle) {
+                n->body->SetTransform(pos, angle);
+                n->lastPosition = pos;
+                n->lastAngle = angle;
+                n->held = pos;
+            }
+        }
+        if (n->owner && (n->owner->constraints() & (kFreezePositionX | kFreezePositionY))) {
+            b2Vec2 v = n->body->GetLinearVelocity();
+            if (n->owner->constraints() & kFreezePositionX) v.x = 0;
+            if (n->owner->constraints() & kFreezePositionY) v.y = 0;
+            n->body->SetLinearVelocity(v);
+        }
+    }
+}
+
+void PhysicsWorld::step(float dt) {
+    Impl& m = *impl_;
+    // Ends queued since the last step (shapes removed by code) happened before this step's begins.
+    m.earlyEnds.insert(m.earlyEnds.end(), m.ends.begin(), m.ends.end());
+    m.ends.clear();
+    m.world.Step(dt, kVelocityIterations, kPositionIterations);
+}
+
+void PhysicsWorld::dispatchContacts() {
+    Impl& m = *impl_;
+    m.dispatching = true;
+    m.deliver(m.earlyEnds, kHookTriggerExit, false);
+    m.earlyEnds.clear();
+    m.deliver(m.begins, kHookTriggerEnter, false);
+    m.begins.clear();
+    // Every pair touching now continues, the ones that just began included.
+    m.stays.clear();
+    m.touching = 0;
+    for (b2Contact* c = m.world.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !isTriggerPair(c)) continue;
+        ++m.touching;
+        // Most objects declare no continue hook (only pairs that would call one are kept).
+        if ((shapeOf(c->GetFixtureA())->hooks() | shapeOf(c->GetFixtureB())->hooks()) & kHookTriggerStay)
+            m.stays.push_back(ContactEvent::of(c));
+    }
+    m.deliver(m.stays, kHookTriggerStay, false);
+    m.deliver(m.ends, kHookTriggerExit, false);
+    m.ends.clear();
+    m.dispatching = false;
+}
+
+void PhysicsWorld::pullPositions() {
+    Impl& m = *impl_;
+    for (std::size_t i = 0; i < m.bodies.size(); ++i) {
+        Body2D::Native* n = m.bodies[i];
+        if (!n->owner || n->body->GetType() == b2_staticBody) continue;
+        b2Body* body = n->body;
+        SceneObject& o = *n->object;
+        const int bits = n->owner->constraints();
+        if (bits & (kFreezePositionX | kFreezePositionY)) {
+            // Box2D 2.4 can only fix rotation: frozen axes are held by putting the coordinate
+            // back after the step and zeroing that velocity component.
+            b2Vec2 p = body->GetPosition();
+            b2Vec2 v = body->GetLinearVelocity();
+            if (bits & kFreezePositionX) { p.x = n->held.x; v.x = 0; }
+            if (bits & kFreezePositionY) { p.y = n->held.y; v.y = 0; }
+            if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
+            body->SetLinearVelocity(v);
+        }
+        // Code moved the object after the step (in a contact hook): its position wins and
+        // reaches the body at the next push.
+        if (o.positionDirty()) continue;
+        const b2Vec2 p = body->GetPosition();
+        const float angle = body->GetAngle();
+        if (p != n->lastPosition || angle != n->lastAngle) {
+            o.setPositionFromPhysics(Vec3{p.x, p.y, o.position().z});
+            if (angle != n->lastAngle) {
+                Vec3 r = o.rotation();
+                r.z += degreesFromRadians(angle - n->lastAngle);
+                o.setRotation(r);
+                o.clearPositionDirty();
+            }
+            n->lastPosition = p;
+            n->lastAngle = angle;
+        }
+        if (m.hasLowerBound && p.y < m.lowerBound && !o.destroyPending()) o.scene().destroy(o);
+    }
+}
+
+void PhysicsWorld::clear() {
+    Impl& m = *impl_;
+    m.begins.clear();
+    m.ends.clear();
+    m.earlyEnds.clear();
+    m.stays.clear();
+    m.touching = 0;
+    m.settings = {};
+    m.applySettings(kDefaultGravity, false, 0);
+}
+
+Vec2 PhysicsWorld::gravity() const {
+    const b2Vec2 g = impl_->world.GetGravity();
+    return {g.x, g.y};
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+std::size_t PhysicsWorld::touchingTriggerCount() const { return impl_->touching; }
+
+void PhysicsWorld::addBody(Body2D& b) {
+    Impl& m = *impl_;
+    SceneObject& o = b.object();
+    if (o.getComponent<Body2D>() != &b) {
+        m.engine.reportOnce("Body2D on " + o.path() + ": an object has one body; this second one is ignored");
+        return;
+    }
+    if (!b.native()) b.setNative(new Body2D::Native);
+    Body2D::Native* n = b.native();
+    if (n->body) return;
+    static constexpr b2BodyType kTypes[] = {b2_dynamicBody, b2_kinematicBody, b2_staticBody};
+    m.makeBody(n, o, kTypes[static_cast<int>(b.bodyType())], &b);
+    // Shapes that went live before the body (or made a static body of their own) move onto it.
+    for (const auto& c : o.components()) {
+        if (&c->type() != &BoxShape2D::staticType()) continue;
+        auto& shape = static_cast<BoxShape2D&>(*c);
+        if (!shape.live() || !shape.native()) continue;
+        m.detachFixture(*shape.native());
+        m.attachFixture(*shape.native(), *n);
+    }
+    applyMass(*n);
+}
+
+void PhysicsWorld::removeBody(Body2D& b, bool final) {
+    Impl& m = *impl_;
+    Body2D::Native* n = b.native();
+    if (!n) return;
+    const bool had = n->body != nullptr;
+    if (had) m.destroyBody(*n);
+    // On deletion also deliver ends queued earlier (the object was hidden, then destroyed).
+    if (had || final) m.afterRemoval(b.object());
+    if (final) {
+        delete n;
+        b.setNative(nullptr);
+    }
+}
+
+void PhysicsWorld::addShape(BoxShape2D& s) {
+    Impl& m = *impl_;
+    if (!s.native()) {
+        s.setNative(new BoxShape2D::Native);
+        s.native()->shape = &s;
+    }
+    BoxShape2D::Native* n = s.native();
+    if (n->fixture) return;
+    SceneObject& o = s.object();
+    if (Body2D* b = o.getComponent<Body2D>()) {
+        // A body not yet live takes its shapes when it goes live.
+        if (b->native() && b->native()->body) m.attachFixture(*n, *b->native());
+        return;
+    }
+    Body2D::Native* own = m.makeBody(new Body2D::Native, o, b2_staticBody, nullptr);
+    n->ownsBody = true;
+    m.attachFixture(*n, *own);
+}
+
+void PhysicsWorld::removeShape(BoxShape2D& s, bool final) {
+    Impl& m = *impl_;
+    BoxShape2D::Native* n = s.native();
+    if (!n) return;
+    const bool had = n->fixture != nullptr;
+    if (had) m.detachFixture(*n);
+    if (had || final) m.afterRemoval(s.object());
+    if (final) {
+        delete n;
+        s.setNative(nullptr);
+    }
+}
+
+void PhysicsWorld::useSettings(const PhysicsSettings& s) {
+    Impl& m = *impl_;
+    const EngineObject* current = EngineObject::lookup(m.settings);
+    if (current && current != &s) return; // the first live one wins
+    m.settings = s.handle();
+    m.applySettings(s.gravity(), s.hasLowerBound(), s.lowerBound());
+}
+
+void PhysicsWorld::dropSettings(const PhysicsSettings& s) {
+    Impl& m = *impl_;
+    if (!(m.settings == s.handle())) return;
+    m.settings = {};
+    m.applySettings(kDefaultGravity, false, 0);
+}
 
 } // namespace gw

@@ -3,16 +3,24 @@
 // order: pushPositions, (physics-step hooks run), step, dispatchContacts, pullPositions.
 // Body2D and BoxShape2D components register themselves with it.
 
+#include "platform/core/math.hpp"
+
+#include <cstddef>
 #include <memory>
 
 namespace gw {
 
+class Body2D;
+class BoxShape2D;
 class Engine;
+class PhysicsSettings;
 
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// Positions written by code since the last step reach the bodies (velocities kept).
     void pushPositions();
@@ -22,8 +30,30 @@ public:
     void dispatchContacts();
     /// Body positions back to their objects; objects below the lower world bound are destroyed.
     void pullPositions();
-    /// Drops every body and queued contact (scene unload), without delivering anything.
+    /// Drops every queued contact and returns to the default settings (scene unload), without
+    /// delivering anything; bodies leave with their components.
     void clear();
+
+    /// Gravity in world units per second squared (the live PhysicsSettings', or (0, -9.81)).
+    Vec2 gravity() const;
+    /// Bodies in the world, including the static bodies of shapes without a Body2D.
+    std::size_t bodyCount() const;
+    /// Trigger pairs touching after the last step.
+    std::size_t touchingTriggerCount() const;
+
+    // Engine-side: the physics components call these as their objects enter and leave the live
+    // hierarchy. Removal ends the contacts of what is removed (the partners get their contact end).
+    /// Creates the body of a Body2D and moves onto it the live shapes of its object.
+    void addBody(Body2D& body);
+    /// Removes a Body2D's body; `final` (component deletion) also frees its native state.
+    void removeBody(Body2D& body, bool final);
+    /// Creates a shape's fixture on its object's body (or on a static body of its own).
+    void addShape(BoxShape2D& shape);
+    void removeShape(BoxShape2D& shape, bool final);
+    /// A settings object went live: the first one sets gravity and the lower bound.
+    void useSettings(const PhysicsSettings& settings);
+    /// A settings object left: if it was the one in use, the defaults return.
+    void dropSettings(const PhysicsSettings& settings);
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -1,0 +1,160 @@
+// Physics cost per enemy-like object per frame: the engine (scene objects, a walking component
+// writing positions, Body2D + trigger BoxShape2D, contacts to hooks) against a bare b2World with
+// the same bodies and sensor fixtures moved the same way. Enemies walk at different speeds in
+// rows, so they overtake one another and trigger contacts begin and end all the time.
+#include "platform/core/engine.hpp"
+#include "platform/physics/body2d.hpp"
+#include "platform/physics/box_shape2d.hpp"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr float kStep = 0.02f;
+constexpr int kPerRow = 100;
+constexpr float kWrapBelow = -60, kWrapBy = 240; // keeps the walkers near the origin
+
+float startX(int i) { return static_cast<float>(i % kPerRow) * 1.5f; }
+float startY(int i) { return static_cast<float>(i / kPerRow) * 2.5f; }
+float speedOf(int i) { return 1.0f + static_cast<float>(i % 7) * 0.3f; }
+
+/// Walks its object towards decreasing x by writing its position, and counts trigger contacts.
+class BenchWalker final : public gw::Component {
+    GW_COMPONENT(BenchWalker)
+public:
+    static void reflect(gw::TypeBuilder<BenchWalker>& t) { t.field("speed", &BenchWalker::speed); }
+    void update() override {
+        gw::Vec3 p = object().position();
+        p.x -= speed * engine().time().deltaTime();
+        if (p.x < kWrapBelow) p.x += kWrapBy;
+        object().setPosition(p);
+    }
+    void onTriggerEnter(gw::SceneObject&) override { ++begins; }
+    float speed = 1;
+    static inline long begins = 0; // both sides count
+
+};
+
+} // namespace
+
+GW_DEFINE_COMPONENT(BenchWalker)
+
+namespace {
+
+struct EngineScene {
+    explicit EngineScene(int n) : engine(gw::Engine::Options{.seed = 3, .quietLog = true}) {
+        gw::Scene& s = engine.scene();
+        gw::SceneObject* enemy = s.createTemplate("Enemy");
+        enemy->addComponent<gw::Body2D>()->setGravityScale(0);
+        auto* box = enemy->addComponent<gw::BoxShape2D>();
+        box->setSize({1, 2});
+        box->setTrigger(true);
+        enemy->addComponent<BenchWalker>();
+        s.createTemplate("HealthAnchor", enemy);
+        for (int i = 0; i < n; ++i) {
+            gw::SceneObject* o = s.clone(*enemy, {startX(i), startY(i), 0});
+            o->getComponent<BenchWalker>()->speed = speedOf(i);
+        }
+        for (int i = 0; i < 60; ++i) engine.runFrame(kFrame); // first-frame hooks out of the way
+    }
+    void frame() { engine.runFrame(kFrame); }
+    gw::Engine engine;
+};
+
+struct CountingListener final : b2ContactListener {
+    void BeginContact(b2Contact* c) override {
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++begins;
+    }
+    long begins = 0;
+};
+
+/// The same walkers on Box2D alone: position written every frame, steps on the same fixed clock.
+struct BareScene {
+    explicit BareScene(int n) : world(b2Vec2(0, -9.81f)) {
+        world.SetContactListener(&listener);
+        world.SetAllowSleeping(false); // as the engine: bodies moved by position writes
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 1.0f);
+        for (int i = 0; i < n; ++i) {
+            b2BodyDef def;
+            def.type = b2_dynamicBody;
+            def.gravityScale = 0;
+            def.position.Set(startX(i), startY(i));
+            b2Body* b = world.CreateBody(&def);
+            b2FixtureDef fd;
+            fd.shape = &box;
+            fd.density = 1;
+            fd.isSensor = true;
+            b->CreateFixture(&fd);
+            bodies.push_back(b);
+            speeds.push_back(speedOf(i));
+        }
+        for (int i = 0; i < 60; ++i) frame();
+    }
+    void frame() {
+        const float dt = static_cast<float>(kFrame);
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            b2Vec2 p = bodies[i]->GetPosition();
+            p.x -= speeds[i] * dt;
+            if (p.x < kWrapBelow) p.x += kWrapBy;
+            bodies[i]->SetTransform(p, 0);
+        }
+        accumulator += kFrame;
+        while (accumulator + 1e-7 >= kStep) {
+            accumulator -= kStep;
+            world.Step(kStep, 8, 3);
+        }
+    }
+    b2World world;
+    CountingListener listener;
+    std::vector<b2Body*> bodies;
+    std::vector<float> speeds;
+    double accumulator = 0;
+};
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+/// Both worlds frame by frame in one loop, so the ratio compares like with like.
+void BM_EngineVsBareBox2D(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    EngineScene ours(n);
+    BareScene bare(n);
+    double oursSeconds = 0, bareSeconds = 0;
+    const long oursBegins = BenchWalker::begins, bareBegins = bare.listener.begins;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ours.frame();
+        const auto t1 = std::chrono::steady_clock::now();
+        bare.frame();
+        const auto t2 = std::chrono::steady_clock::now();
+        oursSeconds += seconds(t1 - t0);
+        bareSeconds += seconds(t2 - t1);
+    }
+    const double perObjectFrame = 1e9 / (static_cast<double>(state.iterations()) * n);
+    state.counters["engine_ns_per_obj_frame"] = oursSeconds * perObjectFrame;
+    state.counters["box2d_ns_per_obj_frame"] = bareSeconds * perObjectFrame;
+    state.counters["ratio"] = oursSeconds / bareSeconds;
+    // Trigger begins per frame in each world (the engine counts both sides of a pair).
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["engine_begins_per_frame"] = static_cast<double>(BenchWalker::begins - oursBegins) / 2 / frames;
+    state.counters["box2d_begins_per_frame"] = static_cast<double>(bare.listener.begins - bareBegins) / frames;
+}
+BENCHMARK(BM_EngineVsBareBox2D)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+/// The engine alone (for profiling).
+void BM_EngineFrame(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    EngineScene ours(n);
+    for (auto _ : state) ours.frame();
+    state.counters["ns_per_obj_frame"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,42 @@
+#include "game/RunSummary.hpp"
+
+#include "platform/core/engine.hpp"
+
+#include <ostream>
+
+namespace gw {
+
+void RunSummary::attach(Engine& engine) {
+    engine.trace().addListener([this](const nlohmann::json& e) {
+        const std::string& event = e.at("event").get_ref<const std::string&>();
+        if (event == "waveTick" || event == "spawnTick") {
+            if (e.contains("wave")) wave_ = std::max(wave_, e["wave"].get<int>());
+        } else if (event == "death") {
+            ++killsByKind_[e.contains("kind") ? e["kind"].get<std::string>() : "enemy"];
+        } else if (event == "health") {
+            sawHealth_ = true;
+            health_ = e.value("value", 0);
+        } else if (event == "store" && e.value("key", "") == "TopWave") {
+            bestStored_ = e.value("value", 0);
+        } else if (event == "ad" && e.value("call", "") == "show") {
+            ++adsShown_;
+        } else if (event == "scene") {
+            sawHealth_ = false; // a new game scene starts with its own health
+        }
+    });
+}
+
+void RunSummary::summary(Engine&, std::ostream& out) {
+    out << "wave reached: " << wave_ << " (best stored " << bestStored_ << ")\n";
+    int total = 0;
+    std::string kinds;
+    for (const auto& [kind, n] : killsByKind_) {
+        total += n;
+        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+    }
+    out << "enemies killed: " << total << (kinds.empty() ? "" : " (" + kinds + ")") << '\n';
+    if (sawHealth_) out << "health left: " << health_ << '\n';
+    if (adsShown_) out << "interstitials shown: " << adsShown_ << '\n';
+}
+
+} // namespace gw

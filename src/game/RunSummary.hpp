@@ -1,0 +1,26 @@
+#pragma once
+// The end-of-run summary of a headless game: waves reached, enemies killed by kind, health left.
+// Built from the event trace, so it sees exactly what a trace reader would.
+
+#include "platform/app/headless/headless_runner.hpp"
+
+#include <map>
+#include <string>
+
+namespace gw {
+
+class RunSummary final : public RunObserver {
+public:
+    void attach(Engine& engine) override;
+    void summary(Engine& engine, std::ostream& out) override;
+
+private:
+    int wave_ = 0;
+    int bestStored_ = 0;
+    bool sawHealth_ = false;
+    int health_ = 0;
+    int adsShown_ = 0;
+    std::map<std::string, int> killsByKind_;
+};
+
+} // namespace gw

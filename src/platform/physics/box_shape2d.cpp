@@ -1,0 +1,78 @@
+#include "platform/physics/box_shape2d.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/physics/physics_native.hpp"
+
+#include <cmath>
+
+namespace gw {
+
+GW_DEFINE_COMPONENT(BoxShape2D)
+
+void BoxShape2D::reflect(TypeBuilder<BoxShape2D>& t) {
+    t.field("size", &BoxShape2D::size_)
+        .field("offset", &BoxShape2D::offset_)
+        .field("isTrigger", &BoxShape2D::isTrigger_)
+        .field("category", &BoxShape2D::category_)
+        .field("mask", &BoxShape2D::mask_)
+        .field("friction", &BoxShape2D::friction_);
+}
+
+bool BoxShape2D::containsPoint(Vec2 world) const {
+    const Vec3 p = object().position();
+    return std::fabs(world.x - (p.x + offset_.x)) <= size_.x * 0.5f &&
+           std::fabs(world.y - (p.y + offset_.y)) <= size_.y * 0.5f;
+}
+
+void BoxShape2D::rebuild() {
+    if (!live_ || !native_ || !native_->fixture) return;
+    engine().physics().removeShape(*this, false);
+    engine().physics().addShape(*this);
+}
+
+void BoxShape2D::setSize(Vec2 size) {
+    size_ = size;
+    rebuild();
+}
+
+void BoxShape2D::setOffset(Vec2 offset) {
+    offset_ = offset;
+    rebuild();
+}
+
+void BoxShape2D::setTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    rebuild();
+}
+
+void BoxShape2D::setFilter(std::uint16_t category, std::uint16_t mask) {
+    category_ = category;
+    mask_ = mask;
+    if (!native_ || !native_->fixture) return;
+    b2Filter f = native_->fixture->GetFilterData();
+    f.categoryBits = category;
+    f.maskBits = mask;
+    native_->fixture->SetFilterData(f); // contacts are re-filtered at the next step
+}
+
+void BoxShape2D::setFriction(float friction) {
+    friction_ = friction;
+    if (native_ && native_->fixture) native_->fixture->SetFriction(friction);
+}
+
+void BoxShape2D::onEnable() {
+    live_ = true;
+    engine().physics().addShape(*this);
+}
+
+void BoxShape2D::onDisable() {
+    live_ = false;
+    engine().physics().removeShape(*this, false);
+}
+
+void BoxShape2D::onDestroy() {
+    live_ = false;
+    engine().physics().removeShape(*this, true);
+}
+
+} // namespace gw

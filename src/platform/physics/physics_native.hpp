@@ -1,0 +1,59 @@
+#pragma once
+// Engine-internal: the Box2D side of bodies and shapes. Included only by the physics sources;
+// the game sees Body2D and BoxShape2D.
+
+#include "platform/physics/body2d.hpp"
+#include "platform/physics/box_shape2d.hpp"
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+
+namespace gw {
+
+/// One b2Body: a Body2D's, or the static body of a shape whose object has no Body2D.
+struct Body2D::Native {
+    b2Body* body = nullptr;
+    SceneObject* object = nullptr;
+    Body2D* owner = nullptr;  ///< null for a lone shape's static body
+    std::size_t slot = 0;     ///< index in the world's body list
+    b2Vec2 lastPosition{0, 0}; ///< where object and body last agreed (pull skips unmoved bodies)
+    float lastAngle = 0;
+    b2Vec2 held{0, 0};        ///< coordinates kept on frozen position axes
+};
+
+/// One b2Fixture of a BoxShape2D. `incarnation` changes with every fixture made, so a queued
+/// contact can tell whether it still names the fixture that exists now.
+struct BoxShape2D::Native {
+    BoxShape2D* shape = nullptr;
+    b2Fixture* fixture = nullptr;
+    Body2D::Native* body = nullptr;
+    bool ownsBody = false;
+    std::uint32_t incarnation = 0;
+    // The hooks declared by the object's components, cached: components are only ever added,
+    // so a changed count is the one sign the cache is stale.
+    std::uint32_t objectHooks = 0;
+    std::size_t componentsSeen = 0;
+
+    std::uint32_t hooks() {
+        const auto& comps = shape->object().components();
+        if (comps.size() != componentsSeen) {
+            objectHooks = 0;
+            for (const auto& c : comps) objectHooks |= c->type().hooks();
+            componentsSeen = comps.size();
+        }
+        return objectHooks;
+    }
+};
+
+/// b2 angle (radians) from the object's z rotation (degrees), and back.
+inline float radiansFromDegrees(float d) { return d * (b2_pi / 180.0f); }
+inline float degreesFromRadians(float r) { return r * (180.0f / b2_pi); }
+
+} // namespace gw
+
+namespace gw {
+/// Gives a dynamic body its Body2D's mass whatever its shapes (Box2D would take it from their
+/// areas), keeping the inertia the shapes give in proportion. Call after every shape change.
+void applyMass(Body2D::Native& body);
+} // namespace gw

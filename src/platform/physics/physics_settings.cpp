@@ -1,0 +1,36 @@
+#include "platform/physics/physics_settings.hpp"
+
+#include "platform/core/engine.hpp"
+
+namespace gw {
+
+GW_DEFINE_COMPONENT(PhysicsSettings)
+
+void PhysicsSettings::reflect(TypeBuilder<PhysicsSettings>& t) {
+    t.field("gravity", &PhysicsSettings::gravity_)
+        .field("hasLowerBound", &PhysicsSettings::hasLowerBound_)
+        .field("lowerBound", &PhysicsSettings::lowerBound_);
+}
+
+void PhysicsSettings::setGravity(Vec2 g) {
+    gravity_ = g;
+    if (live_) engine().physics().useSettings(*this);
+}
+
+void PhysicsSettings::setLowerBound(bool enabled, float y) {
+    hasLowerBound_ = enabled;
+    lowerBound_ = y;
+    if (live_) engine().physics().useSettings(*this);
+}
+
+void PhysicsSettings::onEnable() {
+    live_ = true;
+    engine().physics().useSettings(*this);
+}
+
+void PhysicsSettings::onDisable() {
+    live_ = false;
+    engine().physics().dropSettings(*this);
+}
+
+} // namespace gw

@@ -1,0 +1,221 @@
+// Bodies: gravity and its scale, landing on solid ground, constraints replacing each other,
+// impulses every step, positions written by code, the lower world bound, and scene-file fields.
+#include "physics_probe.hpp"
+
+#include "platform/core/engine_types.hpp"
+#include "platform/physics/physics_settings.hpp"
+#include "platform/scenefile/scene_loader.hpp"
+
+#include <gtest/gtest.h>
+
+using gw::BodyType;
+using gwtest::PhysicsScene;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+TEST(Body, FallsOntoStaticGroundAndRestsThere) {
+    PhysicsScene w;
+    w.box("Ground", {0, 0, 0}, {20, 1}, false, std::nullopt);
+    gw::SceneObject* crate = w.box("Crate", {0, 5, 0}, {1, 1}, false, BodyType::Dynamic, 1);
+    auto* body = crate->getComponent<gw::Body2D>();
+    w.step(150);
+    EXPECT_NEAR(crate->position().y, 1.0f, 0.02f); // ground top 0.5 + half the crate
+    EXPECT_NEAR(body->velocity().y, 0.0f, 0.05f);
+    w.step(100);
+    EXPECT_NEAR(crate->position().y, 1.0f, 0.02f);
+}
+
+struct GravityCase {
+    float scale;
+    std::optional<gw::Vec2> settingsGravity;
+};
+
+class GravityScale : public ::testing::TestWithParam<GravityCase> {};
+
+TEST_P(GravityScale, VelocityGrowsByGravityTimesScaleEachStep) {
+    const GravityCase& c = GetParam();
+    PhysicsScene w;
+    if (c.settingsGravity) {
+        auto* settings = w.scene.createObject("Settings")->addComponent<gw::PhysicsSettings>();
+        settings->setGravity(*c.settingsGravity);
+    }
+    const float g = c.settingsGravity ? c.settingsGravity->y : -9.81f;
+    gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 1);
+    o->getComponent<gw::Body2D>()->setGravityScale(c.scale);
+    float expectedY = 0;
+    for (int i = 1; i <= 10; ++i) {
+        w.step();
+        expectedY += g * c.scale * kStep * i * kStep; // semi-implicit Euler: velocity first
+        EXPECT_NEAR(o->getComponent<gw::Body2D>()->velocity().y, g * c.scale * kStep * i, 1e-3) << i;
+    }
+    EXPECT_NEAR(o->position().y, expectedY, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Body, GravityScale, ::testing::Values(
+    GravityCase{0, std::nullopt}, GravityCase{10, std::nullopt}, GravityCase{20, std::nullopt},
+    GravityCase{10, gw::Vec2{0, -2}}));
+
+TEST(Body, SettingsLeavingRestoresDefaultGravity) {
+    PhysicsScene w;
+    gw::SceneObject* holder = w.scene.createObject("Settings");
+    holder->addComponent<gw::PhysicsSettings>()->setGravity({0, -1});
+    w.scene.createObject("Second")->addComponent<gw::PhysicsSettings>()->setGravity({0, -50});
+    EXPECT_EQ(w.engine.physics().gravity(), (gw::Vec2{0, -1})); // the first one wins
+    holder->setActive(false);
+    EXPECT_EQ(w.engine.physics().gravity(), (gw::Vec2{0, -9.81f}));
+}
+
+struct ConstraintCase {
+    const char* label;
+    std::vector<int> settings; // applied in order, each replacing the last
+    int expected;
+    bool xMoves, yMoves;
+};
+
+class Constraints : public ::testing::TestWithParam<ConstraintCase> {};
+
+TEST_P(Constraints, EachSettingReplacesTheLast) {
+    const ConstraintCase& c = GetParam();
+    PhysicsScene w;
+    gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 1);
+    auto* body = o->getComponent<gw::Body2D>();
+    body->setVelocity({2, 0});
+    for (int bits : c.settings) body->setConstraints(bits);
+    EXPECT_EQ(body->constraints(), c.expected);
+    w.step(10);
+    EXPECT_EQ(o->position().x != 0, c.xMoves);
+    EXPECT_EQ(o->position().y != 0, c.yMoves);
+    if (!c.xMoves) {
+        EXPECT_EQ(body->velocity().x, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Body, Constraints, ::testing::Values(
+    ConstraintCase{"none", {}, gw::kConstraintNone, true, true},
+    ConstraintCase{"freezeY", {gw::kFreezePositionY}, gw::kFreezePositionY, true, false},
+    ConstraintCase{"freezeX", {gw::kFreezePositionX}, gw::kFreezePositionX, false, true},
+    ConstraintCase{"yThenXThenRotation", {gw::kFreezePositionY, gw::kFreezePositionX, gw::kFreezeRotation},
+                   gw::kFreezeRotation, true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Body, FrozenRotationKeepsABoxUprightOnALedge) {
+    // A box dropped half over the edge of a ledge tips over unless its rotation is frozen.
+    for (bool frozen : {false, true}) {
+        PhysicsScene w;
+        w.box("Ledge", {-5, 0, 0}, {10, 1}, false, std::nullopt);
+        gw::SceneObject* o = w.box("Box", {0.2f, 2, 0}, {1, 1}, false, BodyType::Dynamic, 1);
+        if (frozen) o->getComponent<gw::Body2D>()->setConstraints(gw::kFreezeRotation);
+        w.step(60);
+        if (frozen) {
+            EXPECT_EQ(o->rotation().z, 0);
+        } else {
+            EXPECT_GT(std::fabs(o->rotation().z), 10.0f);
+        }
+    }
+}
+
+TEST(Body, ImpulseEveryStepAddsImpulseOverMassEachStep) {
+    PhysicsScene w;
+    gw::SceneObject* o = w.box("Bolt", {0, 0, 0}, {1, 0.5f}, true, BodyType::Dynamic, 0);
+    auto* body = o->getComponent<gw::Body2D>();
+    body->setMass(4);
+    o->addComponent<gwtest::Pusher>()->impulse = {2, 0};
+    float x = 0;
+    for (int i = 1; i <= 20; ++i) {
+        w.step();
+        x += 0.5f * i * kStep;
+        ASSERT_NEAR(body->velocity().x, 0.5f * i, 1e-4) << i;
+    }
+    EXPECT_NEAR(o->position().x, x, 1e-3);
+}
+
+TEST(Body, PositionWrittenByCodeReachesTheBodyAndKeepsVelocity) {
+    PhysicsScene w;
+    gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0);
+    auto* body = o->getComponent<gw::Body2D>();
+    body->setVelocity({1, 0});
+    w.step();
+    EXPECT_NEAR(o->position().x, 0.02f, 1e-5);
+    o->setPosition({10, 3, 2});
+    w.step();
+    EXPECT_NEAR(o->position().x, 10.02f, 1e-4);
+    EXPECT_EQ(o->position().y, 3);
+    EXPECT_EQ(o->position().z, 2);
+    EXPECT_EQ(body->velocity(), (gw::Vec2{1, 0}));
+}
+
+TEST(Body, BodyUnderAMovedParentFollowsIt) {
+    PhysicsScene w;
+    gw::SceneObject* parent = w.scene.createObject("Parent");
+    gw::SceneObject* o = w.box("Child", {1, 0, 0}, {1, 1}, true, BodyType::Kinematic, 0, parent);
+    w.step();
+    parent->setPosition({5, 5, 0});
+    w.step();
+    EXPECT_EQ(o->position(), (gw::Vec3{6, 5, 0}));
+}
+
+TEST(Body, ShapeAddedBeforeItsBodyMovesOntoIt) {
+    PhysicsScene w;
+    gw::SceneObject* o = w.scene.createObject("Late");
+    o->addComponent<gw::BoxShape2D>();
+    EXPECT_EQ(w.engine.physics().bodyCount(), 1u); // a static body of its own for now
+    o->addComponent<gw::Body2D>();
+    EXPECT_EQ(w.engine.physics().bodyCount(), 1u);
+    w.step(5);
+    EXPECT_LT(o->position().y, 0); // it falls: the shape is on the dynamic body now
+}
+
+TEST(Body, FallingBelowTheLowerBoundDestroys) {
+    PhysicsScene w;
+    w.scene.createObject("Settings")->addComponent<gw::PhysicsSettings>()->setLowerBound(true, -2);
+    gw::Ref<gw::SceneObject> falling = w.box("Falling", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 1);
+    gw::Ref<gw::SceneObject> floating = w.box("Floating", {3, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0);
+    w.step(20); // 0.4 s: about -0.8
+    EXPECT_TRUE(falling.exists());
+    w.step(30); // 1 s: about -4.9
+    EXPECT_FALSE(falling.exists());
+    EXPECT_TRUE(floating.exists());
+}
+
+TEST(BoxShape, ContainsPointAtPositionPlusOffsetEdgesIncluded) {
+    PhysicsScene w;
+    gw::SceneObject* o = w.box("Box", {2, 1, 0}, {2, 4}, true, std::nullopt);
+    auto* s = o->getComponent<gw::BoxShape2D>();
+    s->setOffset({1, 0});
+    struct P { gw::Vec2 p; bool inside; };
+    for (const P& c : {P{{3, 1}, true}, P{{2, 3}, true}, P{{4, -1}, true}, P{{1.9f, 1}, false},
+                       P{{3, 3.1f}, false}}) {
+        EXPECT_EQ(s->containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+    }
+}
+
+TEST(PhysicsSceneFile, FieldsLoadFromNamesAndBadConstraintIsReported) {
+    gw::registerEngineTypes();
+    gw::SceneLoader::clearContractChecks();
+    gwtest::PhysicsScene w;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(w.engine.loadSceneFile(GW_TEST_FIXTURES "/physics/bodies.json", 1, &errors))
+        << (errors.empty() ? "" : errors[0]);
+    gw::SceneObject* hero = w.engine.scene().find("Hero");
+    ASSERT_NE(hero, nullptr);
+    auto* body = hero->getComponent<gw::Body2D>();
+    EXPECT_EQ(body->constraints(), gw::kFreezeRotation | gw::kFreezePositionX);
+    EXPECT_EQ(body->gravityScale(), 20);
+    EXPECT_EQ(hero->getComponent<gw::BoxShape2D>()->size(), (gw::Vec2{0.05f, 2}));
+    EXPECT_EQ(w.engine.physics().gravity(), (gw::Vec2{0, -5}));
+    const auto dumped = body->type().field("constraints")->write(*body);
+    EXPECT_EQ(dumped, nlohmann::json({"freezePositionX", "freezeRotation"}));
+
+    gw::Scene scratch(w.engine, -1);
+    errors.clear();
+    const char* bad = R"({"objects": [{"name": "X", "components": [
+        {"type": "Body2D", "constraints": ["freezeRotation", "freezeZ"]}]}]})";
+    EXPECT_FALSE(gw::SceneLoader::loadText(bad, "b.json", scratch, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("constraints[1]"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("freezeZ"), std::string::npos) << errors[0];
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// Trigger contacts: begin / continue every step / end, delivered after the step to both sides,
+// ended for the partner when one side is destroyed or hidden, and safe to act on in the hooks.
+#include "physics_probe.hpp"
+
+#include <gtest/gtest.h>
+
+using gw::BodyType;
+using gwtest::ContactProbe;
+using gwtest::PhysicsScene;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+struct PairCase {
+    const char* label;
+    std::optional<BodyType> a, b;
+    bool triggerA, triggerB;
+};
+
+class TriggerPair : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(TriggerPair, BeginAndStayOnFirstStepStayWhileTouchingEndOnce) {
+    const PairCase& c = GetParam();
+    PhysicsScene w;
+    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, c.triggerA, c.a);
+    gw::SceneObject* b = w.box("B", {5, 0, 0}, {1, 1}, c.triggerB, c.b);
+    ContactProbe* pa = w.probe(a);
+    ContactProbe* pb = w.probe(b);
+    w.step();
+    EXPECT_EQ(pa->log, Strings{});
+
+    b->setPosition({0.5f, 0.2f, 0});
+    w.step();
+    EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B"}));
+    EXPECT_EQ(pb->log, (Strings{"enter:A", "stay:A"}));
+    w.step(3);
+    EXPECT_EQ(pa->enters, 1);
+    EXPECT_EQ(pa->stays, 4);
+    EXPECT_EQ(w.engine.physics().touchingTriggerCount(), 1u);
+
+    b->setPosition({5, 0, 0});
+    w.step();
+    EXPECT_EQ(pa->stays, 4);
+    EXPECT_EQ(pa->exits, 1);
+    EXPECT_EQ(pb->exits, 1);
+    EXPECT_EQ(pb->log.back(), "exit:A");
+    w.step(2);
+    EXPECT_EQ(pa->enters + pa->stays + pa->exits, 6);
+    EXPECT_TRUE(w.engine.failures().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, TriggerPair, ::testing::Values(
+    PairCase{"dynamicSensors", BodyType::Dynamic, BodyType::Dynamic, true, true},
+    PairCase{"sensorAndSolid", BodyType::Dynamic, BodyType::Dynamic, true, false},
+    PairCase{"bodyAndLoneShape", BodyType::Dynamic, std::nullopt, true, true},
+    PairCase{"kinematicAndDynamic", BodyType::Kinematic, BodyType::Dynamic, true, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Contacts, SolidPairsCollideWithoutTriggerHooks) {
+    PhysicsScene w;
+    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, false);
+    gw::SceneObject* b = w.box("B", {0.9f, 0, 0}, {1, 1}, false);
+    ContactProbe* pa = w.probe(a);
+    w.step(5);
+    EXPECT_EQ(pa->log, Strings{});
+    EXPECT_GT(b->position().x - a->position().x, 0.9f); // pushed apart
+}
+
+/// Trigger A on a body and trigger B without one (a static body of its own), touching after
+/// one step; B's hooks are mirrored so they can be read after B is deleted.
+class TouchingPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        a = w.box("A", {0, 0, 0}, {1, 1}, true);
+        b = w.box("B", {0.5f, 0, 0}, {1, 1}, true, std::nullopt);
+        pa = w.probe(a);
+        w.probe(b)->mirror = &bLog;
+        w.step();
+    }
+    PhysicsScene w;
+    gw::SceneObject* a = nullptr;
+    gw::SceneObject* b = nullptr;
+    ContactProbe* pa = nullptr;
+    Strings bLog;
+};
+
+TEST_F(TouchingPair, DestroyedSideEndsForPartnerAtEndOfFrameAndStillTouchesUntilThen) {
+    w.scene.destroy(*b);
+    w.step(); // the step still sees B; its deletion at the end of the frame ends the contact
+    EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "stay:B", "exit:B"}));
+    EXPECT_EQ(bLog, (Strings{"enter:A", "stay:A", "stay:A"}));
+    EXPECT_EQ(w.engine.physics().bodyCount(), 1u);
+    w.step(2);
+    EXPECT_EQ(pa->log.size(), 4u);
+}
+
+TEST_F(TouchingPair, HiddenSideEndsForPartnerOnlyAndBeginsAgainWhenShown) {
+    b->setActive(false);
+    w.step();
+    EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "exit:B"}));
+    EXPECT_EQ(bLog, (Strings{"enter:A", "stay:A"}));
+    b->setActive(true);
+    w.step();
+    EXPECT_EQ(pa->enters, 2);
+    EXPECT_EQ(bLog, (Strings{"enter:A", "stay:A", "enter:A", "stay:A"}));
+}
+
+TEST_F(TouchingPair, HiddenThenDestroyedBeforeTheNextStepStillEndsForPartner) {
+    b->setActive(false);
+    w.scene.destroy(*b);
+    w.engine.runFrame(0.001); // no physics step: B is gone before the next dispatch
+    EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "exit:B"}));
+}
+
+TEST_F(TouchingPair, HiddenAndShownBetweenStepsEndsBeforeTheNewBegin) {
+    b->setActive(false);
+    b->setActive(true);
+    w.step();
+    EXPECT_EQ(pa->log, (Strings{"enter:B", "stay:B", "exit:B", "enter:B", "stay:B"}));
+}
+
+TEST(Contacts, InactiveObjectsGetAndGiveNoContacts) {
+    PhysicsScene w;
+    gw::SceneObject* parent = w.scene.createObject("Parent");
+    parent->setActive(false);
+    gw::SceneObject* hidden = w.box("Hidden", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0, parent);
+    gw::SceneObject* a = w.box("A", {0.2f, 0, 0}, {1, 1}, true);
+    ContactProbe* ph = w.probe(hidden);
+    ContactProbe* pa = w.probe(a);
+    w.step(3);
+    EXPECT_EQ(ph->log, Strings{});
+    EXPECT_EQ(pa->log, Strings{});
+    EXPECT_EQ(w.engine.physics().bodyCount(), 1u);
+}
+
+TEST(Contacts, ChildShapeWithoutBodyNeverTouchesItsParentBody) {
+    PhysicsScene w;
+    gw::SceneObject* hero = w.box("Hero", {0, 0, 0}, {1, 2}, true);
+    gw::SceneObject* zone = w.box("Zone", {0.6f, 0, 0}, {1, 1}, true, std::nullopt, 0, hero);
+    gw::SceneObject* enemy = w.box("Enemy", {1.2f, 0, 0}, {0.5f, 0.5f}, true);
+    ContactProbe* pz = w.probe(zone);
+    ContactProbe* ph = w.probe(hero);
+    w.probe(enemy);
+    w.step();
+    EXPECT_EQ(pz->log, (Strings{"enter:Enemy", "stay:Enemy"}));
+    EXPECT_EQ(ph->log, Strings{});
+    // The zone moves with its parent: moving the hero away ends the zone's contact.
+    hero->setPosition({-10, 0, 0});
+    w.step();
+    EXPECT_EQ(pz->log.back(), "exit:Enemy");
+}
+
+struct ActCase {
+    const char* label;
+    ContactProbe::Act act;
+    Strings a, b; // logs after two steps
+};
+
+class ActInsideContact : public ::testing::TestWithParam<ActCase> {};
+
+TEST_P(ActInsideContact, HooksMayDestroyHideOrMoveBodies) {
+    const ActCase& c = GetParam();
+    PhysicsScene w;
+    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
+    gw::SceneObject* b = w.box("B", {0.5f, 0, 0}, {1, 1}, true);
+    Strings aLog, bLog;
+    ContactProbe* pa = w.probe(a);
+    pa->mirror = &aLog;
+    w.probe(b)->mirror = &bLog;
+    pa->onEnter = c.act;
+    w.step(2);
+    EXPECT_EQ(aLog, c.a);
+    EXPECT_EQ(bLog, c.b);
+    EXPECT_TRUE(w.engine.failures().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, ActInsideContact, ::testing::Values(
+    // The destroyed object keeps its contacts until the end of the frame.
+    ActCase{"destroyOther", ContactProbe::Act::DestroyOther, {"enter:B", "stay:B", "exit:B"}, {"enter:A", "stay:A"}},
+    // A hidden object gets nothing more, not even the rest of this step's begins.
+    ActCase{"hideOther", ContactProbe::Act::HideOther, {"enter:B", "exit:B"}, {}},
+    // A position written inside the hook wins over the step's result and ends the contact next step.
+    ActCase{"moveOther", ContactProbe::Act::MoveOtherAway, {"enter:B", "stay:B", "exit:B"}, {"enter:A", "stay:A", "exit:A"}},
+    ActCase{"moveSelf", ContactProbe::Act::MoveSelfAway, {"enter:B", "stay:B", "exit:B"}, {"enter:A", "stay:A", "exit:A"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Contacts, MovedInsideHookStaysWhereTheHookPutIt) {
+    PhysicsScene w;
+    gw::SceneObject* a = w.box("A", {0, 0, 0}, {1, 1}, true);
+    gw::SceneObject* b = w.box("B", {0.5f, 0, 0}, {1, 1}, true);
+    b->getComponent<gw::Body2D>()->setVelocity({1, 0});
+    w.probe(a)->onEnter = ContactProbe::Act::MoveOtherAway;
+    w.step();
+    EXPECT_EQ(b->position(), (gw::Vec3{100, 100, 0}));
+    w.step();
+    EXPECT_NEAR(b->position().x, 100.02f, 1e-4);
+}
+
+} // namespace
