@@ -86,8 +86,7 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
     if (other.name() == "TombStone") {
         GameManager& gm = *GameManager::instance;
         gm.PlayerHealth -= 1;
-        gw::Engine& e = engine();
-        if (e.trace().enabled()) e.trace().emit("health", {{"value", gm.PlayerHealth}});
+        // The "health" trace event is written by changeHealth, called below.
         gw::SceneObject* anchor = object().child(0);
         // Dead or alive the enemy costs the point; its bar goes with child 0 when that is destroyed.
         if (gw::SceneObject* bar = required(getComponent<enemyAttribute>(), object(), "enemyAttribute").dinamicHealthBar.get()) bar->setParent(anchor);

@@ -99,7 +99,8 @@ TEST_F(SixtyWaves, RunAtAFixedSeedFollowsTheTablesAndPacesTheAds) {
             group.clear();
             wave = e["wave"];
             ++spawnTicks;
-        } else if (e["event"] == "clone" && wave > 0) {
+        } else if (e["event"] == "clone" && wave > 0 && kKinds.count(e["template"].get<std::string>())) {
+            // Only enemies: each clone also clones its own health bar on its first frame.
             group.push_back(e);
         } else if (e["event"] == "sound" && e["slot"] == 4) {
             EXPECT_GE(wave, 2);

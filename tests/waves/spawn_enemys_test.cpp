@@ -129,6 +129,7 @@ TEST_F(WaveDirector, SpeedUpOncePerWaveAfterTheWaveTicksClones) {
     const auto tick = events("waveTick").back();
     int tickClones = 0;
     for (const json& c : events("clone")) {
+        if (c["template"] == "healthBar") continue; // each enemy's own bar, cloned on its first frame
         if (c["frame"] != tick["frame"]) continue;
         ++tickClones;
         EXPECT_EQ(cloned(c)->getComponent<enemyMotion>()->speed, s0); // made before the speed-up
@@ -145,6 +146,7 @@ TEST_F(WaveDirector, SpeedUpOncePerWaveAfterTheWaveTicksClones) {
     EXPECT_EQ(speed("boy"), s1);
     EXPECT_EQ(director().countBands(), one);
     for (const json& c : events("clone")) {
+        if (c["template"] == "healthBar") continue; // each enemy's own bar, cloned on its first frame
         if (c["frame"] > tick["frame"]) {
             EXPECT_EQ(cloned(c)->getComponent<enemyMotion>()->speed, s1);
         }
