@@ -3,6 +3,7 @@
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
+#include "platform/core/text_file.hpp"
 #include "platform/store/file_int_store.hpp"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace gw {
@@ -86,11 +88,13 @@ nlohmann::json overrideJson(const SceneOverride& o) {
 
 bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& options, std::vector<InputAction>& actions,
                                 std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << path << ": cannot be read\n";
+    std::string text;
+    std::vector<std::string> problems;
+    if (!readTextFile(path, text, problems)) {
+        err << problems.front() << '\n';
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     long lineNo = 0;
     bool header = false;
