@@ -1,0 +1,241 @@
+// Bad command lines and damaged scene files given to the game itself (the gravewatch binary):
+// each gives its message, naming the file and the place, and exit code 2; never a crash or a run.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+struct GameRun {
+    int code = -1;   // exit code, or -signal when killed
+    std::string out, err;
+};
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the game binary with exactly these arguments (no shell), stdout and stderr kept apart.
+GameRun runGame(const std::vector<std::string>& args, const fs::path& scratch) {
+    const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(120);
+        std::vector<char*> argv{const_cast<char*>(GW_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(GW_BINARY, argv.data());
+        ::_exit(121);
+    }
+    GameRun r;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    r.out = readText(out);
+    r.err = readText(err);
+    return r;
+}
+
+class BadInput : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "gw-bad-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    // A run that must not touch the user's data folder.
+    GameRun sim(std::vector<std::string> args) {
+        args.insert(args.begin(), "sim");
+        args.insert(args.end(), {"--quiet", "--data-dir", (dir_ / "data").string()});
+        return runGame(args, dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {
+    const std::string missing = (dir_ / "missing.json").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "give --scene N or --scene-file PATH"},
+        {{"--scene", "1"}, "give --frames F or --seconds S"},
+        {{"--scene", "2", "--frames", "1"}, "--scene: Value 2 not in range"},
+        {{"--scene", "one", "--frames", "1"}, "--scene"},
+        {{"--scene", "1", "--frames", "-1"}, "--frames: Value -1 not in range"},
+        {{"--scene", "1", "--frames", "1e99"}, "--frames"},
+        {{"--scene", "1", "--frames", "2", "--seconds", "1"}, "--frames excludes --seconds"},
+        {{"--scene", "1", "--seconds", "nan"}, "--seconds: Value nan is not a finite number"},
+        {{"--scene", "1", "--seconds", "inf"}, "--seconds"},
+        {{"--scene", "1", "--frames", "1", "--dt", "nan"}, "--dt: Value nan is not a finite number"},
+        {{"--scene", "1", "--frames", "1", "--dt", "0"}, "--dt: Value 0 not in range"},
+        {{"--scene", "1", "--frames", "1", "--seed", "many"}, "--seed"},
+        {{"--scene", "1", "--frames", "1", "--screen", "0x0"}, "--screen \"0x0\" must read WxH"},
+        {{"--scene", "1", "--frames", "1", "--screen", "99999x99999"}, "--screen \"99999x99999\" must read WxH"},
+        {{"--scene", "1", "--frames", "1", "--set", "="}, "--set \"=\" must read /Path/To/Object.Component.field=value"},
+        {{"--scene-file", missing, "--frames", "1"}, "--scene-file: File does not exist"},
+        {{"--scene-file", dir_.string(), "--frames", "1"}, "--scene-file: File is actually a directory"},
+        {{"--scene", "1", "--frames", "1", "--input", missing}, "--input: File does not exist"},
+        {{"--replay", missing}, "--replay: File does not exist"},
+        {{"--scene", "1", "--frames", "1", "--no-such-flag"}, "no-such-flag"},
+        {{"--scene", "1", "--frames", "1", "stray"}, "stray"},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.code, 2) << shown << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << shown;
+        EXPECT_THAT(r.err, HasSubstr("Usage:")) << shown;
+        EXPECT_EQ(r.out, "") << shown << ": nothing ran";
+    }
+    const GameRun r = runGame({"bogus"}, dir_);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("bogus"));
+    EXPECT_THAT(r.err, HasSubstr("Usage:"));
+}
+
+TEST_F(BadInput, FilesThatAreNotWhatTheyClaimAreRefusedByName) {
+    const fs::path script = dir_ / "script.txt", replay = dir_ / "run.replay";
+    std::ofstream(script) << "0 tap /HUD\n1 jump /HUD\n";
+    std::ofstream(replay) << "{\"replay\": 1, \"seed\": 1, \"dt\": 0.02, \"frames\": 1e30, \"screen\": [9, 9], \"set\": []}\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--scene-file", "/dev/zero", "--frames", "1"}, "/dev/zero: larger than 16 MiB"},
+        {{"--scene", "1", "--frames", "1", "--input", script.string()}, script.string() + ":2: unknown action \"jump\""},
+        {{"--replay", replay.string()}, replay.string() + ":1: settings out of range"},
+        {{"--scene", "1", "--frames", "1", "--trace", (dir_ / "no" / "trace").string()}, (dir_ / "no" / "trace").string() + ": cannot be written"},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim(c.args);
+        EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+}
+
+// Damaged copies of a full game scene. Each edit is made on the parsed scene (key order kept),
+// so the json-path in the message is known; the exit code and the message come from the binary.
+using Edit = std::function<void(nlohmann::ordered_json&)>;
+
+nlohmann::ordered_json& templ(nlohmann::ordered_json& scene, const char* name) {
+    for (auto& t : scene["templates"]) if (t["name"] == name) return t;
+    throw std::runtime_error(std::string("the base scene has no template ") + name);
+}
+nlohmann::ordered_json& object(nlohmann::ordered_json& scene, const char* name) {
+    for (auto& o : scene["objects"]) if (o["name"] == name) return o;
+    throw std::runtime_error(std::string("the base scene has no object ") + name);
+}
+nlohmann::ordered_json& component(nlohmann::ordered_json& o, const char* type) {
+    for (auto& c : o["components"]) if (c["type"] == type) return c;
+    throw std::runtime_error(std::string("the base object has no ") + type);
+}
+void dropComponent(nlohmann::ordered_json& o, const char* type) {
+    auto& list = o["components"];
+    for (std::size_t i = 0; i < list.size(); ++i) if (list[i]["type"] == type) { list.erase(i); return; }
+    throw std::runtime_error(std::string("the base object has no ") + type);
+}
+
+struct DamagedScene {
+    const char* name;
+    Edit edit;               // on the parsed scene; null: `text` replaces the file
+    std::string text;        // raw text edit: the file's text is cut to this many bytes when "cut:N"
+    std::string message;     // after "<file>: "
+};
+
+class DamagedSceneFile : public BadInput {
+protected:
+    static constexpr const char* kBase = GW_TEST_FIXTURES "/enemies/graveyard.json";
+};
+
+TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
+    const std::string base = readText(kBase);
+    const auto doc = nlohmann::ordered_json::parse(base);
+    // The boy template, its components in order: Body2D, BoxShape2D, Animator, enemyAttribute, enemyMotion.
+    const std::string boy = "templates[1]";
+    const DamagedScene cases[] = {
+        {"truncated", nullptr, base.substr(0, base.size() / 2), "line "},
+        {"empty", nullptr, "", "line 1, column 1: syntax error"},
+        {"notAnObject", nullptr, "[]", "the scene must be a JSON object"},
+        {"wrongTypeHealth", [](auto& s) { component(templ(s, "boy"), "enemyAttribute")["Health"] = "three"; }, "",
+         boy + ".components[3].Health: expected a number, got a string"},
+        {"wrongTypePosition", [](auto& s) { object(s, "Spawn")["position"] = "left"; }, "", "objects[2].position: expected"},
+        {"wrongTypeChildren", [](auto& s) { object(s, "Sign")["children"] = 3; }, "", "objects[1].children: expected an array of objects"},
+        {"missingBody", [](auto& s) { dropComponent(templ(s, "boy"), "Body2D"); }, "", "boy: an enemy needs a Body2D"},
+        {"missingWorldCanvas", [](auto& s) { s["objects"].erase(4); }, "", "the scene has enemies but no object named \"WorldCanvas\""},
+        {"missingController", [](auto& s) { dropComponent(object(s, "Managers"), "ControlActiveCharacter"); }, "",
+         "the scene has heroes but no ControlActiveCharacter"},
+        {"missingChildIndex", [](auto& s) { templ(s, "Warrior").erase("children"); }, "", "Warrior: a hero needs a child 0"},
+        {"healthBarWithoutFill", [](auto& s) { templ(s, "Bar").erase("children"); }, "", "a healthBar whose child 0 has a FillImage"},
+        {"referenceCycle", [](auto& s) { component(templ(s, "boy"), "enemyAttribute")["healthBar"] = "boy"; }, "",
+         "a healthBar whose child 0 has a FillImage"},
+        {"missingReference", [](auto& s) { component(object(s, "Managers"), "GameManager")["SignTable"] = "/NoSign"; }, "",
+         "no object at \"/NoSign\""},
+        {"hugeInteger", [](auto& s) { component(object(s, "Managers"), "GameManager")["PlayerHealth"] = -3000000000LL; }, "",
+         "objects[3].components[0].PlayerHealth: integer -3000000000 is out of the 32-bit range"},
+        // Read as int64 first, 2^64-1 was taken for -1.
+        {"hugeUnsigned", [](auto& s) { component(object(s, "Managers"), "GameManager")["PlayerHealth"] = 18446744073709551615ULL; },
+         "", "objects[3].components[0].PlayerHealth: integer 18446744073709551615 is out of the 32-bit range"},
+        {"hugeFloat", [](auto& s) { component(templ(s, "boy"), "enemyMotion")["speed"] = 1e39; }, "",
+         boy + ".components[4].speed: number 1e+39 is not a finite value"},
+        {"nanAsString", [](auto& s) { component(templ(s, "boy"), "enemyMotion")["speed"] = "NaN"; }, "",
+         boy + ".components[4].speed: expected a number, got a string"},
+        {"unknownEnumName", [](auto& s) { component(templ(s, "boy"), "enemyMotion")["_typeEnemy"] = "ghost"; }, "",
+         boy + ".components[4]._typeEnemy: unknown value \"ghost\""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        if (c.edit) {
+            auto copy = doc;
+            c.edit(copy);
+            text = copy.dump(1);
+        }
+        const fs::path file = dir_ / (std::string(c.name) + ".json");
+        std::ofstream(file, std::ios::binary) << text;
+        const GameRun r = sim({"--scene-file", file.string(), "--frames", "1"});
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(file.string() + ": ")) << c.name;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.name;
+    }
+    // Numbers no double holds, written in the text: 1e400 and NaN as a bare word.
+    for (const auto& [name, from, to, message] : {
+             std::tuple{"overflow", "\"speed\": 2", "\"speed\": 1e400", "number 1e400 is too large"},
+             std::tuple{"nanWord", "\"speed\": 2", "\"speed\": NaN", "syntax error"}}) {
+        std::string text = base;
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(from).size(), to);
+        const fs::path file = dir_ / (std::string(name) + ".json");
+        std::ofstream(file, std::ios::binary) << text;
+        const GameRun r = sim({"--scene-file", file.string(), "--frames", "1"});
+        EXPECT_EQ(r.code, 2) << name << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(file.string() + ": line 10, column ")) << name;
+        EXPECT_THAT(r.err, HasSubstr(message)) << name;
+    }
+    // The undamaged base runs.
+    const GameRun ok = sim({"--scene-file", kBase, "--frames", "5"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+}
+
+} // namespace
