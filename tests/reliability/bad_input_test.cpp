@@ -1,6 +1,8 @@
 // Bad command lines and damaged scene files given to the game itself (the gravewatch binary):
 // each gives its message, naming the file and the place, and exit code 2; never a crash or a run.
 
+#include "scratch_folder.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,19 +20,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gwtest::readText;
 using testing::HasSubstr;
 
 struct GameRun {
     int code = -1;   // exit code, or -signal when killed
     std::string out, err;
 };
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs the game binary with exactly these arguments (no shell), stdout and stderr kept apart.
 GameRun runGame(const std::vector<std::string>& args, const fs::path& scratch) {
@@ -57,19 +53,14 @@ GameRun runGame(const std::vector<std::string>& args, const fs::path& scratch) {
 
 class BadInput : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "gw-bad-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     // A run that must not touch the user's data folder.
     GameRun sim(std::vector<std::string> args) {
         args.insert(args.begin(), "sim");
         args.insert(args.end(), {"--quiet", "--data-dir", (dir_ / "data").string()});
         return runGame(args, dir_);
     }
-    fs::path dir_;
+    gwtest::ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {

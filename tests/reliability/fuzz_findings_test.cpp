@@ -1,6 +1,8 @@
 // Inputs the fuzz targets (fuzz/) found to crash, kept as regression cases: each must now give its
 // message and no crash. Add a row here for every new finding.
 
+#include "scratch_folder.hpp"
+
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine.hpp"
@@ -56,13 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A finding that is read from a file: a scratch folder of its own.
 class FileFinding : public testing::TestWithParam<Finding> {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "gw-finding-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    gwtest::ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
 };
 
 class StoreFileFinding : public FileFinding {};

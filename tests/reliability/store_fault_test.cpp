@@ -2,6 +2,7 @@
 // cannot be made, the process killed between writes. The game goes on from memory, the log says so
 // once, and the file on disk is always the old value or the new one, never torn or empty.
 
+#include "scratch_folder.hpp"
 #include "store_writer.hpp"
 
 #include "platform/core/engine.hpp"
@@ -31,13 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 constexpr const char* kOldContent = "{\n  \"TopWave\": 5\n}\n";
 
 // Root ignores permission bits, so a read-only or full folder needs a file system of its own: a
@@ -50,15 +44,9 @@ bool mountTinyTmpfs(const fs::path& at, const char* options) {
 
 class StoreFault : public testing::Test {
 protected:
-    void SetUp() override {
-        StoreWriter::staticType();
-        std::string templ = (fs::temp_directory_path() / "gw-fault-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir_ = templ;
-    }
+    void SetUp() override { StoreWriter::staticType(); }
     void TearDown() override {
         if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-        fs::remove_all(dir_);
     }
 
     void writeOld() { std::ofstream(dir_ / "gravewatch.json", std::ios::binary) << kOldContent; }
@@ -83,7 +71,8 @@ protected:
         return lines;
     }
 
-    fs::path dir_;
+    ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
     bool mounted_ = false;
     std::int32_t lastWave_ = 0;
 };
