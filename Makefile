@@ -5,7 +5,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: play test deps configure build bench test-asan fuzz fuzz-build clean
+.PHONY: play test deps configure build bench asan-build test-asan fuzz fuzz-build soak clean
 
 play: build
 	./$(BUILD)/gravewatch
@@ -31,10 +31,22 @@ bench: deps
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-test-asan: deps
+asan-build: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
+
+test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Soak (tests/reliability/soak_test.cpp): hours of autoplay and idle games to game over with
+# restarts; memory measured in the release build, leaks looked for in the ASan build.
+SOAK_GAME_SECONDS ?= 7200
+SOAK_RESTARTS     ?= 100
+SOAK_ENV = GW_SOAK_GAME_SECONDS=$(SOAK_GAME_SECONDS) GW_SOAK_RESTARTS=$(SOAK_RESTARTS)
+
+soak: build asan-build
+	cd $(BUILD) && $(SOAK_ENV) ctest -R '^Soak[.]' -V
+	cd build-asan && $(SOAK_ENV) $(SANITIZER_ENV) ctest -R '^Soak[.]' -V
 
 # libFuzzer targets (fuzz/), built with clang, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
