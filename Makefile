@@ -45,8 +45,14 @@ asan-build: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
+# The real-window test is run without the leak check: SDL unloads the X11 and driver libraries it
+# opened before the check runs, so their own leaks at exit (D-Bus, Xlib) show as unknown modules
+# that no suppression can name. Memory errors and undefined behaviour are still caught there.
+WINDOW_TESTS = ^WindowedGame[.]
+
 test-asan: asan-build
-	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
+	cd build-asan && $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '$(WINDOW_TESTS)'
 
 # Soak (tests/reliability/soak_test.cpp): hours of autoplay and idle games to game over with
 # restarts; memory measured in the release build, leaks looked for in the ASan build.
