@@ -1,5 +1,5 @@
-// Soak: the game scene played for hours of game time by a simple bot, and left idle to game over
-// then restarted, many times over. Resident memory stays flat after warm-up, the live object count
+// Soak: the game scene played for hours of game time by a simple bot, left idle to game over then
+// restarted many times over, and the game binary run with its own autoplay bot. Resident memory stays flat after warm-up, the live object count
 // stays bounded and every restart starts from the same count; the ASan build adds LeakSanitizer.
 // Lengths come from the environment (make soak: two hours, 100 restarts); the defaults keep
 // `make test` short.
@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -186,6 +188,33 @@ TEST_F(Soak, IdleToGameOverAndRestartLooped) {
     }
     std::printf("soak idle: %d games to game over and restart, %ld frames\n", restarts, frames);
     report("idle", start, warm, residentBytes(), maxLive);
+}
+
+// The game binary with its own autoplay bot, each hero class, for the soak's length of real time:
+// a clean exit (in the ASan build LeakSanitizer fails the exit on a leak) and a bounded peak size.
+TEST_F(Soak, TheSimAutoplayBotRunsCleanlyWithEveryClass) {
+    const std::string seconds = std::to_string(envNumber("GW_SOAK_GAME_SECONDS", 120));
+    ScratchFolder data;
+    for (const char* hero : {"archer", "mage", "warrior"}) {
+        const std::string log = (data.path() / "sim.log").string();
+        std::fflush(nullptr); // the child must not write out what this process has buffered
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr)) ::_exit(120);
+            ::execl(GW_BINARY, GW_BINARY, "sim", "--scene", "1", "--autoplay", hero, "--seconds", seconds.c_str(), "--dt", "0.05",
+                    "--seed", "3", "--quiet", "--scene-dir", scenes_.c_str(), "--data-dir", data.path().c_str(), nullptr);
+            ::_exit(121);
+        }
+        int status = 0;
+        struct rusage usage {};
+        ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << hero << ":\n" << readText(log);
+        const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
+        std::printf("soak sim --autoplay %s: peak resident %.1f MiB\n", hero, peak / kMiB);
+        if (!kAsan) {
+            EXPECT_LT(peak, 64 * kMiB) << hero;
+        }
+    }
 }
 
 } // namespace
