@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -126,74 +127,90 @@ TEST_F(BadInput, FilesThatAreNotWhatTheyClaimAreRefusedByName) {
     }
 }
 
-// Damaged copies of a full game scene. Each edit is made on the parsed scene (key order kept),
+// Damaged copies of the shipped game scene. Each edit is made on the parsed scene (key order kept),
 // so the json-path in the message is known; the exit code and the message come from the binary.
-using Edit = std::function<void(nlohmann::ordered_json&)>;
+using Json = nlohmann::ordered_json;
+using Edit = std::function<void(Json&)>;
 
-nlohmann::ordered_json& templ(nlohmann::ordered_json& scene, const char* name) {
-    for (auto& t : scene["templates"]) if (t["name"] == name) return t;
-    throw std::runtime_error(std::string("the base scene has no template ") + name);
+// The object at "/A/B" (objects, then children by name) or the template named "name".
+Json& node(Json& scene, const std::string& path) {
+    const bool isTemplate = path[0] != '/';
+    Json* list = &scene[isTemplate ? "templates" : "objects"];
+    Json* found = nullptr;
+    std::istringstream parts(isTemplate ? path : path.substr(1));
+    for (std::string name; std::getline(parts, name, '/');) {
+        if (found) list = &found->at("children"); // at(): operator[] would add an empty "children"
+        found = nullptr;
+        for (auto& o : *list) if (o.at("name") == name) found = &o;
+        if (!found) throw std::runtime_error("the shipped scene has no " + path);
+    }
+    return *found;
 }
-nlohmann::ordered_json& object(nlohmann::ordered_json& scene, const char* name) {
-    for (auto& o : scene["objects"]) if (o["name"] == name) return o;
-    throw std::runtime_error(std::string("the base scene has no object ") + name);
+Json& component(Json& scene, const std::string& path, const char* type) {
+    for (auto& c : node(scene, path)["components"]) if (c["type"] == type) return c;
+    throw std::runtime_error("the shipped scene has no " + std::string(type) + " on " + path);
 }
-nlohmann::ordered_json& component(nlohmann::ordered_json& o, const char* type) {
-    for (auto& c : o["components"]) if (c["type"] == type) return c;
-    throw std::runtime_error(std::string("the base object has no ") + type);
-}
-void dropComponent(nlohmann::ordered_json& o, const char* type) {
-    auto& list = o["components"];
+void dropComponent(Json& scene, const std::string& path, const char* type) {
+    auto& list = node(scene, path)["components"];
     for (std::size_t i = 0; i < list.size(); ++i) if (list[i]["type"] == type) { list.erase(i); return; }
-    throw std::runtime_error(std::string("the base object has no ") + type);
+    throw std::runtime_error("the shipped scene has no " + std::string(type) + " on " + path);
+}
+void dropObject(Json& scene, const char* name) {
+    auto& list = scene["objects"];
+    for (std::size_t i = 0; i < list.size(); ++i) if (list[i]["name"] == name) { list.erase(i); return; }
+    throw std::runtime_error(std::string("the shipped scene has no object ") + name);
 }
 
 struct DamagedScene {
     const char* name;
-    Edit edit;               // on the parsed scene; null: `text` replaces the file
-    std::string text;        // raw text edit: the file's text is cut to this many bytes when "cut:N"
+    Edit edit;               // on the parsed scene; null: `text` is the whole file
+    std::string text;
     std::string message;     // after "<file>: "
 };
 
 class DamagedSceneFile : public BadInput {
 protected:
-    static constexpr const char* kBase = GW_TEST_FIXTURES "/enemies/graveyard.json";
+    static constexpr const char* kShipped = GW_SOURCE_DIR "/scenes/game.json";
 };
 
 TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
-    const std::string base = readText(kBase);
-    const auto doc = nlohmann::ordered_json::parse(base);
-    // The boy template, its components in order: Body2D, BoxShape2D, Animator, enemyAttribute, enemyMotion.
+    const std::string base = readText(kShipped);
+    const auto doc = Json::parse(base);
+    // The boy template: Body2D, BoxShape2D, Animator, SpriteRenderer, enemyAttribute, enemyMotion.
     const std::string boy = "templates[1]";
+    const std::string manager = "objects[0].children[0].components[0]";
     const DamagedScene cases[] = {
-        {"truncated", nullptr, base.substr(0, base.size() / 2), "line "},
+        {"truncated", nullptr, base.substr(0, base.size() / 2), "syntax error"},
         {"empty", nullptr, "", "line 1, column 1: syntax error"},
         {"notAnObject", nullptr, "[]", "the scene must be a JSON object"},
-        {"wrongTypeHealth", [](auto& s) { component(templ(s, "boy"), "enemyAttribute")["Health"] = "three"; }, "",
-         boy + ".components[3].Health: expected a number, got a string"},
-        {"wrongTypePosition", [](auto& s) { object(s, "Spawn")["position"] = "left"; }, "", "objects[2].position: expected"},
-        {"wrongTypeChildren", [](auto& s) { object(s, "Sign")["children"] = 3; }, "", "objects[1].children: expected an array of objects"},
-        {"missingBody", [](auto& s) { dropComponent(templ(s, "boy"), "Body2D"); }, "", "boy: an enemy needs a Body2D"},
-        {"missingWorldCanvas", [](auto& s) { s["objects"].erase(4); }, "", "the scene has enemies but no object named \"WorldCanvas\""},
-        {"missingController", [](auto& s) { dropComponent(object(s, "Managers"), "ControlActiveCharacter"); }, "",
-         "the scene has heroes but no ControlActiveCharacter"},
-        {"missingChildIndex", [](auto& s) { templ(s, "Warrior").erase("children"); }, "", "Warrior: a hero needs a child 0"},
-        {"healthBarWithoutFill", [](auto& s) { templ(s, "Bar").erase("children"); }, "", "a healthBar whose child 0 has a FillImage"},
-        {"referenceCycle", [](auto& s) { component(templ(s, "boy"), "enemyAttribute")["healthBar"] = "boy"; }, "",
+        {"wrongTypeHealth", [](auto& s) { component(s, "boy", "enemyAttribute")["Health"] = "two"; }, "",
+         boy + ".components[4].Health: expected a number, got a string"},
+        {"wrongTypePosition", [](auto& s) { node(s, "/HeroSpawn")["position"] = "left"; }, "", "objects[4].position: expected"},
+        {"wrongTypeChildren", [](auto& s) { node(s, "/SpawnPoints")["children"] = 3; }, "",
+         "objects[5].children: expected an array of objects"},
+        {"missingBody", [](auto& s) { dropComponent(s, "boy", "Body2D"); }, "", "boy: an enemy needs a Body2D"},
+        {"missingWorldCanvas", [](auto& s) { dropObject(s, "WorldCanvas"); }, "",
+         "the scene has enemies but no object named \"WorldCanvas\""},
+        {"missingController", [](auto& s) { dropComponent(s, "/Managers/ControlActiveCharacter", "ControlActiveCharacter"); }, "",
+         "no ControlActiveCharacter"},
+        {"missingChildIndex", [](auto& s) { node(s, "Warrior").erase("children"); }, "", "Warrior: a hero needs a child 0"},
+        {"healthBarWithoutFill", [](auto& s) { node(s, "healthBar").erase("children"); }, "", "a healthBar whose child 0 has a FillImage"},
+        {"referenceCycle", [](auto& s) { component(s, "boy", "enemyAttribute")["healthBar"] = "boy"; }, "",
          "a healthBar whose child 0 has a FillImage"},
-        {"missingReference", [](auto& s) { component(object(s, "Managers"), "GameManager")["SignTable"] = "/NoSign"; }, "",
-         "no object at \"/NoSign\""},
-        {"hugeInteger", [](auto& s) { component(object(s, "Managers"), "GameManager")["PlayerHealth"] = -3000000000LL; }, "",
-         "objects[3].components[0].PlayerHealth: integer -3000000000 is out of the 32-bit range"},
+        {"missingReference", [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealthText"] = "/NoHealth"; },
+         "", "no object at \"/NoHealth\""},
+        {"hugeInteger", [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = -3000000000LL; }, "",
+         manager + ".PlayerHealth: integer -3000000000 is out of the 32-bit range"},
         // Read as int64 first, 2^64-1 was taken for -1.
-        {"hugeUnsigned", [](auto& s) { component(object(s, "Managers"), "GameManager")["PlayerHealth"] = 18446744073709551615ULL; },
-         "", "objects[3].components[0].PlayerHealth: integer 18446744073709551615 is out of the 32-bit range"},
-        {"hugeFloat", [](auto& s) { component(templ(s, "boy"), "enemyMotion")["speed"] = 1e39; }, "",
-         boy + ".components[4].speed: number 1e+39 is not a finite value"},
-        {"nanAsString", [](auto& s) { component(templ(s, "boy"), "enemyMotion")["speed"] = "NaN"; }, "",
-         boy + ".components[4].speed: expected a number, got a string"},
-        {"unknownEnumName", [](auto& s) { component(templ(s, "boy"), "enemyMotion")["_typeEnemy"] = "ghost"; }, "",
-         boy + ".components[4]._typeEnemy: unknown value \"ghost\""},
+        {"hugeUnsigned",
+         [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = 18446744073709551615ULL; }, "",
+         manager + ".PlayerHealth: integer 18446744073709551615 is out of the 32-bit range"},
+        {"hugeFloat", [](auto& s) { component(s, "boy", "enemyMotion")["speed"] = 1e39; }, "",
+         boy + ".components[5].speed: number 1e+39 is not a finite value"},
+        {"nanAsString", [](auto& s) { component(s, "boy", "enemyMotion")["speed"] = "NaN"; }, "",
+         boy + ".components[5].speed: expected a number, got a string"},
+        {"unknownEnumName", [](auto& s) { component(s, "boy", "enemyMotion")["_typeEnemy"] = "ghost"; }, "",
+         boy + ".components[5]._typeEnemy: unknown value \"ghost\""},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -209,23 +226,24 @@ TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
         EXPECT_THAT(r.err, HasSubstr(file.string() + ": ")) << c.name;
         EXPECT_THAT(r.err, HasSubstr(c.message)) << c.name;
     }
-    // Numbers no double holds, written in the text: 1e400 and NaN as a bare word.
-    for (const auto& [name, from, to, message] : {
-             std::tuple{"overflow", "\"speed\": 2", "\"speed\": 1e400", "number 1e400 is too large"},
-             std::tuple{"nanWord", "\"speed\": 2", "\"speed\": NaN", "syntax error"}}) {
+    // Numbers no double holds, written in the text: 1e400 and NaN as a bare word, with their line.
+    for (const auto& [name, to, message] : {std::tuple{"overflow", "\"speed\": 1e400", "number 1e400 is too large"},
+                                            std::tuple{"nanWord", "\"speed\": NaN", "syntax error"}}) {
         std::string text = base;
+        const std::string from = "\"speed\": 9.0";
         const auto at = text.find(from);
         ASSERT_NE(at, std::string::npos);
-        text.replace(at, std::string(from).size(), to);
+        text.replace(at, from.size(), to);
+        const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
         const fs::path file = dir_ / (std::string(name) + ".json");
         std::ofstream(file, std::ios::binary) << text;
         const GameRun r = sim({"--scene-file", file.string(), "--frames", "1"});
         EXPECT_EQ(r.code, 2) << name << "\n" << r.err;
-        EXPECT_THAT(r.err, HasSubstr(file.string() + ": line 10, column ")) << name;
+        EXPECT_THAT(r.err, HasSubstr(file.string() + ": line " + std::to_string(line) + ", column ")) << name;
         EXPECT_THAT(r.err, HasSubstr(message)) << name;
     }
-    // The undamaged base runs.
-    const GameRun ok = sim({"--scene-file", kBase, "--frames", "5"});
+    // The undamaged scene runs.
+    const GameRun ok = sim({"--scene-file", kShipped, "--frames", "5"});
     EXPECT_EQ(ok.code, 0) << ok.err;
 }
 
