@@ -5,7 +5,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: play test deps configure build bench test-asan clean
+.PHONY: play test deps configure build bench asan-build test-asan fuzz fuzz-build soak clean
 
 play: build
 	./$(BUILD)/gravewatch
@@ -37,10 +37,44 @@ bench: deps
 	fi
 	@echo "results table: build-bench/results.md"
 
-test-asan: deps
+# Leaks, use-after-free and undefined behaviour stop the test that caused them, with a stack.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+asan-build: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The real-window test is run without the leak check: SDL unloads the X11 and driver libraries it
+# opened before the check runs, so their own leaks at exit (D-Bus, Xlib) show as unknown modules
+# that no suppression can name. Memory errors and undefined behaviour are still caught there.
+WINDOW_TESTS = ^WindowedGame[.]
+
+test-asan: asan-build
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
+	cd build-asan && $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '$(WINDOW_TESTS)'
+
+# Soak (tests/reliability/soak_test.cpp): hours of autoplay and idle games to game over with
+# restarts; memory measured in the release build, leaks looked for in the ASan build.
+SOAK_GAME_SECONDS ?= 7200
+SOAK_RESTARTS     ?= 100
+SOAK_ENV = GW_SOAK_GAME_SECONDS=$(SOAK_GAME_SECONDS) GW_SOAK_RESTARTS=$(SOAK_RESTARTS)
+
+soak: build asan-build
+	cd $(BUILD) && $(SOAK_ENV) ctest -R '^Soak[.]' -V
+	cd build-asan && $(SOAK_ENV) $(SANITIZER_ENV) ctest -R '^Soak[.]' -V
+
+# libFuzzer targets (fuzz/), built with clang, each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS  = scene_loader store_file input_script replay
+
+fuzz-build: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DGW_WINDOWED=OFF -DGW_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+
+fuzz: fuzz-build
+	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan
+	rm -rf $(BUILD) build-bench build-asan build-fuzz

@@ -13,6 +13,7 @@
 #include "platform/render/asset_dir.hpp"
 #endif
 
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -31,6 +32,18 @@ bool parseScreen(const std::string& text, int& w, int& h) {
     }
 }
 
+// CLI11's Range lets NaN through (every comparison with it is false): --seconds nan ran nothing and
+// reported success, --dt nan ran on NaN time.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        try {
+            return std::isfinite(std::stod(text)) ? std::string() : "Value " + text + " is not a finite number";
+        } catch (const std::exception&) {
+            return "Value " + text + " is not a number";
+        }
+    },
+    "FINITE");
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,6 +53,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Gravewatch: guard the tomb stone against endless waves.\n"
                  "With no command: the game in a window (the main menu)."};
     app.require_subcommand(0, 1);
+    // The usage follows the message (see the catch below), so no "Run with --help" line.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string(e.what()) + "\n"; });
 
     gw::HeadlessOptions sim;
     sim.sceneDir = gw::defaultSceneDir(argv[0]);
@@ -52,8 +67,8 @@ int main(int argc, char** argv) {
     auto* sceneOpt = simCmd->add_option("--scene", scene, "Scene index: 0 main menu, 1 game")->check(CLI::Range(0, 1));
     auto* fileOpt = simCmd->add_option("--scene-file", sim.sceneFile, "A scene file to run instead")->check(CLI::ExistingFile);
     auto* framesOpt = simCmd->add_option("--frames", frames, "Frames to run")->check(CLI::Range(0L, 100000000L));
-    auto* secondsOpt = simCmd->add_option("--seconds", seconds, "Real seconds to run at the frame time")->check(CLI::Range(0.0, 1e7));
-    simCmd->add_option("--dt", sim.dt, "Real seconds per frame (default 1/60)")->check(CLI::Range(1e-4, 1.0));
+    auto* secondsOpt = simCmd->add_option("--seconds", seconds, "Real seconds to run at the frame time")->check(kFinite)->check(CLI::Range(0.0, 1e7));
+    simCmd->add_option("--dt", sim.dt, "Real seconds per frame (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4, 1.0));
     simCmd->add_option("--seed", sim.seed, "Master random seed (default: the clock)");
     simCmd->add_option("--data-dir", sim.dataDir, "Folder of the persistent store");
     simCmd->add_option("--scene-dir", sim.sceneDir, "Folder holding menu.json and game.json");
@@ -113,6 +128,8 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
+        // A wrong command line gets the usage of what it tried to run.
+        if (code != 0) std::cerr << (simCmd->parsed() ? simCmd->help(argv[0]) : app.help());
         return code == 0 ? 0 : 2;
     }
 
@@ -129,25 +146,25 @@ int main(int argc, char** argv) {
         }
         if (replayOpt->count() > 0) return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
         if (scene < 0 && sim.sceneFile.empty()) {
-            std::cerr << "gravewatch sim: give --scene N or --scene-file PATH\n" << simCmd->help();
+            std::cerr << "gravewatch sim: give --scene N or --scene-file PATH\n" << simCmd->help(argv[0]);
             return 2;
         }
         if (frames < 0 && seconds < 0) {
-            std::cerr << "gravewatch sim: give --frames F or --seconds S\n" << simCmd->help();
+            std::cerr << "gravewatch sim: give --frames F or --seconds S\n" << simCmd->help(argv[0]);
             return 2;
         }
         if (scene >= 0) sim.sceneIndex = scene;
         if (frames >= 0) sim.frames = frames;
         if (seconds >= 0) sim.seconds = seconds;
         if (!parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
-            std::cerr << "gravewatch sim: --screen \"" << screen << "\" must read WxH, e.g. 1280x720\n";
+            std::cerr << "gravewatch sim: --screen \"" << screen << "\" must read WxH, e.g. 1280x720\n" << simCmd->help(argv[0]);
             return 2;
         }
         for (const auto& s : sets) {
             gw::SceneOverride o;
             std::string error;
             if (!gw::SceneOverride::parse(s, o, error)) {
-                std::cerr << "gravewatch sim: --set " << error << '\n';
+                std::cerr << "gravewatch sim: --set " << error << '\n' << simCmd->help(argv[0]);
                 return 2;
             }
             sim.overrides.push_back(std::move(o));

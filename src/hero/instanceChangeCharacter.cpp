@@ -46,6 +46,8 @@ void instanceChangeCharacter::writeSignHero() {
 }
 
 void instanceChangeCharacter::onTap() {
+    // Taps are delivered before first-frame hooks: one in the scene's first frame comes before start().
+    if (!_changeCharacter.exists()) _changeCharacter = scene().findFirst<changeCharacter>();
     changeCharacter& spawn = *_changeCharacter;
     ControlActiveCharacter& control = *ControlActiveCharacter::instance;
     if (spawn.countPlayerInScene == 0) {

@@ -38,6 +38,7 @@ TEST_F(Selection, SwapReplacesTheHeroHalfASecondLaterWhereItStoodAtTheTap) {
     tap("/SelectArcher");
     frames(1);
     gw::SceneObject& old = *active();
+    const gw::Ref<gw::SceneObject> oldRef(&old); // `old` itself is freed once the swap has run
     old.setPosition({2, 3, 4});
     gauge().setFillAmount(0.5f);
     tap("/SelectWarrior");
@@ -50,7 +51,7 @@ TEST_F(Selection, SwapReplacesTheHeroHalfASecondLaterWhereItStoodAtTheTap) {
     ASSERT_NE(active(), nullptr);
     EXPECT_EQ(active()->name(), "Warrior");
     EXPECT_EQ(active()->position(), (gw::Vec3{2, 3, 4}));
-    EXPECT_TRUE(old.destroyPending() || !gw::Ref<gw::SceneObject>(&old).exists());
+    EXPECT_TRUE(!oldRef.exists() || oldRef->destroyPending());
     EXPECT_EQ(spawn().countPlayerInScene, 2);
     EXPECT_EQ(button()._statusAttack, statusAttack::none);
     EXPECT_EQ(gauge().fillAmount(), 0.0f);

@@ -86,6 +86,15 @@ struct FieldCodec<bool> {
 template <>
 struct FieldCodec<std::int32_t> {
     static bool read(const nlohmann::json& v, std::int32_t& out, FieldReader& r) {
+        // Unsigned first: is_number_integer() holds for them too, and 2^64-1 read as int64 is -1.
+        if (v.is_number_unsigned()) {
+            if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+                out = static_cast<std::int32_t>(v.get<std::uint64_t>());
+                return true;
+            }
+            r.error("integer " + v.dump() + " is out of the 32-bit range");
+            return false;
+        }
         if (v.is_number_integer()) {
             const auto x = v.get<std::int64_t>();
             if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max()) {
@@ -94,10 +103,6 @@ struct FieldCodec<std::int32_t> {
             }
             out = static_cast<std::int32_t>(x);
             return true;
-        }
-        if (v.is_number_unsigned()) {
-            r.error("integer " + v.dump() + " is out of the 32-bit range");
-            return false;
         }
         return detail::expected(r, "an integer", v);
     }

@@ -55,6 +55,9 @@ std::string contentProblem(const std::string& text, nlohmann::json& parsed) {
     } catch (const nlohmann::json::parse_error& e) {
         const bool cutShort = e.byte > text.size(); // typical of a file truncated by a crash or a full disk
         return "not valid JSON at byte " + std::to_string(e.byte) + (cutShort ? " (the file ends early)" : "");
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double (1e400) is reported apart from syntax errors.
+        return std::string("not readable as JSON (") + e.what() + ")";
     }
     if (!parsed.is_object()) return std::string("not a JSON object (found ") + parsed.type_name() + ")";
     for (const auto& [key, value] : parsed.items()) {

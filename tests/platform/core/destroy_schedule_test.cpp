@@ -150,9 +150,9 @@ TEST(Routine, MeasuresRealTimeWhileFrozenAndDiesWithItsComponent) {
 
     auto* u = engine.scene().createObject("U")->addComponent<Timed>();
     u->startRoutine(u->waitReal(10.0));
+    gw::Ref<Timed> gone(u); // taken while u is alive: after the frame u is freed memory
     engine.scene().destroy(u->object());
     engine.runFrame(1.0 / 60); // the routine steps once more in the frame of the destroy
-    gw::Ref<Timed> gone(u);
     EXPECT_FALSE(gone.exists());
     for (int i = 0; i < 5; ++i) engine.runFrame(1.0 / 60); // and never after: no crash, no step
 }

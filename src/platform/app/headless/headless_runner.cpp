@@ -3,6 +3,7 @@
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
+#include "platform/core/text_file.hpp"
 #include "platform/store/file_int_store.hpp"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace gw {
@@ -84,19 +86,22 @@ nlohmann::json overrideJson(const SceneOverride& o) {
 
 } // namespace
 
-bool HeadlessRunner::readReplay(std::vector<InputAction>& actions, std::ostream& err) {
-    std::ifstream in(options_.replayFile, std::ios::binary);
-    if (!in) {
-        err << options_.replayFile << ": cannot be read\n";
+bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& options, std::vector<InputAction>& actions,
+                                std::ostream& err) {
+    std::string text;
+    std::vector<std::string> problems;
+    if (!readTextFile(path, text, problems)) {
+        err << problems.front() << '\n';
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     long lineNo = 0;
     bool header = false;
     while (std::getline(in, line)) {
         ++lineNo;
         if (line.empty()) continue;
-        const std::string where = options_.replayFile + ":" + std::to_string(lineNo) + ": ";
+        const std::string where = path + ":" + std::to_string(lineNo) + ": ";
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(line);
@@ -106,22 +111,33 @@ bool HeadlessRunner::readReplay(std::vector<InputAction>& actions, std::ostream&
         }
         if (!header) {
             try {
-                if (j.value("replay", 0) != 1) { err << where << "not a Gravewatch replay (version 1)\n"; return false; }
-                options_.seed = j.at("seed").get<std::uint64_t>();
-                options_.dt = j.at("dt").get<double>();
-                options_.frames = j.at("frames").get<long>();
-                options_.seconds.reset();
-                if (j.contains("scene") && !j["scene"].is_null()) options_.sceneIndex = j["scene"].get<int>();
-                options_.sceneFile = j.value("sceneFile", std::string());
-                options_.screenWidth = j.at("screen").at(0).get<int>();
-                options_.screenHeight = j.at("screen").at(1).get<int>();
-                options_.overrides.clear();
-                for (const auto& o : j.at("set")) {
-                    options_.overrides.push_back(SceneOverride{o.at("object").get<std::string>(), o.at("component").get<std::string>(),
-                                                               o.at("field").get<std::string>(), o.at("value")});
+                if (!j.is_object() || !j.contains("replay") || j["replay"] != 1) { err << where << "not a Gravewatch replay (version 1)\n"; return false; }
+                // Whole numbers are checked before they are converted: a cast of 1e30 to int is undefined.
+                // The bounds are the command line's (--frames, --screen, --scene).
+                long long frames = 0, width = 0, height = 0, scene = 0;
+                const nlohmann::json& seed = j.at("seed");
+                const bool whole = seed.is_number_unsigned() && readWholeNumber(j.at("frames"), 0, 100000000, frames) &&
+                                   readWholeNumber(j.at("screen").at(0), 1, 16384, width) &&
+                                   readWholeNumber(j.at("screen").at(1), 1, 16384, height) &&
+                                   (!j.contains("scene") || j["scene"].is_null() || readWholeNumber(j["scene"], 0, 1, scene));
+                if (!whole) {
+                    err << where << "settings out of range\n";
+                    return false;
                 }
-                if (!(options_.dt > 0 && options_.dt <= 1) || *options_.frames < 0 || options_.screenWidth <= 0 ||
-                    options_.screenHeight <= 0) {
+                options.seed = seed.get<std::uint64_t>();
+                options.dt = j.at("dt").get<double>();
+                options.frames = static_cast<long>(frames);
+                options.seconds.reset();
+                if (j.contains("scene") && !j["scene"].is_null()) options.sceneIndex = static_cast<int>(scene);
+                options.sceneFile = j.value("sceneFile", std::string());
+                options.screenWidth = static_cast<int>(width);
+                options.screenHeight = static_cast<int>(height);
+                options.overrides.clear();
+                for (const auto& o : j.at("set")) {
+                    options.overrides.push_back(SceneOverride{o.at("object").get<std::string>(), o.at("component").get<std::string>(),
+                                                              o.at("field").get<std::string>(), o.at("value")});
+                }
+                if (!(options.dt > 0 && options.dt <= 1)) {
                     err << where << "settings out of range\n";
                     return false;
                 }
@@ -145,7 +161,7 @@ bool HeadlessRunner::readReplay(std::vector<InputAction>& actions, std::ostream&
         actions.push_back(a);
     }
     if (!header) {
-        err << options_.replayFile << ": empty replay\n";
+        err << path << ": empty replay\n";
         return false;
     }
     return true;
@@ -155,7 +171,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     std::vector<InputAction> scripted;
     const bool replaying = !options_.replayFile.empty();
     if (replaying) {
-        if (!readReplay(scripted, err)) return 2;
+        if (!readReplay(options_.replayFile, options_, scripted, err)) return 2;
     } else if (!options_.inputFile.empty()) {
         std::vector<std::string> problems;
         if (!InputScript::load(options_.inputFile, options_.dt, scripted, problems)) {

@@ -73,9 +73,12 @@ public:
     /// Runs to the end; returns the exit code (0 ran, 2 a scene, script or replay could not be
     /// read). The summary goes to `out`, problems to `err`.
     int run(std::ostream& out, std::ostream& err);
+    /// Reads the recorded run at `path`: its settings into `options` (they win), its actions into
+    /// `actions`. False with the problem ("file:line: what is wrong") written to `err`.
+    static bool readReplay(const std::string& path, HeadlessOptions& options, std::vector<InputAction>& actions,
+                           std::ostream& err);
 
 private:
-    bool readReplay(std::vector<InputAction>& actions, std::ostream& err);
     HeadlessOptions options_;
 };
 

@@ -11,6 +11,10 @@
 namespace gw {
 namespace {
 
+// The same bounds as the script and the command line (--frames).
+constexpr long long kMaxFrame = 100000000;
+constexpr long long kMaxSceneIndex = 99;
+
 const char* kindName(InputAction::Kind k) {
     switch (k) {
     case InputAction::Kind::Axis: return "axis";
@@ -50,6 +54,19 @@ bool splitCommand(const std::string& text, std::string& path, std::string& metho
 
 } // namespace
 
+bool readWholeNumber(const nlohmann::json& j, long long lo, long long hi, long long& out) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (lo > 0 && u < static_cast<unsigned long long>(lo)) return false;
+        if (hi < 0 || u > static_cast<unsigned long long>(hi)) return false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    out = j.get<long long>();
+    return out >= lo && out <= hi;
+}
+
 nlohmann::json InputAction::toJson() const {
     nlohmann::json j;
     j["frame"] = frame;
@@ -67,18 +84,24 @@ bool InputAction::fromJson(const nlohmann::json& j, InputAction& out, std::strin
     try {
         if (!j.is_object() || !j.contains("frame") || !j.contains("kind")) { error = "an action needs frame and kind"; return false; }
         out = InputAction{};
-        out.frame = j.at("frame").get<long>();
-        if (out.frame < 0) { error = "frame is negative"; return false; }
+        long long n = 0;
+        if (!readWholeNumber(j.at("frame"), 0, kMaxFrame, n)) { error = "frame is not a frame number"; return false; }
+        out.frame = static_cast<long>(n);
         if (!kindFromName(j.at("kind").get<std::string>(), out.kind)) { error = "unknown kind " + j.at("kind").dump(); return false; }
         switch (out.kind) {
-        case Kind::Axis:
+        case Kind::Axis: {
             out.target = j.at("axis").get<std::string>();
-            out.value = j.at("value").get<float>();
-            if (!std::isfinite(out.value)) { error = "axis value is not finite"; return false; }
+            const double v = j.at("value").get<double>(); // as double first: 1e300 does not fit a float
+            if (!(v >= -1 && v <= 1)) { error = "axis value is not a number from -1 to 1"; return false; }
+            out.value = static_cast<float>(v);
             break;
+        }
         case Kind::Tap: case Kind::Down: case Kind::Up: out.target = j.at("target").get<std::string>(); break;
         case Kind::Command: out.target = j.at("target").get<std::string>(); out.method = j.at("method").get<std::string>(); break;
-        case Kind::Load: out.index = j.at("index").get<int>(); break;
+        case Kind::Load:
+            if (!readWholeNumber(j.at("index"), 0, kMaxSceneIndex, n)) { error = "index is not a scene index"; return false; }
+            out.index = static_cast<int>(n);
+            break;
         }
         return true;
     } catch (const nlohmann::json::exception& e) {

@@ -46,6 +46,10 @@ public:
                      std::vector<std::string>& errors);
 };
 
+/// Reads a whole number in [lo, hi] from a recorded file; false for a fraction, a string, null or
+/// a number out of range (a plain get<int>() of 1e30 is undefined behaviour).
+bool readWholeNumber(const nlohmann::json& j, long long lo, long long hi, long long& out);
+
 /// Applies an action now (the driver calls it just before the frame runs). False with `problem`
 /// set when its target does not exist in the running scene; nothing is applied then.
 bool applyInputAction(Engine& engine, const InputAction& action, std::string& problem);

@@ -1,0 +1,250 @@
+// Bad command lines and damaged scene files given to the game itself (the gravewatch binary):
+// each gives its message, naming the file and the place, and exit code 2; never a crash or a run.
+
+#include "scratch_folder.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using gwtest::readText;
+using testing::HasSubstr;
+
+struct GameRun {
+    int code = -1;   // exit code, or -signal when killed
+    std::string out, err;
+};
+
+// Runs the game binary with exactly these arguments (no shell), stdout and stderr kept apart.
+GameRun runGame(const std::vector<std::string>& args, const fs::path& scratch) {
+    const fs::path out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(120);
+        std::vector<char*> argv{const_cast<char*>(GW_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(GW_BINARY, argv.data());
+        ::_exit(121);
+    }
+    GameRun r;
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    r.out = readText(out);
+    r.err = readText(err);
+    return r;
+}
+
+class BadInput : public testing::Test {
+protected:
+    // A run that must not touch the user's data folder.
+    GameRun sim(std::vector<std::string> args) {
+        args.insert(args.begin(), "sim");
+        args.insert(args.end(), {"--quiet", "--data-dir", (dir_ / "data").string()});
+        return runGame(args, dir_);
+    }
+    gwtest::ScratchFolder scratch_;
+    const fs::path& dir_ = scratch_.path();
+};
+
+TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {
+    const std::string missing = (dir_ / "missing.json").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "give --scene N or --scene-file PATH"},
+        {{"--scene", "1"}, "give --frames F or --seconds S"},
+        {{"--scene", "2", "--frames", "1"}, "--scene: Value 2 not in range"},
+        {{"--scene", "one", "--frames", "1"}, "--scene"},
+        {{"--scene", "1", "--frames", "-1"}, "--frames: Value -1 not in range"},
+        {{"--scene", "1", "--frames", "1e99"}, "--frames"},
+        {{"--scene", "1", "--frames", "2", "--seconds", "1"}, "--frames excludes --seconds"},
+        {{"--scene", "1", "--seconds", "nan"}, "--seconds: Value nan is not a finite number"},
+        {{"--scene", "1", "--seconds", "inf"}, "--seconds"},
+        {{"--scene", "1", "--frames", "1", "--dt", "nan"}, "--dt: Value nan is not a finite number"},
+        {{"--scene", "1", "--frames", "1", "--dt", "0"}, "--dt: Value 0 not in range"},
+        {{"--scene", "1", "--frames", "1", "--seed", "many"}, "--seed"},
+        {{"--scene", "1", "--frames", "1", "--screen", "0x0"}, "--screen \"0x0\" must read WxH"},
+        {{"--scene", "1", "--frames", "1", "--screen", "99999x99999"}, "--screen \"99999x99999\" must read WxH"},
+        {{"--scene", "1", "--frames", "1", "--set", "="}, "--set \"=\" must read /Path/To/Object.Component.field=value"},
+        {{"--scene-file", missing, "--frames", "1"}, "--scene-file: File does not exist"},
+        {{"--scene-file", dir_.string(), "--frames", "1"}, "--scene-file: File is actually a directory"},
+        {{"--scene", "1", "--frames", "1", "--input", missing}, "--input: File does not exist"},
+        {{"--replay", missing}, "--replay: File does not exist"},
+        {{"--scene", "1", "--frames", "1", "--no-such-flag"}, "no-such-flag"},
+        {{"--scene", "1", "--frames", "1", "stray"}, "stray"},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim(c.args);
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(r.code, 2) << shown << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << shown;
+        EXPECT_THAT(r.err, HasSubstr("Usage:")) << shown;
+        EXPECT_EQ(r.out, "") << shown << ": nothing ran";
+    }
+    const GameRun r = runGame({"bogus"}, dir_);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_THAT(r.err, HasSubstr("bogus"));
+    EXPECT_THAT(r.err, HasSubstr("Usage:"));
+}
+
+TEST_F(BadInput, FilesThatAreNotWhatTheyClaimAreRefusedByName) {
+    const fs::path script = dir_ / "script.txt", replay = dir_ / "run.replay";
+    std::ofstream(script) << "0 tap /HUD\n1 jump /HUD\n";
+    std::ofstream(replay) << "{\"replay\": 1, \"seed\": 1, \"dt\": 0.02, \"frames\": 1e30, \"screen\": [9, 9], \"set\": []}\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--scene-file", "/dev/zero", "--frames", "1"}, "/dev/zero: larger than 16 MiB"},
+        {{"--scene", "1", "--frames", "1", "--input", script.string()}, script.string() + ":2: unknown action \"jump\""},
+        {{"--replay", replay.string()}, replay.string() + ":1: settings out of range"},
+        {{"--scene", "1", "--frames", "1", "--trace", (dir_ / "no" / "trace").string()}, (dir_ / "no" / "trace").string() + ": cannot be written"},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim(c.args);
+        EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+}
+
+// Damaged copies of the shipped game scene. Each edit is made on the parsed scene (key order kept),
+// so the json-path in the message is known; the exit code and the message come from the binary.
+using Json = nlohmann::ordered_json;
+using Edit = std::function<void(Json&)>;
+
+// The object at "/A/B" (objects, then children by name) or the template named "name".
+Json& node(Json& scene, const std::string& path) {
+    const bool isTemplate = path[0] != '/';
+    Json* list = &scene[isTemplate ? "templates" : "objects"];
+    Json* found = nullptr;
+    std::istringstream parts(isTemplate ? path : path.substr(1));
+    for (std::string name; std::getline(parts, name, '/');) {
+        if (found) list = &found->at("children"); // at(): operator[] would add an empty "children"
+        found = nullptr;
+        for (auto& o : *list) if (o.at("name") == name) found = &o;
+        if (!found) throw std::runtime_error("the shipped scene has no " + path);
+    }
+    return *found;
+}
+Json& component(Json& scene, const std::string& path, const char* type) {
+    for (auto& c : node(scene, path)["components"]) if (c["type"] == type) return c;
+    throw std::runtime_error("the shipped scene has no " + std::string(type) + " on " + path);
+}
+void dropComponent(Json& scene, const std::string& path, const char* type) {
+    auto& list = node(scene, path)["components"];
+    for (std::size_t i = 0; i < list.size(); ++i) if (list[i]["type"] == type) { list.erase(i); return; }
+    throw std::runtime_error("the shipped scene has no " + std::string(type) + " on " + path);
+}
+void dropObject(Json& scene, const char* name) {
+    auto& list = scene["objects"];
+    for (std::size_t i = 0; i < list.size(); ++i) if (list[i]["name"] == name) { list.erase(i); return; }
+    throw std::runtime_error(std::string("the shipped scene has no object ") + name);
+}
+
+struct DamagedScene {
+    const char* name;
+    Edit edit;               // on the parsed scene; null: `text` is the whole file
+    std::string text;
+    std::string message;     // after "<file>: "
+};
+
+class DamagedSceneFile : public BadInput {
+protected:
+    static constexpr const char* kShipped = GW_SOURCE_DIR "/scenes/game.json";
+};
+
+TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
+    const std::string base = readText(kShipped);
+    const auto doc = Json::parse(base);
+    // The boy template: Body2D, BoxShape2D, Animator, SpriteRenderer, enemyAttribute, enemyMotion.
+    const std::string boy = "templates[1]";
+    const std::string manager = "objects[0].children[0].components[0]";
+    const DamagedScene cases[] = {
+        {"truncated", nullptr, base.substr(0, base.size() / 2), "syntax error"},
+        {"empty", nullptr, "", "line 1, column 1: syntax error"},
+        {"notAnObject", nullptr, "[]", "the scene must be a JSON object"},
+        {"wrongTypeHealth", [](auto& s) { component(s, "boy", "enemyAttribute")["Health"] = "two"; }, "",
+         boy + ".components[4].Health: expected a number, got a string"},
+        {"wrongTypePosition", [](auto& s) { node(s, "/HeroSpawn")["position"] = "left"; }, "", "objects[4].position: expected"},
+        {"wrongTypeChildren", [](auto& s) { node(s, "/SpawnPoints")["children"] = 3; }, "",
+         "objects[5].children: expected an array of objects"},
+        {"missingBody", [](auto& s) { dropComponent(s, "boy", "Body2D"); }, "", "boy: an enemy needs a Body2D"},
+        {"missingWorldCanvas", [](auto& s) { dropObject(s, "WorldCanvas"); }, "",
+         "the scene has enemies but no object named \"WorldCanvas\""},
+        {"missingController", [](auto& s) { dropComponent(s, "/Managers/ControlActiveCharacter", "ControlActiveCharacter"); }, "",
+         "no ControlActiveCharacter"},
+        {"missingChildIndex", [](auto& s) { node(s, "Warrior").erase("children"); }, "", "Warrior: a hero needs a child 0"},
+        {"healthBarWithoutFill", [](auto& s) { node(s, "healthBar").erase("children"); }, "", "a healthBar whose child 0 has a FillImage"},
+        {"referenceCycle", [](auto& s) { component(s, "boy", "enemyAttribute")["healthBar"] = "boy"; }, "",
+         "a healthBar whose child 0 has a FillImage"},
+        {"missingReference", [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealthText"] = "/NoHealth"; },
+         "", "no object at \"/NoHealth\""},
+        {"hugeInteger", [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = -3000000000LL; }, "",
+         manager + ".PlayerHealth: integer -3000000000 is out of the 32-bit range"},
+        // Read as int64 first, 2^64-1 was taken for -1.
+        {"hugeUnsigned",
+         [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = 18446744073709551615ULL; }, "",
+         manager + ".PlayerHealth: integer 18446744073709551615 is out of the 32-bit range"},
+        {"hugeFloat", [](auto& s) { component(s, "boy", "enemyMotion")["speed"] = 1e39; }, "",
+         boy + ".components[5].speed: number 1e+39 is not a finite value"},
+        {"nanAsString", [](auto& s) { component(s, "boy", "enemyMotion")["speed"] = "NaN"; }, "",
+         boy + ".components[5].speed: expected a number, got a string"},
+        {"unknownEnumName", [](auto& s) { component(s, "boy", "enemyMotion")["_typeEnemy"] = "ghost"; }, "",
+         boy + ".components[5]._typeEnemy: unknown value \"ghost\""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        if (c.edit) {
+            auto copy = doc;
+            c.edit(copy);
+            text = copy.dump(1);
+        }
+        const fs::path file = dir_ / (std::string(c.name) + ".json");
+        std::ofstream(file, std::ios::binary) << text;
+        const GameRun r = sim({"--scene-file", file.string(), "--frames", "1"});
+        EXPECT_EQ(r.code, 2) << c.name << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(file.string() + ": ")) << c.name;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.name;
+    }
+    // Numbers no double holds, written in the text: 1e400 and NaN as a bare word, with their line.
+    for (const auto& [name, to, message] : {std::tuple{"overflow", "\"speed\": 1e400", "number 1e400 is too large"},
+                                            std::tuple{"nanWord", "\"speed\": NaN", "syntax error"}}) {
+        std::string text = base;
+        const std::string from = "\"speed\": 9.0";
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, from.size(), to);
+        const auto line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+        const fs::path file = dir_ / (std::string(name) + ".json");
+        std::ofstream(file, std::ios::binary) << text;
+        const GameRun r = sim({"--scene-file", file.string(), "--frames", "1"});
+        EXPECT_EQ(r.code, 2) << name << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(file.string() + ": line " + std::to_string(line) + ", column ")) << name;
+        EXPECT_THAT(r.err, HasSubstr(message)) << name;
+    }
+    // The undamaged scene runs.
+    const GameRun ok = sim({"--scene-file", kShipped, "--frames", "5"});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+}
+
+} // namespace

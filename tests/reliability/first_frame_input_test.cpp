@@ -1,0 +1,40 @@
+// Input in the very first frame of the shipped game scene: taps are delivered before first-frame
+// hooks, so a component must not need its start() to have run to take one (a hero button tapped
+// at once by a player, a script or the autoplay bot broke a contract and lost the tap).
+
+#include "game/game_types.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "platform/app/headless/headless_runner.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/engine_types.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(FirstFrameInput, AHeroButtonTappedBeforeTheFirstFrameSpawnsTheHero) {
+    gw::registerEngineTypes();
+    gw::registerGameTypes();
+    gw::Engine engine(gw::Engine::Options{.seed = 5, .quietLog = true});
+    engine.setScenePaths(gw::scenePathsIn(GW_SOURCE_DIR "/scenes"));
+    std::vector<std::string> errors;
+    ASSERT_TRUE(engine.loadScene(1, &errors)) << errors.front();
+    for (const char* button : {"/HUD/SelectArcher", "/HUD/SelectMage", "/HUD/SelectWarrior"})
+        ASSERT_NE(engine.scene().findByPath(button), nullptr) << button << " is not in the shipped scene";
+
+    gw::InputAction tap;
+    tap.kind = gw::InputAction::Kind::Tap;
+    tap.target = "/HUD/SelectMage";
+    std::string problem;
+    ASSERT_TRUE(gw::applyInputAction(engine, tap, problem)) << problem;
+    engine.runFrame(1.0 / 60);
+    engine.runFrame(1.0 / 60);
+
+    ASSERT_NE(ControlActiveCharacter::activeHero(), nullptr);
+    EXPECT_TRUE(engine.failures().empty()) << engine.failures().front();
+}
+
+} // namespace
