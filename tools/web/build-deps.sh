@@ -156,7 +156,48 @@ build_box2d() {
   echo "$1 $2" >"$DEPS/box2d.stamp"
 }
 
+# ---- stb: the implementations Debian's libstb carries, compiled from the installed headers ----
+build_stb() {
+  v=$(dpkg-query -W -f='${Version}' libstb-dev)
+  ready stb "$v" && return 0
+  echo "build-deps: stb $v for wasm"
+  mkdir -p "$OUT/obj"
+  printf '%s\n' '#define STB_TRUETYPE_IMPLEMENTATION' '#include <stb_truetype.h>' \
+    '#define STB_IMAGE_WRITE_IMPLEMENTATION' '#include <stb_image_write.h>' >"$OUT/obj/stb_impl.c"
+  compile_all "$DEPS/lib/libstb.a" -O2 -I/usr/include/stb -- "$OUT/obj/stb_impl.c"
+  echo "$v" >"$DEPS/stb.stamp"
+}
+
+# ---- GoogleTest: from the system's /usr/src/googletest, so the unit tests can run under node ----
+build_gtest() {
+  v=$(dpkg-query -W -f='${Version}' libgtest-dev)
+  ready gtest "$v" && return 0
+  echo "build-deps: GoogleTest $v for wasm"
+  g=/usr/src/googletest
+  for lib in gtest:googletest/src/gtest-all.cc gtest_main:googletest/src/gtest_main.cc \
+    gmock:googlemock/src/gmock-all.cc; do
+    compile_all "$DEPS/lib/lib${lib%%:*}.a" -O2 -std=c++20 -fexceptions -I"$g/googletest" \
+      -I"$g/googletest/include" -I"$g/googlemock" -I"$g/googlemock/include" -- "$g/${lib#*:}"
+  done
+  echo "$v" >"$DEPS/gtest.stamp"
+}
+
+# Header-only libraries: the system's own, each seen alone (never all of /usr/include, whose
+# glibc headers would shadow emscripten's), and pkg-config files for the wasm libraries.
+link_headers() {
+  for d in nlohmann CLI stb gtest gmock; do ln -sfn "/usr/include/$d" "$DEPS/include/$d"; done
+  mkdir -p "$DEPS/lib/pkgconfig"
+  pc() { printf 'Name: %s\nDescription: %s for wasm\nVersion: %s\nLibs: %s\nCflags: %s\n' "$1" "$1" "$2" "$3" "$4" \
+    >"$DEPS/lib/pkgconfig/$1.pc"; }
+  pc sdl2 "$(dpkg-query -W -f='${Version}' libsdl2-dev | sed 's/+.*//')" "-L$DEPS/lib -lSDL2" "-I$DEPS/include/SDL2 -D_REENTRANT"
+  pc SDL2_mixer "$(dpkg-query -W -f='${Version}' libsdl2-mixer-dev | sed 's/+.*//')" "-L$DEPS/lib -lSDL2_mixer" "-I$DEPS/include/SDL2"
+  pc stb 0.0 "-L$DEPS/lib -lstb" "-I$DEPS/include/stb"
+}
+
 build_sdl2
 build_mixer
 build_box2d
+build_stb
+build_gtest
+link_headers
 echo "build-deps: libraries in $DEPS/lib"

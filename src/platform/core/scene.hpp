@@ -131,7 +131,6 @@ private:
     std::vector<std::string> reported_;
     std::size_t liveCount_ = 0;
     bool deferAwake_ = false;
-    bool listsDirty_ = false;
 };
 
 template <class T>
