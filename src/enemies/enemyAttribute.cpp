@@ -1,6 +1,21 @@
 #include "enemies/enemyAttribute.hpp"
 
+#include "enemies/enemyMotion.hpp"
+#include "enemies/forEachSceneItem.hpp"
+#include "enemies/required.hpp"
+#include "flow/GameManager.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics/body2d.hpp"
+#include "platform/ui/fill_image.hpp"
+
 GW_DEFINE_COMPONENT(enemyAttribute)
+
+namespace {
+constexpr std::size_t kSoundEnemyDeath = 3;
+constexpr float kDeadGravityScale = 10.0f;
+constexpr float kRemovalDelay = 1.0f;
+} // namespace
 
 void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
     t.field("Health", &enemyAttribute::Health)
@@ -12,5 +27,95 @@ void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
         .field("_randomChangeTypeMax", &enemyAttribute::_randomChangeTypeMax)
         .field("isTriggersEnemy", &enemyAttribute::isTriggersEnemy)
         .field("countISTriggersEnemy", &enemyAttribute::countISTriggersEnemy)
-        .field("massAttack", &enemyAttribute::massAttack);
+        .field("massAttack", &enemyAttribute::massAttack)
+        .method("Died", &enemyAttribute::Died);
+}
+
+void enemyAttribute::start() {
+    worldCanvas = scene().find("WorldCanvas");
+    instanceHealthBar();
+}
+
+void enemyAttribute::instanceHealthBar() {
+    gw::SceneObject& anchor = required(object().child(0), object(), "child 0 (the health-bar anchor)");
+    gw::SceneObject* bar = scene().clone(*healthBar, anchor.position());
+    bar->setParent(&anchor);
+    dinamicHealthBar = bar;
+}
+
+void enemyAttribute::update() {
+    if (Health > maxHealth) Health = maxHealth;
+
+    if (Health <= 0) {
+        auto& body = required(getComponent<gw::Body2D>(), object(), "Body2D");
+        body.setGravityScale(kDeadGravityScale);
+        if (!isPlaySoundDied) {
+            GameManager::instance->playSound(kSoundEnemyDeath);
+            isPlaySoundDied = true;
+        }
+        required(getComponent<gw::Animator>(), object(), "Animator").play("Dead");
+        // A hit may have left the bar under the world canvas; from here on it goes with the enemy.
+        if (gw::SceneObject* bar = dinamicHealthBar.get()) bar->setParent(&object());
+        if (!isDiedStartInvoke) {
+            gw::Engine& e = engine();
+            if (e.trace().enabled()) e.trace().emit("death", {{"object", object().describe()}});
+            // The first removal call to come due destroys the enemy and later ones would find it
+            // gone, so one call made on the first dead frame removes it at the same moment as a
+            // call made on every dead frame would, without piling calls up while time is frozen.
+            scheduleCall("Died", kRemovalDelay);
+        }
+        isDiedStartInvoke = true;
+        body.setVelocity({0, 0});
+    }
+
+    if (gw::SceneObject* bar = dinamicHealthBar.get()) {
+        const gw::Vec3 anchor = required(object().child(0), object(), "child 0").position();
+        if (bar->position() != anchor) bar->setPosition(anchor);
+        gw::SceneObject& fill = required(bar->child(0), *bar, "child 0");
+        required(fill.getComponent<gw::FillImage>(), fill, "FillImage").setFillAmount(Health / maxHealth);
+    }
+}
+
+void enemyAttribute::onTriggerEnter(gw::SceneObject& other) {
+    if (other.tag() != "Enemy") return;
+    if (!isTriggersEnemy && countISTriggersEnemy < 4) {
+        isTriggersEnemy = true;
+        ++countISTriggersEnemy;
+    }
+}
+
+void enemyAttribute::onTriggerExit(gw::SceneObject& other) {
+    if (other.tag() != "Enemy") return;
+    if (isTriggersEnemy && countISTriggersEnemy > 1) {
+        isTriggersEnemy = false;
+        --countISTriggersEnemy;
+    }
+}
+
+void enemyAttribute::Died() { scene().destroy(object()); }
+
+void enemyAttribute::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {
+    bool hasEnemies = false;
+    forEachSceneItem(scene, [&](gw::SceneObject& o) {
+        auto* attr = o.getComponent<enemyAttribute>();
+        if (!attr && !o.getComponent<enemyMotion>() && o.tag() != "Enemy") return;
+        hasEnemies = true;
+        auto need = [&](bool ok, const char* what) {
+            if (!ok) problems.push_back(o.path() + ": an enemy needs " + what);
+        };
+        need(attr != nullptr, "an enemyAttribute");
+        need(o.getComponent<enemyMotion>() != nullptr, "an enemyMotion");
+        need(o.getComponent<gw::Body2D>() != nullptr, "a Body2D");
+        need(o.getComponent<gw::Animator>() != nullptr, "an Animator");
+        need(o.child(0) != nullptr, "a child 0 (the health-bar anchor)");
+        if (!attr) return;
+        const gw::SceneObject* bar = attr->healthBar.get();
+        need(bar != nullptr, "enemyAttribute.healthBar set");
+        if (bar) need(bar->child(0) && bar->child(0)->getComponent<gw::FillImage>(),
+                      "a healthBar whose child 0 has a FillImage");
+    });
+    if (!hasEnemies) return;
+    bool hasCanvas = false;
+    scene.forEachObject([&](gw::SceneObject& o) { hasCanvas = hasCanvas || o.name() == "WorldCanvas"; });
+    if (!hasCanvas) problems.push_back("the scene has enemies but no object named \"WorldCanvas\"");
 }

@@ -1,11 +1,15 @@
 #pragma once
 // An enemy's shared record: health, health bar, kind-choice range (kept on the templates by the
 // wave tables), crowding flag and count (read by the mage bolt) and the death bookkeeping.
+// Its behaviour: the bar made on the first frame and kept beside the enemy, the crowding counters,
+// and the death (body drops, sound and animation, removal one second of game time later).
 
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class enemyAttribute final : public gw::Component {
     GW_COMPONENT(enemyAttribute)
@@ -30,4 +34,17 @@ private:
     bool isDiedStartInvoke = false;
 public:
     bool massAttack = true;
+
+    /// Clones the health-bar template at child 0, hangs it under child 0 and keeps it as dinamicHealthBar.
+    void instanceHealthBar();
+
+    /// Scene-contract check: every enemy (template or object) carries what this class uses untested.
+    static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
+
+private:
+    void start() override;
+    void update() override;
+    void onTriggerEnter(gw::SceneObject& other) override;
+    void onTriggerExit(gw::SceneObject& other) override;
+    void Died();
 };

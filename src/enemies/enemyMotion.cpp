@@ -1,10 +1,114 @@
 #include "enemies/enemyMotion.hpp"
 
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/forEachSceneItem.hpp"
+#include "enemies/required.hpp"
+#include "flow/GameManager.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics/body2d.hpp"
+#include "platform/physics/box_shape2d.hpp"
+
 GW_DEFINE_COMPONENT(enemyMotion)
+
+namespace {
+constexpr float kStartDelayMin = 0.1f;
+constexpr float kStartDelayMax = 2.0f;
+constexpr float kStairWalkPerWidth = 20.0f;
+constexpr float kGraveGravityScale = 1.0f;
+
+float kindOffset(typeEnemy kind) {
+    switch (kind) {
+    case typeEnemy::girl: return 0.5f;
+    case typeEnemy::punk: return 1.5f;
+    case typeEnemy::frightened: return 1.0f;
+    case typeEnemy::boy: break;
+    }
+    return 0.0f;
+}
+} // namespace
 
 void enemyMotion::reflect(gw::TypeBuilder<enemyMotion>& t) {
     t.field("run", &enemyMotion::run)
         .field("startWave", &enemyMotion::startWave)
         .field("_typeEnemy", &enemyMotion::_typeEnemy)
-        .field("speed", &enemyMotion::speed);
+        .field("speed", &enemyMotion::speed)
+        .method("timeStartRun", &enemyMotion::timeStartRun);
+}
+
+void enemyMotion::start() {
+    const float delay = gw::Random::range(kStartDelayMin, kStartDelayMax);
+    isStartRun = delay;
+    scheduleCall("timeStartRun", delay);
+    if (_typeEnemy != typeEnemy::boy) {
+        gw::Vec3 p = object().position();
+        p.y += kindOffset(_typeEnemy);
+        object().setPosition(p);
+    }
+}
+
+void enemyMotion::timeStartRun() { ISstartRun = true; }
+
+void enemyMotion::update() {
+    // Exactly 1: a slowed game (0.5) freezes the enemies as a stopped one does.
+    if (engine().time().timeScale() != 1.0f) return;
+    if (required(getComponent<enemyAttribute>(), object(), "enemyAttribute").Health <= 0 || startWave) return;
+
+    const float s = directionSteps >= 0 ? 1.0f : -1.0f;
+    const float step = s * speed * engine().time().deltaTime();
+    gw::SceneObject& self = object();
+
+    if (ISstartRun && run) {
+        const gw::Vec3 p = self.position();
+        self.setPosition({p.x - step, p.y, 0});
+        required(getComponent<gw::Animator>(), object(), "Animator").play("Run");
+    }
+    if (isStartSteps) {
+        ISstartRun = false;
+        run = false;
+        const gw::Vec3 p = self.position();
+        if (p.x > distX) {
+            self.setPosition({p.x - step, p.y, 0});
+            required(getComponent<gw::Animator>(), object(), "Animator").play("Run");
+        } else {
+            self.setPosition({p.x, p.y - step, 0});
+        }
+    }
+}
+
+void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
+    if (other.tag() == "StepsAndTrigger") {
+        sizetX = required(other.getComponent<gw::BoxShape2D>(), other, "BoxShape2D").size().x * kStairWalkPerWidth;
+        isStartSteps = true;
+        posX = object().position().x;
+        distX = object().position().x - sizetX;
+    }
+    if (other.name() == "TombStone") {
+        GameManager& gm = *GameManager::instance;
+        gm.PlayerHealth -= 1;
+        // The "health" trace event is written by changeHealth, called below.
+        gw::SceneObject* anchor = object().child(0);
+        // Dead or alive the enemy costs the point; its bar goes with child 0 when that is destroyed.
+        if (gw::SceneObject* bar = required(getComponent<enemyAttribute>(), object(), "enemyAttribute").dinamicHealthBar.get()) bar->setParent(anchor);
+        gm.changeHealth();
+        if (anchor) scene().destroy(*anchor);
+        scene().destroy(object());
+    }
+    if (other.name() == "fallingToTheGrave") {
+        isTrack = true;
+        run = false;
+        required(getComponent<gw::Body2D>(), object(), "Body2D").setGravityScale(kGraveGravityScale);
+        required(getComponent<gw::Animator>(), object(), "Animator").play("fallingToTheGrave");
+    }
+}
+
+void enemyMotion::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {
+    bool hasEnemies = false;
+    forEachSceneItem(scene, [&](gw::SceneObject& o) {
+        if (o.getComponent<enemyMotion>()) hasEnemies = true;
+        if (o.tag() == "StepsAndTrigger" && !o.getComponent<gw::BoxShape2D>())
+            problems.push_back(o.path() + ": a \"StepsAndTrigger\" object needs a BoxShape2D");
+    });
+    if (hasEnemies && !scene.findFirst<GameManager>())
+        problems.push_back("the scene has enemies but no GameManager");
 }

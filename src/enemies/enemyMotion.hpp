@@ -1,10 +1,14 @@
 #pragma once
-// An enemy's locomotion state: walking, the wave-banner hold, the stair walk and descent.
+// An enemy's locomotion: a random start delay, walking toward decreasing x, the stair walk and
+// descent, the grave fall, and the tomb stone that costs the player a health point.
 
 #include "enemies/typeEnemy.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
 #include "platform/random/random.hpp"
+
+#include <string>
+#include <vector>
 
 class enemyMotion final : public gw::Component {
     GW_COMPONENT(enemyMotion)
@@ -27,4 +31,15 @@ private:
     float posX = 0;
     float distX = 0;
     float directionSteps = 526.12f;
+
+public:
+    /// Scene-contract check: every "StepsAndTrigger" object has a box shape, and a scene with
+    /// enemies has a GameManager.
+    static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
+
+private:
+    void start() override;
+    void update() override;
+    void onTriggerEnter(gw::SceneObject& other) override;
+    void timeStartRun();
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Steers the active hero from the joystick, and holds the reference to it through which every
-// other hero behaviour reaches the hero.
+// other hero behaviour reaches the hero. Facing and animation follow the axes of the previous
+// frame; the movement uses this frame's axes, unnormalised.
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
@@ -17,4 +18,11 @@ public:
     gw::Ref<gw::SceneObject> staticPlayer;
     bool statusGround = false;
     static gw::Ref<ControlActiveCharacter> instance;
+
+    /// The active hero (instance.staticPlayer), or null when there is none or it was destroyed.
+    static gw::SceneObject* activeHero();
+
+private:
+    void awake() override;
+    void update() override;
 };

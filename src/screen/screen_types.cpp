@@ -1,7 +1,13 @@
 #include "game/game_types.hpp"
 
+#include "screen/AdManager.hpp"
+#include "screen/resolutionSprite.hpp"
+
 namespace gw {
 
-void registerScreenFitTypes() {}
+void registerScreenFitTypes() {
+    AdManager::staticType();
+    resolutionSprite::staticType();
+}
 
 } // namespace gw

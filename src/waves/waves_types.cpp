@@ -1,7 +1,13 @@
 #include "game/game_types.hpp"
 
+#include "platform/scenefile/scene_loader.hpp"
+#include "waves/spawnEnemys.hpp"
+
 namespace gw {
 
-void registerWavesTypes() {}
+void registerWavesTypes() {
+    spawnEnemys::staticType();
+    SceneLoader::setContractCheck("spawnEnemys", &spawnEnemys::checkScene);
+}
 
 } // namespace gw

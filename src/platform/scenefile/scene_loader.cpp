@@ -16,8 +16,9 @@ std::vector<SceneOverride>& overrides() {
     static std::vector<SceneOverride> o;
     return o;
 }
-std::vector<SceneLoader::ContractCheck>& contractChecks() {
-    static std::vector<SceneLoader::ContractCheck> c;
+// Each check with its name ("" for unnamed ones, which are never replaced).
+std::vector<std::pair<std::string, SceneLoader::ContractCheck>>& contractChecks() {
+    static std::vector<std::pair<std::string, SceneLoader::ContractCheck>> c;
     return c;
 }
 
@@ -263,7 +264,7 @@ bool SceneLoader::loadText(const std::string& text, const std::string& label, Sc
     if (errors.size() == before) applyOverrides(scene, label, errors);
     if (errors.size() == before) {
         std::vector<std::string> problems;
-        for (const auto& check : contractChecks()) check(scene, problems);
+        for (const auto& [name, check] : contractChecks()) check(scene, problems);
         for (const auto& p : problems) errors.push_back(label + ": " + p);
     }
     if (errors.size() != before) {
@@ -274,7 +275,12 @@ bool SceneLoader::loadText(const std::string& text, const std::string& label, Sc
 }
 
 void SceneLoader::setOverrides(std::vector<SceneOverride> o) { overrides() = std::move(o); }
-void SceneLoader::addContractCheck(ContractCheck check) { contractChecks().push_back(std::move(check)); }
+void SceneLoader::addContractCheck(ContractCheck check) { contractChecks().emplace_back(std::string(), std::move(check)); }
+void SceneLoader::setContractCheck(const std::string& name, ContractCheck check) {
+    for (auto& [n, c] : contractChecks())
+        if (n == name) { c = std::move(check); return; }
+    contractChecks().emplace_back(name, std::move(check));
+}
 void SceneLoader::clearContractChecks() { contractChecks().clear(); }
 
 } // namespace gw

@@ -44,6 +44,9 @@ public:
     static void setOverrides(std::vector<SceneOverride> overrides);
     /// Adds a check run on every loaded scene after its references are resolved.
     static void addContractCheck(ContractCheck check);
+    /// Adds or replaces the check called `name`: registration code may run any number of times
+    /// (and again after clearContractChecks) and the check still runs once per load.
+    static void setContractCheck(const std::string& name, ContractCheck check);
     /// Drops every contract check (tests that build bare scenes).
     static void clearContractChecks();
 };

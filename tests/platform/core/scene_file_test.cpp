@@ -111,6 +111,22 @@ TEST_F(SceneFile, SingletonIsTakenOverByTheNextScenesComponentAndTemplatesAreReb
     EXPECT_EQ(engine.scene().findTemplate("boy")->getComponent<Holder>()->speed, 2);
 }
 
+TEST_F(SceneFile, NamedContractChecksRunOncePerLoadHoweverOftenTheyAreRegistered) {
+    int runs = 0;
+    auto check = [&runs](gw::Scene&, std::vector<std::string>&) { ++runs; };
+    gw::SceneLoader::clearContractChecks();
+    gw::SceneLoader::setContractCheck("holder", check);
+    gw::SceneLoader::setContractCheck("holder", check);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(gw::SceneLoader::loadText(R"({"objects": []})", "c.json", engine.scene(), errors));
+    EXPECT_EQ(runs, 1);
+    gw::SceneLoader::clearContractChecks();
+    gw::SceneLoader::setContractCheck("holder", check); // registered again after a clear
+    ASSERT_TRUE(gw::SceneLoader::loadText(R"({"objects": []})", "c.json", engine.scene(), errors));
+    EXPECT_EQ(runs, 2);
+    gw::SceneLoader::clearContractChecks();
+}
+
 TEST(SceneOverrideText, ParsesPathComponentFieldAndValue) {
     gw::SceneOverride o;
     std::string error;

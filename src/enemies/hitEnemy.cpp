@@ -1,0 +1,18 @@
+#include "enemies/hitEnemy.hpp"
+
+#include "enemies/enemyAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
+#include "platform/core/engine.hpp"
+
+void hitEnemy(gw::SceneObject& enemy) {
+    auto* hero = ControlActiveCharacter::instance->staticPlayer->getComponent<playerAttribute>();
+    auto* attr = enemy.getComponent<enemyAttribute>();
+    GW_EXPECT(hero, "the active hero has no playerAttribute");
+    GW_EXPECT(attr, enemy.path() + " is tagged \"Enemy\" but has no enemyAttribute");
+    attr->Health -= hero->damage;
+    // The bar exists from the enemy's first frame on; a hit landing before it has nothing to move.
+    if (gw::SceneObject* bar = attr->dinamicHealthBar.get()) bar->setParent(attr->worldCanvas.get());
+    gw::Engine& engine = enemy.scene().engine();
+    if (engine.trace().enabled()) engine.trace().emit("hit", {{"object", enemy.describe()}, {"health", attr->Health}});
+}

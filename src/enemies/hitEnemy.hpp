@@ -1,0 +1,10 @@
+#pragma once
+// A hit on an enemy, the one rule every hero attack uses.
+
+namespace gw {
+class SceneObject;
+}
+
+/// Subtracts the active hero's damage from the enemy's Health and moves its health bar under the
+/// world canvas (keeping its world position).
+void hitEnemy(gw::SceneObject& enemy);

@@ -1,0 +1,100 @@
+#include "hero/arrowAndMageDefault.hpp"
+
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/hitEnemy.hpp"
+#include "enemies/required.hpp"
+#include "flow/GameManager.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/cellScene.hpp"
+#include "hero/playerAttribute.hpp"
+#include "platform/core/engine.hpp"
+
+GW_DEFINE_COMPONENT(arrowAndMageDefault)
+
+namespace {
+constexpr std::size_t kSoundProjectileHit = 6;
+constexpr float kImpulse = 20.0f;
+constexpr float kArrowLifeTime = 0.42f;
+constexpr float kBoltLifeTime = 0.3f;
+constexpr std::int32_t kMaxCrowdHits = 3;
+constexpr std::int32_t kMinCrowdCount = 2;
+
+// The class of the active hero now; a projectile in flight obeys each swap.
+const playerAttribute* activeRecord() {
+    gw::SceneObject* hero = ControlActiveCharacter::activeHero();
+    return hero ? hero->getComponent<playerAttribute>() : nullptr;
+}
+bool activeIs(classCharacter kind) {
+    const playerAttribute* r = activeRecord();
+    return r && r->_classCharacter == kind;
+}
+} // namespace
+
+void arrowAndMageDefault::reflect(gw::TypeBuilder<arrowAndMageDefault>& t) {
+    t.field("cellCount", &arrowAndMageDefault::cellCount)
+        .method("destroyThisObj", &arrowAndMageDefault::destroyThisObj);
+}
+
+// Physics steps can come before a clone's first frame, so the body is taken at creation.
+void arrowAndMageDefault::awake() { rb = getComponent<gw::Body2D>(); }
+
+void arrowAndMageDefault::start() {
+    const std::vector<gw::SceneObject*> found = scene().findAllWithTag("cell");
+    cells.assign(found.begin(), found.end());
+    if (activeIs(classCharacter::Mage)) scheduleCall("destroyThisObj", kBoltLifeTime);
+    if (activeIs(classCharacter::Archer)) scheduleCall("destroyThisObj", kArrowLifeTime);
+}
+
+void arrowAndMageDefault::fixedUpdate() {
+    const gw::Vec3 push = object().right() * kImpulse;
+    rb->addImpulse({push.x, push.y});
+}
+
+void arrowAndMageDefault::destroyThisObj() { scene().destroy(object()); }
+
+void arrowAndMageDefault::hit(gw::SceneObject& enemy) {
+    hitEnemy(enemy);
+    GameManager::instance->playSound(kSoundProjectileHit);
+}
+
+void arrowAndMageDefault::onTriggerEnter(gw::SceneObject& other) {
+    if (other.tag() != "Enemy") return;
+    auto& target = required(other.getComponent<enemyAttribute>(), other, "enemyAttribute");
+
+    if (activeIs(classCharacter::Archer) && target.Health > 0) {
+        // Only the first qualifying touch hits; destruction waits for the end of the frame.
+        if (countTouch++ == 0) {
+            destroyThisObj();
+            hit(other);
+        }
+    }
+
+    if (activeIs(classCharacter::Mage)) {
+        if (target.isTriggersEnemy) {
+            if (target.countISTriggersEnemy >= kMinCrowdCount && target.Health > 0) {
+                if (++countTouch <= kMaxCrowdHits) {
+                    destroyThisObj();
+                    hit(other);
+                }
+            }
+        } else if (target.Health > 0) {
+            hitEnemy(other);
+            currentCells();
+            GameManager::instance->playSound(kSoundProjectileHit);
+            destroyThisObj();
+        }
+    }
+}
+
+void arrowAndMageDefault::currentCells() {
+    for (const auto& ref : cells) {
+        gw::SceneObject* cell = ref.get();
+        if (!cell) continue;
+        auto* flag = cell->getComponent<cellScene>();
+        if (flag && flag->isTouch) {
+            flag->isTouch = false;
+        } else {
+            destroyThisObj();
+        }
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// An arrow or a mage bolt: pushed forward every physics step, removed after its life time, and
+// hitting enemies by the rules of the class the active hero has at each contact (an arrow hits
+// one enemy; a bolt hits every lone enemy it touches, or up to three in a crowd).
+
+#include "platform/core/component.hpp"
+#include "platform/core/type_builder.hpp"
+#include "platform/physics/body2d.hpp"
+
+#include <cstdint>
+#include <vector>
+
+class arrowAndMageDefault final : public gw::Component {
+    GW_COMPONENT(arrowAndMageDefault)
+public:
+    static void reflect(gw::TypeBuilder<arrowAndMageDefault>& t);
+
+private:
+    gw::Ref<gw::Body2D> rb;
+    std::int32_t cellCount = 0;
+    std::vector<gw::Ref<gw::SceneObject>> cells;
+    std::int32_t countTouch = 0;
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void onTriggerEnter(gw::SceneObject& other) override;
+    void destroyThisObj();
+    void currentCells();
+    void hit(gw::SceneObject& enemy);
+};

@@ -1,0 +1,5 @@
+#include "hero/cellScene.hpp"
+
+GW_DEFINE_COMPONENT(cellScene)
+
+void cellScene::reflect(gw::TypeBuilder<cellScene>& t) { t.field("isTouch", &cellScene::isTouch); }

@@ -1,0 +1,44 @@
+#include "hero/checkHeroScene.hpp"
+
+#include "enemies/forEachSceneItem.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/cellScene.hpp"
+#include "hero/changeGroundPlayer.hpp"
+#include "hero/defaultAttackWarrior.hpp"
+#include "hero/playerAttack.hpp"
+#include "hero/playerAttribute.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/physics/body2d.hpp"
+
+void checkHero(const gw::SceneObject& hero, std::vector<std::string>& problems) {
+    auto need = [&](bool ok, const char* what) {
+        if (!ok) problems.push_back(hero.path() + ": a hero needs " + what);
+    };
+    const auto* attr = hero.getComponent<playerAttribute>();
+    need(attr != nullptr, "a playerAttribute");
+    need(hero.getComponent<gw::Body2D>() != nullptr, "a Body2D");
+    need(hero.getComponent<changeGroundPlayer>() != nullptr, "a changeGroundPlayer");
+    need(hero.getComponent<gw::Animator>() != nullptr, "an Animator");
+    const gw::SceneObject* first = hero.child(0);
+    need(first != nullptr, "a child 0 (projectile anchor or hit zone)");
+    if (attr && first && attr->_classCharacter == classCharacter::Warrior)
+        need(first->getComponent<defaultAttackWarrior>() != nullptr, "(as a warrior) defaultAttackWarrior on child 0");
+}
+
+void checkHeroScene(gw::Scene& scene, std::vector<std::string>& problems) {
+    bool usesHeroes = false;
+    forEachSceneItem(scene, [&](gw::SceneObject& o) {
+        // Only roots are heroes; a hero's own children are checked with it.
+        const bool root = o.parent() == nullptr;
+        if (root && (o.getComponent<playerAttribute>() || o.getComponent<changeGroundPlayer>())) {
+            usesHeroes = true;
+            checkHero(o, problems);
+        }
+        if (o.getComponent<playerAttack>()) usesHeroes = true;
+        if (o.tag() == "cell" && !o.getComponent<cellScene>())
+            problems.push_back(o.path() + ": a \"cell\" object needs a cellScene");
+    });
+    if (usesHeroes && !scene.findFirst<ControlActiveCharacter>())
+        problems.push_back("the scene has heroes but no ControlActiveCharacter");
+}

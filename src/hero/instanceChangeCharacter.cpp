@@ -1,0 +1,107 @@
+#include "hero/instanceChangeCharacter.hpp"
+
+#include "enemies/required.hpp"
+#include "flow/GameManager.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/checkHeroScene.hpp"
+#include "hero/changeCharacter.hpp"
+#include "hero/playerAttack.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/ui/fill_image.hpp"
+#include "platform/ui/text_label.hpp"
+
+GW_DEFINE_COMPONENT(instanceChangeCharacter)
+
+gw::Ref<instanceChangeCharacter> instanceChangeCharacter::instance;
+
+namespace {
+constexpr float kSwapDelay = 0.5f;
+}
+
+void instanceChangeCharacter::reflect(gw::TypeBuilder<instanceChangeCharacter>& t) {
+    t.field("characterPlayer", &instanceChangeCharacter::characterPlayer)
+        .field("anotherCharactersButton", &instanceChangeCharacter::anotherCharactersButton)
+        .method("timeInstance", &instanceChangeCharacter::timeInstance);
+}
+
+void instanceChangeCharacter::awake() {
+    _playerAttack = scene().findFirst<playerAttack>();
+    if (!instance.exists()) instance = this;
+}
+
+void instanceChangeCharacter::start() { _changeCharacter = scene().findFirst<changeCharacter>(); }
+
+void instanceChangeCharacter::showMarkers(gw::SceneObject& selection, bool shown) {
+    required(selection.child(0), selection, "marker child 0").setActive(shown);
+    required(selection.child(1), selection, "marker child 1").setActive(shown);
+}
+
+void instanceChangeCharacter::writeSignHero() {
+    // The sign is optional for the game manager; without one there is nothing to write.
+    gw::SceneObject* sign = GameManager::instance->SignTable.get();
+    if (!sign) return;
+    gw::SceneObject& labels = required(sign->child(0), *sign, "child 0 (the labels)");
+    gw::SceneObject& hero = required(labels.child(1), labels, "child 1 (the hero text)");
+    required(hero.getComponent<gw::TextLabel>(), hero, "TextLabel").setText("HERO: " + characterPlayer->name());
+}
+
+void instanceChangeCharacter::onTap() {
+    changeCharacter& spawn = *_changeCharacter;
+    ControlActiveCharacter& control = *ControlActiveCharacter::instance;
+    if (spawn.countPlayerInScene == 0) {
+        gw::SceneObject* hero = scene().clone(*characterPlayer, spawn.spawnPosition->position());
+        spawn.countPlayerInScene += 1;
+        control.staticPlayer = hero;
+        showMarkers(object(), true);
+        writeSignHero();
+    } else if (gw::SceneObject* hero = control.staticPlayer.get()) {
+        const gw::Vec3 at = hero->position();
+        spawn.selectionPointPosition = at;
+        hero->setPosition({at.x, at.y, 0});
+        writeSignHero();
+        scheduleCall("timeInstance", kSwapDelay);
+    }
+}
+
+void instanceChangeCharacter::timeInstance() {
+    changeCharacter& spawn = *_changeCharacter;
+    ControlActiveCharacter& control = *ControlActiveCharacter::instance;
+    if (gw::SceneObject* outgoing = control.staticPlayer.get()) scene().destroy(*outgoing);
+    for (const auto& other : anotherCharactersButton)
+        if (gw::SceneObject* o = other.get()) showMarkers(*o, false);
+    gw::SceneObject* hero = scene().clone(*characterPlayer, spawn.selectionPointPosition);
+    spawn.countPlayerInScene += 1;
+    playerAttack& button = *_playerAttack;
+    button._statusAttack = statusAttack::none;
+    required(button.getComponent<gw::FillImage>(), button.object(), "FillImage").setFillAmount(0);
+    control.staticPlayer = hero;
+    showMarkers(object(), true);
+}
+
+void instanceChangeCharacter::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {
+    bool hasSelection = false;
+    scene.forEachObject([&](gw::SceneObject& o) {
+        auto* selection = o.getComponent<instanceChangeCharacter>();
+        if (!selection) return;
+        hasSelection = true;
+        if (o.childCount() < 2) problems.push_back(o.path() + ": a selection object needs two marker children");
+        if (const gw::SceneObject* hero = selection->characterPlayer.get()) {
+            checkHero(*hero, problems);
+        } else {
+            problems.push_back(o.path() + ": instanceChangeCharacter.characterPlayer must be set");
+        }
+        for (std::size_t i = 0; i < selection->anotherCharactersButton.size(); ++i) {
+            const gw::SceneObject* other = selection->anotherCharactersButton[i].get();
+            if (other && other->childCount() < 2)
+                problems.push_back(o.path() + ": anotherCharactersButton[" + std::to_string(i) + "] (" +
+                                   other->path() + ") needs two marker children");
+        }
+    });
+    if (!hasSelection) return;
+    const changeCharacter* spawn = scene.findFirst<changeCharacter>();
+    if (!spawn) problems.push_back("the scene has hero selection objects but no changeCharacter");
+    else if (!spawn->spawnPosition.get())
+        problems.push_back(spawn->object().path() + ": changeCharacter.spawnPosition must be set");
+    if (!scene.findFirst<playerAttack>()) problems.push_back("the scene has hero selection objects but no playerAttack");
+    if (!scene.findFirst<GameManager>()) problems.push_back("the scene has hero selection objects but no GameManager");
+}

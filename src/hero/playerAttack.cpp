@@ -1,0 +1,180 @@
+#include "hero/playerAttack.hpp"
+
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/hitEnemy.hpp"
+#include "enemies/required.hpp"
+#include "flow/GameManager.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/arrowAndMageDefault.hpp"
+#include "hero/playerAttribute.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/physics/body2d.hpp"
+#include "platform/ui/fill_image.hpp"
+
+#include <cmath>
+
+GW_DEFINE_COMPONENT(playerAttack)
+
+namespace {
+constexpr std::size_t kSoundArrow = 0;
+constexpr std::size_t kSoundWarrior = 1;
+constexpr std::size_t kSoundMage = 2;
+constexpr float kHoldThreshold = 1.0f;
+constexpr float kAfterTickArcherWarrior = 0.5f;
+constexpr float kAfterTickMage = 0.3f;
+constexpr float kMageCastDelay = 0.4f;
+constexpr float kHitZoneTime = 0.5f;
+constexpr float kWarriorReach = 10.0f;
+
+bool running(gw::Engine& e) { return e.time().timeScale() == 1.0f; }
+} // namespace
+
+void playerAttack::reflect(gw::TypeBuilder<playerAttack>& t) {
+    t.field("arrowObj", &playerAttack::arrowObj)
+        .field("magicDefObj", &playerAttack::magicDefObj)
+        .field("isPointed", &playerAttack::isPointed)
+        .field("_statusAttack", &playerAttack::_statusAttack)
+        .field("enemys", &playerAttack::enemys)
+        .method("Attack", &playerAttack::Attack)
+        .method("timeAtatckInstanceSkillMage", &playerAttack::timeAtatckInstanceSkillMage)
+        .method("timeAttackWarrior", &playerAttack::timeAttackWarrior);
+}
+
+void playerAttack::update() {
+    const float dt = engine().time().deltaTime();
+    gw::SceneObject* hero = ControlActiveCharacter::activeHero();
+    if (hero) {
+        auto& attr = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute");
+        auto& gauge = required(getComponent<gw::FillImage>(), object(), "FillImage");
+        if (attr.attack) gauge.setFillAmount(gauge.fillAmount() + (1 / attr.timeAttack) * dt);
+        // The fill image clamps, so the sum reaches exactly 1 on the frame it would pass it.
+        if (gauge.fillAmount() == 1.0f) {
+            attr.attack = false;
+            gauge.setFillAmount(0);
+        }
+    }
+
+    if (!running(engine()) || _statusAttack != statusAttack::timerChangeMoreAttack || !hero) return;
+    timerChange += dt;
+    // Set back rather than reduced by 1: ticks come at least 0.5 s (0.7 s for the mage) apart.
+    const classCharacter kind = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute")._classCharacter;
+    if (timerChange >= kHoldThreshold) {
+        timerChange = kind == classCharacter::Mage ? kAfterTickMage : kAfterTickArcherWarrior;
+        timer();
+        isPointed = true;
+    }
+}
+
+void playerAttack::onPointerDown() {
+    if (running(engine())) _statusAttack = statusAttack::timerChangeMoreAttack;
+}
+
+void playerAttack::onPointerUp() { isPointed = false; }
+
+void playerAttack::shoot(const gw::SceneObject& projectile, gw::SceneObject& hero) {
+    gw::SceneObject* shot = scene().clone(projectile, required(hero.child(0), hero, "child 0").position());
+    const bool flip = required(hero.getComponent<playerAttribute>(), hero, "playerAttribute").flip;
+    shot->setRotation({0, flip ? 180.0f : 0.0f, 0});
+}
+
+void playerAttack::timer() {
+    if (!running(engine()) || !isPointed) return;
+    gw::SceneObject& hero = *ControlActiveCharacter::activeHero();
+    auto& attr = required(hero.getComponent<playerAttribute>(), hero, "playerAttribute");
+    auto& anim = required(hero.getComponent<gw::Animator>(), hero, "Animator");
+    switch (attr._classCharacter) {
+    case classCharacter::Archer:
+    case classCharacter::Mage: {
+        // A hold-repeat cast leaves at once, unlike the mage's delayed press.
+        const bool mage = attr._classCharacter == classCharacter::Mage;
+        GameManager::instance->playSound(mage ? kSoundMage : kSoundArrow);
+        attr.attack = true;
+        shoot(mage ? *magicDefObj : *arrowObj, hero);
+        anim.play("Attack");
+        break;
+    }
+    case classCharacter::Warrior:
+        attr.attack = true;
+        anim.setTrigger("Attack");
+        required(hero.child(0), hero, "child 0 (the hit zone)").setActive(true);
+        scheduleCall("timeAttackWarrior", kHitZoneTime);
+        GameManager::instance->playSound(kSoundWarrior);
+        break;
+    }
+}
+
+void playerAttack::Attack() {
+    gw::SceneObject* hero = ControlActiveCharacter::activeHero();
+    if (!running(engine()) || !hero) return;
+    // Stops a running hold timer even when the gauge refuses the attack below.
+    _statusAttack = statusAttack::isAttackOne;
+    if (required(getComponent<gw::FillImage>(), object(), "FillImage").fillAmount() != 0.0f) return;
+
+    auto& attr = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute");
+    auto& anim = required(hero->getComponent<gw::Animator>(), *hero, "Animator");
+    attr.attack = true;
+    switch (attr._classCharacter) {
+    case classCharacter::Archer:
+        anim.setTrigger("Attack");
+        GameManager::instance->playSound(kSoundArrow);
+        shoot(*arrowObj, *hero);
+        break;
+    case classCharacter::Mage:
+        anim.setTrigger("Attack");
+        scheduleCall("timeAtatckInstanceSkillMage", kMageCastDelay);
+        break;
+    case classCharacter::Warrior: {
+        GameManager::instance->playSound(kSoundWarrior);
+        anim.setTrigger("Attack");
+        const std::vector<gw::SceneObject*> found = scene().findAllWithTag("Enemy");
+        enemys.assign(found.begin(), found.end());
+        // Each hit narrows the reach to its distance: later enemies count only when strictly closer.
+        float reach = kWarriorReach;
+        for (gw::SceneObject* o : found) {
+            const gw::Vec3 a = o->position();
+            const gw::Vec3 b = hero->position();
+            const float dx = a.x - b.x;
+            const float dy = a.y - b.y;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            if (distance < reach && required(o->getComponent<enemyAttribute>(), *o, "enemyAttribute").Health > 0) {
+                enemy = o;
+                engine().log().write(o->name());
+                hitEnemy(*o);
+                reach = distance;
+            }
+        }
+        break;
+    }
+    }
+}
+
+void playerAttack::timeAtatckInstanceSkillMage() {
+    GameManager::instance->playSound(kSoundMage);
+    // The bolt leaves by the facing the hero has now, 0.4 s after the press.
+    if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) shoot(*magicDefObj, *hero);
+}
+
+void playerAttack::timeAttackWarrior() {
+    if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) required(hero->child(0), *hero, "child 0 (the hit zone)").setActive(false);
+}
+
+void playerAttack::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {
+    scene.forEachObject([&](gw::SceneObject& o) {
+        auto* button = o.getComponent<playerAttack>();
+        if (!button) return;
+        if (!o.getComponent<gw::FillImage>())
+            problems.push_back(o.path() + ": playerAttack needs a FillImage on its object (the charge gauge)");
+        auto projectile = [&](const gw::Ref<gw::SceneObject>& ref, const char* field) {
+            const gw::SceneObject* p = ref.get();
+            if (!p) {
+                problems.push_back(o.path() + ": playerAttack." + field + " must be set");
+            } else if (!p->getComponent<arrowAndMageDefault>() || !p->getComponent<gw::Body2D>()) {
+                problems.push_back(o.path() + ": playerAttack." + field + " (" + p->path() +
+                                   ") needs arrowAndMageDefault and a Body2D");
+            }
+        };
+        projectile(button->arrowObj, "arrowObj");
+        projectile(button->magicDefObj, "magicDefObj");
+    });
+}

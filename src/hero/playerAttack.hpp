@@ -1,0 +1,44 @@
+#pragma once
+// The attack button: its command Attack strikes once while the charge gauge (the button's own
+// fill image) is empty; holding the button repeats attacks on the hold timer whatever the gauge
+// shows. Attacks follow the active hero's class: arrow, mage bolt or warrior strike.
+
+#include "hero/statusAttack.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/type_builder.hpp"
+
+#include <string>
+#include <vector>
+
+class playerAttack final : public gw::Component {
+    GW_COMPONENT(playerAttack)
+public:
+    static void reflect(gw::TypeBuilder<playerAttack>& t);
+
+    gw::Ref<gw::SceneObject> arrowObj;
+    gw::Ref<gw::SceneObject> magicDefObj;
+    bool isPointed = false;
+private:
+    float timerChange = 0;
+public:
+    statusAttack _statusAttack = statusAttack::isAttackOne;
+private:
+    std::vector<gw::Ref<gw::SceneObject>> enemys;
+    gw::Ref<gw::SceneObject> enemy;
+
+public:
+    /// One attack of the active hero, only while the gauge is empty (the button's command).
+    void Attack();
+
+    /// Scene-contract check: the button has its gauge, and both projectile templates fly and hit.
+    static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
+
+private:
+    void update() override;
+    void onPointerDown() override;
+    void onPointerUp() override;
+    void timer();
+    void timeAtatckInstanceSkillMage();
+    void timeAttackWarrior();
+    void shoot(const gw::SceneObject& projectile, gw::SceneObject& hero);
+};

@@ -1,0 +1,168 @@
+#include "../enemies/graveyard.hpp"
+
+#include "hero/playerAttack.hpp"
+#include "platform/ui/fill_image.hpp"
+
+namespace gwtest {
+namespace {
+
+class AttackButton : public Graveyard {
+protected:
+    playerAttack& button() { return *find("/AttackButton").getComponent<playerAttack>(); }
+    float gauge() { return find("/AttackButton").getComponent<gw::FillImage>()->fillAmount(); }
+    void press() { static_cast<gw::Component&>(button()).onPointerDown(); }
+    void release() { static_cast<gw::Component&>(button()).onPointerUp(); }
+    std::size_t shots(const char* templ) {
+        std::size_t n = 0;
+        for (const auto& e : eventsOf("clone")) n += e["template"] == templ;
+        return n;
+    }
+    // Frames until the count of clones of `templ` changes, at most `limit`.
+    int framesUntilShot(const char* templ, int limit = 200) {
+        const std::size_t before = shots(templ);
+        for (int f = 1; f <= limit; ++f) {
+            frames(1);
+            if (shots(templ) != before) return f;
+        }
+        return -1;
+    }
+};
+
+TEST_F(AttackButton, GaugeFillsOverAttackTimeEmptiesWhenFullAndGatesThePress) {
+    gw::SceneObject& hero = spawnHero("Archer"); // timeAttack 0.5
+    auto& attr = *hero.getComponent<playerAttribute>();
+    frames(1);
+    button().Attack();
+    EXPECT_TRUE(attr.attack);
+    EXPECT_EQ(shots("Arrow"), 1u);
+    EXPECT_EQ(soundPlays(0), 1);
+    frames(10);
+    EXPECT_NEAR(gauge(), 0.4f, 1e-5);
+    button()._statusAttack = statusAttack::timerChangeMoreAttack;
+    button().Attack(); // refused mid-gauge, yet it stops the hold timer
+    EXPECT_EQ(shots("Arrow"), 1u);
+    EXPECT_EQ(button()._statusAttack, statusAttack::isAttackOne);
+    int f = 0;
+    while (attr.attack && f < 100) { frames(1); ++f; EXPECT_LT(gauge(), 1.0f) << "a full gauge is never shown"; }
+    EXPECT_NEAR(f, 15, 1);
+    EXPECT_EQ(gauge(), 0.0f);
+    button().Attack();
+    EXPECT_EQ(shots("Arrow"), 2u);
+}
+
+TEST_F(AttackButton, NothingWhileFrozenOrWithoutAHero) {
+    spawnHero("Archer");
+    frames(1);
+    engine.time().setTimeScale(0);
+    press();
+    button().Attack();
+    EXPECT_EQ(button()._statusAttack, statusAttack::isAttackOne);
+    EXPECT_EQ(shots("Arrow"), 0u);
+    button().isPointed = true;
+    release();
+    EXPECT_FALSE(button().isPointed) << "pointer-up works whatever the time scale";
+    engine.time().setTimeScale(1);
+    ControlActiveCharacter::instance->staticPlayer = nullptr;
+    button().Attack();
+    frames(5);
+    EXPECT_EQ(shots("Arrow"), 0u);
+}
+
+struct HoldCase { const char* hero; const char* shot; int period; };
+class HoldTimer : public AttackButton, public testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HoldTimer, FirstTickOfANewPressFiresNothingLaterTicksFireEveryPeriod) {
+    const HoldCase& c = GetParam();
+    spawnHero(c.hero);
+    frames(1);
+    press();
+    // The first tick (timerChange reaches 1 after about 50 frames) only arms isPointed.
+    EXPECT_EQ(framesUntilShot(c.shot, 55), -1);
+    EXPECT_TRUE(button().isPointed);
+    framesUntilShot(c.shot);
+    EXPECT_NEAR(framesUntilShot(c.shot), c.period, 1);
+    const int period = framesUntilShot(c.shot); // whole frames, as float sums fall
+    EXPECT_NEAR(period, c.period, 1);
+    release(); // the timer runs on: the next tick fires nothing and re-arms
+    EXPECT_EQ(framesUntilShot(c.shot, period + 2), -1);
+    EXPECT_EQ(framesUntilShot(c.shot), period - 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, HoldTimer, testing::Values(
+    HoldCase{"Archer", "Arrow", 25}, HoldCase{"Mage", "Bolt", 35}),
+    [](const auto& info) { return std::string(info.param.hero); });
+
+TEST_F(AttackButton, PressTimeAddsUpAcrossShortPresses) {
+    spawnHero("Archer");
+    frames(1);
+    press();
+    frames(30); // 0.6 s
+    button()._statusAttack = statusAttack::isAttackOne;
+    release();
+    frames(10);
+    press();
+    frames(15); // 0.9 s held in all
+    EXPECT_FALSE(button().isPointed);
+    frames(10); // past 1 s: the tick
+    EXPECT_TRUE(button().isPointed);
+}
+
+TEST_F(AttackButton, WarriorHoldStrikeOpensTheHitZoneForHalfASecond) {
+    gw::SceneObject& hero = spawnHero("Warrior");
+    frames(1);
+    button().isPointed = true;
+    press();
+    frames(52);
+    EXPECT_TRUE(hero.child(0)->activeSelf());
+    EXPECT_EQ(soundPlays(1), 1);
+    button().Attack();
+    frames(25);
+    EXPECT_FALSE(hero.child(0)->activeSelf());
+}
+
+TEST_F(AttackButton, WarriorPressHitsTheFirstLivingEnemyInReachThenOnlyCloserOnes) {
+    struct Case { const char* name; std::vector<float> distances; std::vector<float> health; std::vector<bool> hit; };
+    const Case table[] = {
+        {"8 9 5", {8, 9, 5}, {3, 3, 3}, {true, false, true}},
+        {"exactly 10 is out of reach", {10, 3}, {3, 3}, {false, true}},
+        {"dead ones are skipped", {2, 4}, {0, 3}, {false, true}},
+    };
+    for (const Case& c : table) {
+        gw::SceneObject& hero = spawnHero("Warrior", {0, 100, 0});
+        std::vector<gw::SceneObject*> enemies;
+        for (std::size_t i = 0; i < c.distances.size(); ++i) {
+            // Spread round the hero so the plane distance is what the table says.
+            const float d = c.distances[i];
+            enemies.push_back(&spawnEnemy(i % 2 ? gw::Vec3{0, 100 + d, 5} : gw::Vec3{-d, 100, 0}));
+        }
+        frames(1);
+        for (std::size_t i = 0; i < enemies.size(); ++i)
+            enemies[i]->getComponent<enemyAttribute>()->Health = c.health[i];
+        // The gauge only moves for a hero that attacked; the last case's hero is gone.
+        find("/AttackButton").getComponent<gw::FillImage>()->setFillAmount(0);
+        button().Attack();
+        for (std::size_t i = 0; i < enemies.size(); ++i)
+            EXPECT_EQ(enemies[i]->getComponent<enemyAttribute>()->Health, c.hit[i] ? c.health[i] - 2 : c.health[i])
+                << c.name << " #" << i;
+        for (gw::SceneObject* e : enemies) scene().destroy(*e);
+        scene().destroy(hero);
+        frames(30);
+    }
+}
+
+TEST_F(AttackButton, MagePressCastsAfterFourTenthsByTheFacingThen) {
+    gw::SceneObject& hero = spawnHero("Mage");
+    frames(1);
+    button().Attack();
+    hero.getComponent<playerAttribute>()->flip = true;
+    EXPECT_NEAR(framesUntilShot("Bolt"), 20, 1);
+    EXPECT_EQ(soundPlays(2), 1);
+    const auto clone = eventsOf("clone").back();
+    gw::SceneObject* bolt = nullptr;
+    scene().forEachObject([&](gw::SceneObject& o) { if (o.describe() == clone["object"]) bolt = &o; });
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->rotation().y, 180.0f);
+}
+
+} // namespace
+} // namespace gwtest
