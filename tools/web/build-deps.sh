@@ -183,15 +183,16 @@ build_gtest() {
 }
 
 # Header-only libraries: the system's own, each seen alone (never all of /usr/include, whose
-# glibc headers would shadow emscripten's), and pkg-config files for the wasm libraries.
+# glibc headers would shadow emscripten's), and pkg-config files for the wasm libraries. They name
+# the archives by path: emcc takes -lSDL2 and -lSDL2_mixer for its own downloadable ports.
 link_headers() {
   for d in nlohmann CLI stb gtest gmock; do ln -sfn "/usr/include/$d" "$DEPS/include/$d"; done
   mkdir -p "$DEPS/lib/pkgconfig"
   pc() { printf 'Name: %s\nDescription: %s for wasm\nVersion: %s\nLibs: %s\nCflags: %s\n' "$1" "$1" "$2" "$3" "$4" \
     >"$DEPS/lib/pkgconfig/$1.pc"; }
-  pc sdl2 "$(dpkg-query -W -f='${Version}' libsdl2-dev | sed 's/+.*//')" "-L$DEPS/lib -lSDL2" "-I$DEPS/include/SDL2 -D_REENTRANT"
-  pc SDL2_mixer "$(dpkg-query -W -f='${Version}' libsdl2-mixer-dev | sed 's/+.*//')" "-L$DEPS/lib -lSDL2_mixer" "-I$DEPS/include/SDL2"
-  pc stb 0.0 "-L$DEPS/lib -lstb" "-I$DEPS/include/stb"
+  pc sdl2 "$(dpkg-query -W -f='${Version}' libsdl2-dev | sed 's/+.*//')" "$DEPS/lib/libSDL2.a" "-I$DEPS/include/SDL2 -D_REENTRANT"
+  pc SDL2_mixer "$(dpkg-query -W -f='${Version}' libsdl2-mixer-dev | sed 's/+.*//')" "$DEPS/lib/libSDL2_mixer.a" "-I$DEPS/include/SDL2"
+  pc stb 0.0 "$DEPS/lib/libstb.a" "-I$DEPS/include/stb"
 }
 
 build_sdl2

@@ -1,0 +1,40 @@
+// Runs inside the emscripten module (--pre-js): the persistent store on IndexedDB and the hooks
+// web_main.cpp calls. What the page shows and measures is in boot.js.
+
+// Mounts the store folder on IndexedDB, loads it, then opens the game.
+Module['gwMain'] = function () {
+  FS.mkdir('/persist');
+  FS.mount(IDBFS, {}, '/persist');
+  FS.syncfs(true, function (err) {
+    if (err) console.warn('gravewatch: the saved best wave could not be read:', err);
+    var sets = Module['gwOverrides'] || [];
+    for (var i = 0; i < sets.length; i++) ccall('gw_web_override', 'number', ['string'], [sets[i]]);
+    var code = _gw_web_start();
+    if (code !== 0 && Module['gwFailed']) Module['gwFailed'](code);
+  });
+};
+
+// Writes the store back to IndexedDB after a save; saves that come while one is on the way are
+// folded into one more write after it, so the last one always lands.
+var gwPersistBusy = false, gwPersistAgain = false;
+Module['gwPersisted'] = 0;
+Module['gwPersist'] = function () {
+  if (gwPersistBusy) { gwPersistAgain = true; return; }
+  gwPersistBusy = true;
+  FS.syncfs(false, function (err) {
+    gwPersistBusy = false;
+    if (err) console.warn('gravewatch: the best wave could not be saved:', err);
+    else Module['gwPersisted']++;
+    if (gwPersistAgain) { gwPersistAgain = false; Module['gwPersist'](); }
+  });
+};
+
+Module['gwFirstFrame'] = function () {
+  Module['gwFirstFrameAt'] = performance.now();
+  if (Module['onFirstFrame']) Module['onFirstFrame']();
+};
+
+// Mean and worst time of the last frames spent in the game's frame (simulation and drawing).
+Module['gwFrameStats'] = function (meanMs, maxMs) {
+  Module['gwFrameMs'] = { mean: meanMs, max: maxMs, at: performance.now() };
+};
