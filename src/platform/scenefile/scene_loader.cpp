@@ -3,6 +3,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/text_file.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -231,14 +232,9 @@ bool SceneOverride::parse(const std::string& text, SceneOverride& out, std::stri
 }
 
 bool SceneLoader::load(const std::string& path, Scene& scene, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot be read");
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), path, scene, errors);
+    std::string text;
+    if (!readTextFile(path, text, errors)) return false;
+    return loadText(text, path, scene, errors);
 }
 
 bool SceneLoader::loadText(const std::string& text, const std::string& label, Scene& scene,

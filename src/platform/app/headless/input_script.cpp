@@ -1,6 +1,7 @@
 #include "platform/app/headless/input_script.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/core/text_file.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -153,14 +154,9 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
 
 bool InputScript::load(const std::string& path, double dt, std::vector<InputAction>& out,
                        std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot be read");
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, dt, out, errors);
+    std::string text;
+    if (!readTextFile(path, text, errors)) return false;
+    return parse(text, path, dt, out, errors);
 }
 
 bool applyInputAction(Engine& engine, const InputAction& a, std::string& problem) {
