@@ -35,6 +35,7 @@
   };
   Object.defineProperty(stats, 'persisted', { get: function () { return Module.gwPersisted || 0; } });
   Object.defineProperty(stats, 'frameMs', { get: function () { return Module.gwFrameMs || null; } });
+  stats.query = function (question) { return Module.gwQuery ? Module.gwQuery(question) : null; };
 
   // No pinch zoom, double-tap zoom, pull-to-refresh or scrolling, whatever the browser.
   var block = function (e) { e.preventDefault(); };

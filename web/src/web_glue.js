@@ -38,3 +38,8 @@ Module['gwFirstFrame'] = function () {
 Module['gwFrameStats'] = function (meanMs, maxMs) {
   Module['gwFrameMs'] = { mean: meanMs, max: maxMs, at: performance.now() };
 };
+
+// Questions to the running game for tests and measurements (see gw_web_query in web_main.cpp).
+Module['gwQuery'] = function (question) {
+  return JSON.parse(ccall('gw_web_query', 'string', ['string'], [question]));
+};

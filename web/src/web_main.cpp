@@ -1,13 +1,20 @@
 // The game in a browser: the windowed driver on SDL2's emscripten backend, its runFrame() called
 // from the browser's animation frame. The persistent store lives on IndexedDB (IDBFS at /persist):
 // loaded before the game opens, written back after every save, so the best wave survives reloads.
-// Scene overrides may come from the page's address (?set=/Path.Component.field=value), for
-// tests and measurements only.
+// Scene overrides may come from the page's address (?set=/Path.Component.field=value), and
+// gw_web_query answers what tests and measurements ask of the running game (read only).
 
 #include "game/game_types.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
+#include "platform/core/component_type.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
+#include "platform/core/scene_object.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/store/int_store.hpp"
+#include "platform/ui/ui_rect.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <emscripten.h>
 
@@ -74,6 +81,66 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
     overrides.push_back(std::move(o));
     gw::SceneLoader::setOverrides(overrides);
     return 1;
+}
+
+/// What the page asks of the running game, as JSON text (valid until the next call):
+///   "state"          {"scene", "frame", "gameTime", "timeScale", "suspended", "enemies", "screen": [w, h]}
+///   "store KEY"      the persistent integer KEY
+///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
+///   "object PATH"    the object at PATH with its components' serialized fields, or null
+///   "widgets"        every active widget: [{"path", "rect", "types", "onClick"?}]
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
+    static std::string answer;
+    nlohmann::json out = nullptr;
+    gw::Engine* engine = gw::Engine::current();
+    const std::string q = question;
+    const auto space = q.find(' ');
+    const std::string verb = q.substr(0, space);
+    const std::string arg = space == std::string::npos ? std::string() : q.substr(space + 1);
+    if (engine && verb == "state") {
+        out = {{"scene", engine->scene().index()},
+               {"frame", engine->time().frameCount()},
+               {"gameTime", engine->time().gameTime()},
+               {"timeScale", engine->time().timeScale()},
+               {"suspended", engine->suspended()},
+               {"enemies", engine->scene().findAllWithTag("Enemy").size()},
+               {"screen", {engine->screen().width(), engine->screen().height()}}};
+    } else if (engine && verb == "store") {
+        out = engine->store().get(arg);
+    } else if (engine && verb == "rect") {
+        gw::SceneObject* o = engine->scene().findByPath(arg);
+        const gw::UiRect* ui = o ? o->getComponent<gw::UiRect>() : nullptr;
+        if (ui) {
+            const gw::ScreenRect r = ui->screenRect(engine->screen().width(), engine->screen().height());
+            out = {r.x, r.y, r.w, r.h};
+        }
+    } else if (engine && verb == "widgets") {
+        out = nlohmann::json::array();
+        const int w = engine->screen().width(), h = engine->screen().height();
+        engine->scene().forEachObject([&](gw::SceneObject& o) {
+            const gw::UiRect* ui = o.getComponent<gw::UiRect>();
+            if (!ui || !o.activeInHierarchy()) return;
+            const gw::ScreenRect r = ui->screenRect(w, h);
+            nlohmann::json widget = {{"path", o.path()}, {"rect", {r.x, r.y, r.w, r.h}}, {"types", nlohmann::json::array()}};
+            for (const auto& c : o.components()) {
+                widget["types"].push_back(c->type().name());
+                for (const auto& f : c->type().fields())
+                    if (f->name() == "onClick") widget["onClick"] = f->write(*c);
+            }
+            out.push_back(std::move(widget));
+        });
+    } else if (engine && verb == "object") {
+        if (gw::SceneObject* o = engine->scene().findByPath(arg)) {
+            out = {{"path", o->path()}, {"active", o->activeInHierarchy()}};
+            for (const auto& c : o->components()) {
+                nlohmann::json fields;
+                for (const auto& f : c->type().fields()) fields[f->name()] = f->write(*c);
+                out["components"][c->type().name()] = std::move(fields);
+            }
+        }
+    }
+    answer = out.dump();
+    return answer.c_str();
 }
 
 /// Opens the game once the store has been read from IndexedDB; 0, or the driver's exit code.
