@@ -58,6 +58,20 @@
     }
   });
 
+  // Sound starts on the first tap. Browsers allow an audio context to start only inside a user
+  // gesture, and on phones a touch becomes one when it ends (touchstart, which emscripten listens
+  // to, is too early), so try again on every gesture until the context runs.
+  var unlock = function () {
+    var audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (!audio || document.hidden) return;
+    if (audio.state === 'running') {
+      ['touchend', 'pointerup', 'mouseup', 'keydown'].forEach(function (type) { document.removeEventListener(type, unlock, true); });
+      return;
+    }
+    audio.resume().then(unlock, function () {});
+  };
+  ['touchend', 'pointerup', 'mouseup', 'keydown'].forEach(function (type) { document.addEventListener(type, unlock, true); });
+
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline play unavailable:', e); });
   }

@@ -55,6 +55,8 @@ function launch() {
   return chromium.launch({
     executablePath: findChromium(),
     headless: true,
+    // Playwright lets pages start sound without a gesture; a phone does not.
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
   });

@@ -74,3 +74,31 @@ test('plays offline once loaded', async () => {
   assert.ok(manifest.icons.some((i) => i.sizes === '512x512'), 'an icon for install screens');
   await context.close();
 });
+
+test('sound starts on the first tap', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  // Headless chromium lets any page start sound, and its emulated touches count as a gesture
+  // from the moment they start. A phone browser starts an audio context only inside an
+  // activating event: a touch once it ends, a key, a mouse button. Hold the page to that rule.
+  await page.addInitScript(() => {
+    const activating = (e) => !!e && e.isTrusted && (e.type === 'touchend' || e.type === 'keydown' || e.type === 'click' ||
+      (e.type === 'pointerup' && e.pointerType !== 'mouse') || (e.type === 'pointerdown' && e.pointerType === 'mouse') ||
+      (e.type === 'mousedown' && !(e.sourceCapabilities && e.sourceCapabilities.firesTouchEvents)));
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(options) { super(options); this.suspend(); }
+      resume() {
+        return activating(window.event) ? super.resume()
+          : Promise.reject(new DOMException('a user gesture is needed', 'NotAllowedError'));
+      }
+    };
+  });
+  await h.openGame(page, server.url);
+  const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  assert.equal(await audioState(), 'suspended', 'no sound before the player touches the page');
+  const cdp = await context.newCDPSession(page);
+  await h.tap(cdp, { x: 5, y: 5 }); // a corner: the sound is unlocked by any tap
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+  await context.close();
+});
