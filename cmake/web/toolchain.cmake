@@ -2,9 +2,9 @@
 # top-level CMakeLists the libraries built by tools/web/build-deps.sh (GW_WEB_DEPS), so the
 # native build description is used unchanged.
 #
-#   cmake -S . -B build-web/node -DCMAKE_TOOLCHAIN_FILE=cmake/web/toolchain.cmake -DGW_WEB_DEPS=build-web/deps
+#   cmake -S . -B build-web/wasm -DCMAKE_TOOLCHAIN_FILE=cmake/web/toolchain.cmake -DGW_WEB_DEPS=build-web/deps
 #
-# GW_WEB_TARGET: "node" (headless runs with the host's files) or "page" (the browser game).
+# The targets' own link flags (node or browser) are in web.cmake.
 
 if(NOT DEFINED EMSCRIPTEN_ROOT_PATH)
   set(EMSCRIPTEN_ROOT_PATH /usr/share/emscripten)
@@ -12,7 +12,6 @@ endif()
 include(${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake)
 
 set(GW_WEB_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build-web/deps" CACHE PATH "wasm libraries from tools/web/build-deps.sh")
-set(GW_WEB_TARGET node CACHE STRING "node: headless runs; page: the browser game")
 get_filename_component(GW_WEB_DEPS "${GW_WEB_DEPS}" ABSOLUTE)
 list(PREPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/modules")
 # pkg_check_modules(sdl2 SDL2_mixer stb) reads the .pc files written next to the wasm libraries.
@@ -22,7 +21,3 @@ set(ENV{PKG_CONFIG_PATH} "")
 # libc++ 13 ships only <experimental/coroutine> (clang 14 calls it deprecated; it is all there is).
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions -Wno-deprecated-experimental-coroutine")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
-if(GW_WEB_TARGET STREQUAL "node")
-  # Whole host file system (scenes, traces, the store) and a synchronous start under node.
-  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -sNODERAWFS=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1")
-endif()

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The WebAssembly builds, all under build-web/ (override with GW_WEB_OUT):
 #   page  the game for the browser, put together in build-web/site (what `make serve-web` serves)
-#   node  `gravewatch sim` and the unit tests as wasm for node (build-web/node)
+#   node  `gravewatch sim` and the unit tests as wasm for node (build-web/wasm)
 # Installs what is missing (emscripten, dpkg-dev for apt-get source, the native -dev packages
 # whose versions the wasm libraries follow), then builds the wasm libraries once (build-deps.sh).
 #
@@ -17,27 +17,23 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 "$ROOT/tools/install-deps.sh" "$ROOT/tools/web/packages.txt"
 JOBS=$JOBS "$ROOT/tools/web/build-deps.sh" "$OUT"
 
-configure() { # DIR TARGET [cmake args]
-  dir=$1 target=$2
-  shift 2
-  cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web/toolchain.cmake" \
-    -DGW_WEB_TARGET="$target" -DGW_WEB_DEPS="$OUT/deps" -DCMAKE_BUILD_TYPE=Release "$@" >"$dir.configure.log" 2>&1 || {
-    cat "$dir.configure.log" >&2
-    exit 1
-  }
+# One build folder for every wasm target, so they share the compiled core.
+WASM=$OUT/wasm
+cmake -S "$ROOT" -B "$WASM" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web/toolchain.cmake" \
+  -DGW_WEB_DEPS="$OUT/deps" -DCMAKE_BUILD_TYPE=Release >"$OUT/configure.log" 2>&1 || {
+  cat "$OUT/configure.log" >&2
+  exit 1
 }
 
 build_node() {
-  configure "$OUT/node" node -DGW_WINDOWED=OFF
-  cmake --build "$OUT/node" -j "$JOBS" --target gravewatch gravewatch_tests
+  cmake --build "$WASM" -j "$JOBS" --target gravewatch gravewatch_tests
 }
 
 build_page() {
-  configure "$OUT/page" page
-  cmake --build "$OUT/page" -j "$JOBS" --target gravewatch_web
+  cmake --build "$WASM" -j "$JOBS" --target gravewatch_web
   site=$OUT/site
   rm -rf "$site.new" && mkdir -p "$site.new/icons"
-  cp "$OUT"/page/page/gravewatch.js "$OUT"/page/page/gravewatch.wasm "$OUT"/page/page/gravewatch.data "$site.new/"
+  cp "$WASM"/page/gravewatch.js "$WASM"/page/gravewatch.wasm "$WASM"/page/gravewatch.data "$site.new/"
   cp "$ROOT"/web/index.html "$ROOT"/web/boot.js "$ROOT"/web/manifest.webmanifest "$site.new/"
   python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"
   # The offline cache is named after the files it holds: a new build replaces it whole.

@@ -17,13 +17,13 @@ command -v npm >/dev/null || { echo "test-web: npm not found (it comes with Node
 GW_WEB_OUT=$OUT "$ROOT/tools/web/build.sh" page node
 
 echo "== native and wasm runs of the same seeds"
-timeout 600 "$ROOT/tools/web/compare-sim.sh" "$NATIVE" "$OUT/node/gravewatch.js" 120
+timeout 600 "$ROOT/tools/web/compare-sim.sh" "$NATIVE" "$OUT/wasm/gravewatch.js" 120
 
 echo "== unit tests as wasm under node"
 # Not portable to a wasm runtime, so left to the native run: starting the sim as a process,
 # capturing stderr through its file descriptor, and a file size limit (no rlimits under node).
 skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
-(cd "$OUT/node" && timeout 600 node gravewatch_tests.js --gtest_brief=1 "--gtest_filter=-$skip")
+(cd "$OUT/wasm" && timeout 600 node gravewatch_tests.js --gtest_brief=1 "--gtest_filter=-$skip")
 
 echo "== the page in headless chromium"
 cd "$ROOT/web/tests"

@@ -1,13 +1,20 @@
-# The browser page: the windowed game with SDL2 for the web, scenes, sprites, sounds and the font
-# in the preloaded data file. Included by the top-level CMakeLists for emscripten builds; the page
-# around it (index.html, boot.js, manifest, icons, service worker) is put together by
-# tools/web/build-web.sh.
+# The emscripten targets, included by the top-level CMakeLists after the native description, in
+# one build folder so that they share the compiled core:
+#   gravewatch, gravewatch_tests   for node: `gravewatch sim` and the unit tests, host files
+#   gravewatch_web                 the browser page (needs the windowed driver)
+# The page around gravewatch_web (index.html, boot.js, manifest, icons, service worker) is put
+# together by tools/web/build.sh.
 
-if(NOT GW_WEB_TARGET STREQUAL "page")
-  return()
-endif()
+# Whole host file system (scenes, traces, the store) and a synchronous start under node.
+foreach(target gravewatch gravewatch_tests)
+  if(TARGET ${target})
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  endif()
+endforeach()
+
 if(NOT TARGET gravewatch_window)
-  message(FATAL_ERROR "the web page needs the windowed driver (src/platform/app/windowed)")
+  message(STATUS "web: no windowed driver in this tree, so no browser page")
+  return()
 endif()
 
 set(GW_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "font put into the page's data file")
