@@ -24,8 +24,9 @@ build: configure
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
+	cmake --build build-bench -j $(JOBS) --target gravewatch_bench gravewatch_render_bench
 	./build-bench/gravewatch_bench
+	./build-bench/gravewatch_render_bench
 
 test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON

@@ -6,6 +6,11 @@
 #include "platform/core/engine_types.hpp"
 
 #include <CLI/CLI.hpp>
+#ifdef GW_HAS_WINDOW
+#include "platform/app/windowed/shot_runner.hpp"
+#include "platform/app/windowed/windowed_app.hpp"
+#include "platform/render/asset_dir.hpp"
+#endif
 
 #include <iostream>
 
@@ -31,7 +36,8 @@ int main(int argc, char** argv) {
     gw::registerEngineTypes();
     gw::registerGameTypes();
 
-    CLI::App app{"Gravewatch: guard the tomb stone against endless waves."};
+    CLI::App app{"Gravewatch: guard the tomb stone against endless waves.\n"
+                 "With no command: the game in a window (the main menu)."};
     app.require_subcommand(0, 1);
 
     gw::HeadlessOptions sim;
@@ -63,6 +69,39 @@ int main(int argc, char** argv) {
     framesOpt->excludes(secondsOpt);
     (void)sceneOpt;
     (void)fileOpt;
+
+#ifdef GW_HAS_WINDOW
+    // The windowed game: top-level options of the command without a subcommand.
+    gw::WindowedOptions win;
+    win.sceneDir = gw::defaultSceneDir(argv[0]);
+    win.assetDir = gw::defaultAssetDir(argv[0]);
+    std::string winScreen = "1280x720";
+    app.add_option("--screen", winScreen, "Window size in points, WxH (default 1280x720)");
+    app.add_flag("--fullscreen", win.fullscreen, "Fill the whole screen");
+    app.add_option("--data-dir", win.dataDir, "Folder of the persistent store (default: the user's data folder)");
+    app.add_option("--seed", win.seed, "Master random seed (default: the clock)");
+    app.add_option("--scene-dir", win.sceneDir, "Folder holding menu.json and game.json");
+    app.add_option("--font", win.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
+    app.add_option("--screenshot", win.screenshot, "Write the window's frame to FILE (PNG), then quit");
+    app.add_option("--screenshot-after", win.screenshotAfter, "Seconds to play before --screenshot (default 2)")->check(CLI::Range(0.0, 1e5));
+
+    gw::ShotOptions shot;
+    shot.sceneDir = win.sceneDir;
+    shot.assetDir = win.assetDir;
+    std::string shotScreen = "1280x720";
+    CLI::App* shotCmd = app.add_subcommand("shot", "Run a scene headless, then draw its frame into a PNG (no display needed)");
+    auto* shotScene = shotCmd->add_option("--scene", shot.sceneIndex, "Scene index: 0 main menu, 1 game")->check(CLI::Range(0, 1));
+    auto* shotFile = shotCmd->add_option("--scene-file", shot.sceneFile, "A scene file to draw instead")->check(CLI::ExistingFile);
+    shotCmd->add_option("--after", shot.after, "Real seconds to run (1/60 s frames) before drawing")->required()->check(CLI::Range(0.0, 1e5));
+    shotCmd->add_option("--screen", shotScreen, "Frame size in pixels, WxH (default 1280x720)");
+    shotCmd->add_option("--input", shot.inputFile, "A script of timed actions, as for `sim --input`")->check(CLI::ExistingFile);
+    shotCmd->add_option("--seed", shot.seed, "Master random seed (default 1)");
+    shotCmd->add_option("--scene-dir", shot.sceneDir, "Folder holding menu.json and game.json");
+    shotCmd->add_option("--data-dir", shot.dataDir, "Folder of a persistent store to read (default: none, values in memory)");
+    shotCmd->add_option("--font", shot.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
+    shotCmd->add_option("--out", shot.out, "The PNG to write")->required();
+    shotScene->excludes(shotFile);
+#endif
 
     try {
         app.parse(argc, argv);
@@ -102,6 +141,27 @@ int main(int argc, char** argv) {
         return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
     }
 
+#ifdef GW_HAS_WINDOW
+    if (shotCmd->parsed()) {
+        if (shot.sceneIndex < 0 && shot.sceneFile.empty()) {
+            std::cerr << "gravewatch shot: give --scene N or --scene-file PATH\n" << shotCmd->help();
+            return 2;
+        }
+        if (!parseScreen(shotScreen, shot.width, shot.height)) {
+            std::cerr << "gravewatch shot: --screen \"" << shotScreen << "\" must read WxH, e.g. 1280x720\n";
+            return 2;
+        }
+        return gw::ShotRunner(shot).run(std::cerr);
+    }
+    if (!parseScreen(winScreen, win.width, win.height)) {
+        std::cerr << "gravewatch: --screen \"" << winScreen << "\" must read WxH, e.g. 1280x720\n";
+        return 2;
+    }
+    gw::WindowedApp game(win);
+    if (const int code = game.open(std::cerr)) return code;
+    return game.run();
+#else
     std::cerr << "gravewatch: the windowed game is not part of this build; try `gravewatch sim --help`\n";
     return 2;
+#endif
 }

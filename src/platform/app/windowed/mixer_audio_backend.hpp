@@ -1,0 +1,70 @@
+#pragma once
+// Sound on the audio device through SDL_mixer. A clip is synthesised once from
+// <assets>/sounds/<clip>.sound at the device's rate and kept as a Mix_Chunk over the rendered
+// buffer; every sound source gets a channel of its own, so sources pause and resume
+// independently. A channel plays at the source's volume times the listener volume; changing the
+// listener volume (the sound toggle) rescales every channel at once. Suspending holds every
+// sounding channel until the app comes back. Without a device (none present, or it cannot be opened) every call is silent.
+
+#include "platform/audio/audio_system.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace gw {
+
+class MixerAudioBackend final : public AudioBackend {
+public:
+    using Reporter = std::function<void(const std::string& message)>;
+
+    /// Opens the device (SDL's audio subsystem must be initialised); on failure one line goes
+    /// to `report` and the backend stays silent.
+    MixerAudioBackend(std::string assetDir, Reporter report);
+    ~MixerAudioBackend() override;
+
+    /// True when a device is open and sound is heard.
+    bool open() const { return open_; }
+
+    void play(int sourceId, const std::string& clip, bool loop, float volume) override;
+    void pause(int sourceId) override;
+    void resume(int sourceId) override;
+    void stop(int sourceId) override;
+    void setListenerVolume(float volume) override;
+    void setSuspended(bool suspended) override;
+
+private:
+    struct Clip {
+        std::vector<std::int16_t> samples; // kept alive: the chunk plays straight from them
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Source {
+        int channel = -1;
+        float volume = 1; // the source's own volume, before the listener's
+    };
+
+    Mix_Chunk* clip(const std::string& name);
+    int channelFor(int sourceId);
+    void applyVolume(const Source& s) const;
+    void holdWhileSuspended(int sourceId, int channel);
+
+    std::string assetDir_;
+    Reporter report_;
+    bool open_ = false;
+    bool suspended_ = false;
+    int rate_ = 44100;
+    int channels_ = 2;
+    float listener_ = 1;
+    int allocated_ = 0;
+    std::unordered_map<std::string, std::unique_ptr<Clip>> clips_; // null: failed once
+    std::unordered_map<int, Source> sources_;
+    std::vector<int> freeChannels_;
+    std::vector<int> heldBySuspend_; // sources the suspension paused, resumed when it ends
+};
+
+} // namespace gw

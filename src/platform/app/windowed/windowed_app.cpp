@@ -1,0 +1,206 @@
+#include "platform/app/windowed/windowed_app.hpp"
+
+#include "platform/ads/simulated_ads_sdk.hpp"
+#include "platform/app/headless/headless_runner.hpp"
+#include "platform/app/windowed/device_input.hpp"
+#include "platform/app/windowed/mixer_audio_backend.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/render/png_file.hpp"
+#include "platform/render/scene_renderer.hpp"
+#include "platform/render/sprite_cache.hpp"
+#include "platform/render/text_renderer.hpp"
+#include "platform/store/file_int_store.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace gw {
+
+namespace {
+constexpr double kLongestFrame = 0.25; // real seconds; a stall beyond this is not replayed
+constexpr double kAdLoadSeconds = 1.0;
+} // namespace
+
+WindowedApp::WindowedApp(WindowedOptions options) : options_(std::move(options)) {}
+
+WindowedApp::~WindowedApp() {
+    // The scene goes first (its sound sources stop on the device), textures before their renderer.
+    input_.reset();
+    engine_.reset();
+    scene_.reset();
+    sprites_.reset();
+    text_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) SDL_Quit();
+}
+
+int WindowedApp::open(std::ostream& err) {
+    // The font first: a missing font stops the game before a window flashes up.
+    text_ = std::make_unique<TextRenderer>();
+    std::string problem;
+    if (!text_->load(TextRenderer::fontPath(options_.fontPath), problem)) {
+        err << "gravewatch: " << problem << '\n';
+        return 2;
+    }
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // pixel art stays sharp when scaled
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        err << "gravewatch: no display to open a window on (" << SDL_GetError()
+            << "); `gravewatch shot` draws without one\n";
+        return 1;
+    }
+    sdlStarted_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Gravewatch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, flags);
+    if (!window_) {
+        err << "gravewatch: the window cannot be opened: " << SDL_GetError() << '\n';
+        return 1;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        err << "gravewatch: no renderer for the window: " << SDL_GetError() << '\n';
+        return 1;
+    }
+    text_->setRenderer(renderer_);
+
+    Engine::Options eo;
+    eo.seed = options_.seed;
+    engine_ = std::make_unique<Engine>(eo);
+    Engine& engine = *engine_;
+    auto log = [&engine](const std::string& m) { engine.log().write(m); };
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    engine.log().write(std::string("renderer: ") + info.name);
+    const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
+    engine.setStore(std::make_unique<FileIntStore>(folder, log));
+    SimulatedAdsOptions ads;
+    ads.loadSeconds = kAdLoadSeconds;
+    ads.autoDismissSeconds = 0; // the player closes it
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        auto mixer = std::make_unique<MixerAudioBackend>(options_.assetDir, log);
+        if (mixer->open()) {
+            mixer_ = mixer.get();
+            engine.audio().setBackend(std::move(mixer));
+        }
+    } else {
+        engine.log().write(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
+    }
+
+    sprites_ = std::make_unique<SpriteCache>(renderer_, options_.assetDir, log);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *sprites_, *text_);
+    input_ = std::make_unique<DeviceInput>(engine);
+
+    engine.setScenePaths(scenePathsIn(options_.sceneDir));
+    std::vector<std::string> errors;
+    if (!engine.loadScene(0, &errors)) {
+        for (const auto& e : errors) err << e << '\n';
+        return 2;
+    }
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return 0;
+}
+
+void WindowedApp::windowEvent(int event) {
+    switch (event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+    default: break;
+    }
+}
+
+bool WindowedApp::runFrame() {
+    Engine& engine = *engine_;
+    bool quit = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_WINDOWEVENT: windowEvent(e.window.event); break;
+        case SDL_APP_WILLENTERBACKGROUND: minimised_ = true; break;
+        case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; break;
+        case SDL_KEYDOWN:
+            // F11 and Alt+Enter switch between the window and the whole screen.
+            if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_F11 ||
+                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+                const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
+            }
+            input_->handle(e);
+            break;
+        default: input_->handle(e); break;
+        }
+    }
+    if (quit) return false; // every stored value was written when it was set
+
+    // The game sees the drawable size in pixels (larger than the window's points on HiDPI).
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_GetWindowSize(window_, &pw, &ph);
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (w != lastWidth_ || h != lastHeight_) {
+        text_->clearAtlases(); // text and pre-scaled sizes follow the screen
+        sprites_->clearScaled();
+        lastWidth_ = w;
+        lastHeight_ = h;
+    }
+    engine.screen().setSize(w, h);
+    input_->setScreen(w, h, pw > 0 ? static_cast<float>(w) / pw : 1.0f, ph > 0 ? static_cast<float>(h) / ph : 1.0f);
+
+    const bool background = minimised_ || !focused_;
+    engine.setSuspended(background);
+    // The engine holds the sound for the background; an interstitial silences the game too.
+    if (mixer_) mixer_->setSuspended(background || engine.ads().showing());
+    if (wasSuspended_ && !engine.suspended()) input_->releaseAll();
+    input_->beginFrame();
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = std::clamp(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()),
+                                 0.0, kLongestFrame);
+    lastCounter_ = now;
+    runSeconds_ += dt;
+    engine.runFrame(dt);
+    wasSuspended_ = engine.suspended();
+
+    scene_->draw(engine, w, h);
+    ScreenRect ring;
+    if (input_->focusRing(ring)) scene_->drawFocus(ring);
+    // A screenshot is read before the present, while the frame is still the one drawn.
+    if (!options_.screenshot.empty() && runSeconds_ >= options_.screenshotAfter) {
+        writeScreenshot(w, h);
+        return false;
+    }
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+bool WindowedApp::writeScreenshot(int width, int height) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::string problem;
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) != 0) problem = SDL_GetError();
+    else if (writePng(options_.screenshot, width, height, rgb.data(), width * 3, problem)) return true;
+    engine_->log().write("screenshot: " + problem);
+    return false;
+}
+
+int WindowedApp::run() {
+    while (runFrame())
+        if (idle()) SDL_Delay(50); // minimised: vsync no longer paces the loop
+    return 0;
+}
+
+} // namespace gw

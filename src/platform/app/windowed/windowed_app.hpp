@@ -1,0 +1,69 @@
+#pragma once
+// The game in a window: SDL window (resizable, HiDPI-aware, vsync, accelerated renderer with the
+// software one as fallback), device input, sound on SDL_mixer, the persistent store on disk and
+// the simulated ads SDK. runFrame() is one whole frame: gather events, run the engine's frame on
+// the real time elapsed, draw. Nothing loops inside it, so the web build can call it from the
+// browser's animation frame; run() is the native loop around it.
+//
+// Like a phone app: losing focus or being minimised suspends the game and pauses the sound
+// device; coming back resumes both and lets go of whatever was held. While an interstitial
+// shows, the game is suspended too and the panel covers the screen until a tap or key.
+// F11 or Alt+Enter switches between the window and the whole screen.
+
+#include "platform/app/windowed/windowed_options.hpp"
+
+#include <iosfwd>
+#include <memory>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace gw {
+
+class DeviceInput;
+class Engine;
+class MixerAudioBackend;
+class SceneRenderer;
+class SpriteCache;
+class TextRenderer;
+
+class WindowedApp {
+public:
+    explicit WindowedApp(WindowedOptions options);
+    ~WindowedApp();
+    WindowedApp(const WindowedApp&) = delete;
+    WindowedApp& operator=(const WindowedApp&) = delete;
+
+    /// Opens the window and loads the main menu; 0, or the exit code after a message on `err`
+    /// (2: font or scene missing or broken; 1: no display).
+    int open(std::ostream& err);
+    /// One frame; false once the player closed the window.
+    bool runFrame();
+    /// Calls runFrame() until the window closes; the exit code.
+    int run();
+    /// True while nothing needs drawing soon (minimised): the native loop may sleep.
+    bool idle() const { return minimised_; }
+
+private:
+    void windowEvent(int event);
+    bool writeScreenshot(int width, int height);
+
+    WindowedOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SpriteCache> sprites_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<DeviceInput> input_;
+    MixerAudioBackend* mixer_ = nullptr; // owned by the engine's audio system
+    bool sdlStarted_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    bool wasSuspended_ = false;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    unsigned long long lastCounter_ = 0;
+    double runSeconds_ = 0;
+};
+
+} // namespace gw

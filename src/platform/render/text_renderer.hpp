@@ -1,0 +1,62 @@
+#pragma once
+// Text drawn with stb_truetype: one TrueType font read at start-up, glyphs (Latin-1) baked into
+// one alpha atlas texture per pixel size on first use. Lines wrap at word boundaries to the
+// width they are given and sit centred in the height.
+
+#include "platform/core/math.hpp"
+#include "platform/ui/text_label.hpp"
+#include "platform/ui/ui_rect.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace gw {
+
+class TextRenderer {
+public:
+    /// Draws on `renderer` (may be set later, before the first draw).
+    explicit TextRenderer(SDL_Renderer* renderer = nullptr);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    /// The font to use: `flagPath` if given, else $GRAVEWATCH_FONT, else DejaVu Sans from the system.
+    static std::string fontPath(const std::string& flagPath);
+    /// The renderer the atlases live on; changing it drops them.
+    void setRenderer(SDL_Renderer* renderer);
+    /// Reads a TrueType font; false with `error` naming the file and the problem.
+    bool load(const std::string& path, std::string& error);
+    bool loaded() const { return !font_.empty(); }
+
+    /// Width in pixels of one line of text at a pixel height.
+    float lineWidth(std::string_view text, float pixelHeight);
+    /// Draws text inside `rect` (screen pixels): wrapped to its width, centred in its height,
+    /// aligned left, centre or right, in `color`, with a soft shadow for legibility.
+    void draw(std::string_view text, const ScreenRect& rect, float pixelHeight, Color color, TextAlign align);
+    /// Atlases baked so far (one per pixel size in use).
+    std::size_t atlasCount() const { return atlases_.size(); }
+    /// Drops every atlas (the window changed size, so the sizes in use change too).
+    void clearAtlases();
+
+private:
+    struct Atlas;
+    Atlas* atlas(int pixelHeight);
+    void drawLine(std::string_view line, float x, float baseline, Atlas& a, Color color);
+    void wrap(std::string_view text, float maxWidth, Atlas& a);
+
+    SDL_Renderer* renderer_ = nullptr;
+    bool oversample_ = false;
+    std::vector<unsigned char> font_;
+    struct FontInfo;
+    std::unique_ptr<FontInfo> info_;
+    std::unordered_map<int, std::unique_ptr<Atlas>> atlases_;
+    std::vector<std::string_view> lines_; // reused by every draw
+};
+
+} // namespace gw

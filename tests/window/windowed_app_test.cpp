@@ -1,0 +1,40 @@
+// The real window under a virtual X display: it opens, plays the menu, draws a frame that is not
+// blank and quits cleanly. Skipped where xvfb-run is not installed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+TEST(WindowedGame, OpensDrawsTheMenuAndQuitsCleanly) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = ::testing::TempDir();
+    const std::string out = dir + "/window-menu.png";
+    std::remove(out.c_str());
+    const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x640x24' " + std::string(GW_BINARY) +
+                            " --screen 960x540 --scene-dir " + GW_TEST_FIXTURES + "/window --data-dir " + dir +
+                            "/window-data --screenshot " + out + " --screenshot-after 0.5 > " + dir + "/window.log 2>&1";
+    const int status = std::system(cmd.c_str());
+    std::ifstream log(dir + "/window.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    std::ifstream png(out, std::ios::binary);
+    std::string head(24, '\0');
+    png.read(head.data(), 24);
+    ASSERT_EQ(head.substr(1, 3), "PNG") << text;
+    // The window's own size: 960 x 540 drawable pixels (no HiDPI under Xvfb).
+    auto be = [&](int at) {
+        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(be(16), 960);
+    EXPECT_EQ(be(20), 540);
+    png.seekg(0, std::ios::end);
+    EXPECT_GT(png.tellg(), 20000) << "a menu frame compresses to more than a blank one";
+}
+
+} // namespace
