@@ -10,6 +10,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/input/input.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 #include "platform/store/int_store.hpp"
 #include "platform/ui/ui_rect.hpp"
@@ -86,6 +87,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 /// What the page asks of the running game, as JSON text (valid until the next call):
 ///   "state"          {"scene", "frame", "gameTime", "timeScale", "suspended", "enemies", "screen": [w, h]}
 ///   "store KEY"      the persistent integer KEY
+///   "axis NAME"      the joystick axis NAME ("Horizontal", "Vertical") in [-1, 1]
 ///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
 ///   "object PATH"    the object at PATH with its components' serialized fields, or null
 ///   "widgets"        every active widget: [{"path", "rect", "types", "onClick"?}]
@@ -107,6 +109,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
                {"screen", {engine->screen().width(), engine->screen().height()}}};
     } else if (engine && verb == "store") {
         out = engine->store().get(arg);
+    } else if (engine && verb == "axis") {
+        out = engine->input().axis(arg);
     } else if (engine && verb == "rect") {
         gw::SceneObject* o = engine->scene().findByPath(arg);
         const gw::UiRect* ui = o ? o->getComponent<gw::UiRect>() : nullptr;
