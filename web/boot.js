@@ -8,11 +8,14 @@
   var started = performance.now();
   var stats = window.gravewatch = { firstFrameMs: null, frameMs: null, persisted: 0, failed: null };
 
-  var sets = new URLSearchParams(location.search).getAll('set');
+  var params = new URLSearchParams(location.search);
+  var sets = params.getAll('set');
+  var scene = /^\d+$/.test(params.get('scene') || '') ? Number(params.get('scene')) : null;
 
   window.Module = {
     canvas: canvas,
     gwOverrides: sets,
+    gwScene: scene,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     setStatus: function (text) {

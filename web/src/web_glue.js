@@ -7,9 +7,18 @@ Module['gwMain'] = function () {
   FS.mount(IDBFS, {}, '/persist');
   FS.syncfs(true, function (err) {
     if (err) console.warn('gravewatch: the saved best wave could not be read:', err);
-    var sets = Module['gwOverrides'] || [];
-    for (var i = 0; i < sets.length; i++) ccall('gw_web_override', 'number', ['string'], [sets[i]]);
+    // Overrides name objects of the scene they are for: with a scene to start in, they wait until
+    // the menu has opened without them.
+    var sets = Module['gwOverrides'] || [], scene = Module['gwScene'];
+    var override = function () {
+      for (var i = 0; i < sets.length; i++) ccall('gw_web_override', 'number', ['string'], [sets[i]]);
+    };
+    if (scene === null) override();
     var code = _gw_web_start();
+    if (code === 0 && scene !== null) {
+      override();
+      if (!_gw_web_load(scene)) code = 2;
+    }
     if (code !== 0 && Module['gwFailed']) Module['gwFailed'](code);
   });
 };

@@ -1,8 +1,9 @@
 // The game in a browser: the windowed driver on SDL2's emscripten backend, its runFrame() called
 // from the browser's animation frame. The persistent store lives on IndexedDB (IDBFS at /persist):
 // loaded before the game opens, written back after every save, so the best wave survives reloads.
-// Scene overrides may come from the page's address (?set=/Path.Component.field=value), and
-// gw_web_query answers what tests and measurements ask of the running game (read only).
+// For tests and measurements the page's address may name a scene to start in (?scene=1, after
+// the menu has opened) and scene overrides for it (?set=/Path.Component.field=value); and
+// gw_web_query answers what they ask of the running game (read only).
 
 #include "game/game_types.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
@@ -145,6 +146,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     }
     answer = out.dump();
     return answer.c_str();
+}
+
+/// Replaces the running scene by scene `index` now; 0 (problems on the console) when it fails.
+extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_load(int index) {
+    gw::Engine* engine = gw::Engine::current();
+    std::vector<std::string> errors;
+    if (engine && engine->loadScene(index, &errors)) return 1;
+    for (const auto& e : errors) std::cerr << e << '\n';
+    return 0;
 }
 
 /// Opens the game once the store has been read from IndexedDB; 0, or the driver's exit code.
