@@ -22,11 +22,20 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Release build of the benchmarks; the table (with the machine) lands in build-bench/results.md
+# for the README's performance section.
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j $(JOBS) --target gravewatch_bench gravewatch_render_bench
-	./build-bench/gravewatch_bench
-	./build-bench/gravewatch_render_bench
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
+	./build-bench/gravewatch_bench --table build-bench/results.md
+	# Drawing needs the window library: its benchmark exists only where that is built.
+	if cmake --build build-bench --target help | grep -q gravewatch_render_bench; then \
+	  cmake --build build-bench -j $(JOBS) --target gravewatch_render_bench && \
+	  ./build-bench/gravewatch_render_bench --benchmark_color=false | tee build-bench/render.txt; \
+	  { printf '\nDrawing (gravewatch_render_bench, SDL software renderer):\n\n```\n'; \
+	    grep '^BM_\|^Benchmark\|^---' build-bench/render.txt; printf '```\n'; } >> build-bench/results.md; \
+	fi
+	@echo "results table: build-bench/results.md"
 
 test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON

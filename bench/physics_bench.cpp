@@ -6,8 +6,9 @@
 #include "platform/physics/body2d.hpp"
 #include "platform/physics/box_shape2d.hpp"
 
+#include "bare_sensor_world.hpp"
+
 #include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
 
 #include <chrono>
 #include <memory>
@@ -67,55 +68,14 @@ struct EngineScene {
     gw::Engine engine;
 };
 
-struct CountingListener final : b2ContactListener {
-    void BeginContact(b2Contact* c) override {
-        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++begins;
-    }
-    long begins = 0;
-};
-
 /// The same walkers on Box2D alone: position written every frame, steps on the same fixed clock.
 struct BareScene {
-    explicit BareScene(int n) : world(b2Vec2(0, -9.81f)) {
-        world.SetContactListener(&listener);
-        world.SetAllowSleeping(false); // as the engine: bodies moved by position writes
-        b2PolygonShape box;
-        box.SetAsBox(0.5f, 1.0f);
-        for (int i = 0; i < n; ++i) {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.gravityScale = 0;
-            def.position.Set(startX(i), startY(i));
-            b2Body* b = world.CreateBody(&def);
-            b2FixtureDef fd;
-            fd.shape = &box;
-            fd.density = 1;
-            fd.isSensor = true;
-            b->CreateFixture(&fd);
-            bodies.push_back(b);
-            speeds.push_back(speedOf(i));
-        }
+    explicit BareScene(int n) : world(kWrapBelow, kWrapBy) {
+        for (int i = 0; i < n; ++i) world.add(b2Vec2(startX(i), startY(i)), 0.5f, 1.0f, speedOf(i));
         for (int i = 0; i < 60; ++i) frame();
     }
-    void frame() {
-        const float dt = static_cast<float>(kFrame);
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            b2Vec2 p = bodies[i]->GetPosition();
-            p.x -= speeds[i] * dt;
-            if (p.x < kWrapBelow) p.x += kWrapBy;
-            bodies[i]->SetTransform(p, 0);
-        }
-        accumulator += kFrame;
-        while (accumulator + 1e-7 >= kStep) {
-            accumulator -= kStep;
-            world.Step(kStep, 8, 3);
-        }
-    }
-    b2World world;
-    CountingListener listener;
-    std::vector<b2Body*> bodies;
-    std::vector<float> speeds;
-    double accumulator = 0;
+    void frame() { world.frame(kFrame); }
+    gwbench::BareSensorWorld world;
 };
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -126,7 +86,7 @@ void BM_EngineVsBareBox2D(benchmark::State& state) {
     EngineScene ours(n);
     BareScene bare(n);
     double oursSeconds = 0, bareSeconds = 0;
-    const long oursBegins = BenchWalker::begins, bareBegins = bare.listener.begins;
+    const long oursBegins = BenchWalker::begins, bareBegins = bare.world.begins();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         ours.frame();
@@ -143,7 +103,7 @@ void BM_EngineVsBareBox2D(benchmark::State& state) {
     // Trigger begins per frame in each world (the engine counts both sides of a pair).
     const double frames = static_cast<double>(state.iterations());
     state.counters["engine_begins_per_frame"] = static_cast<double>(BenchWalker::begins - oursBegins) / 2 / frames;
-    state.counters["box2d_begins_per_frame"] = static_cast<double>(bare.listener.begins - bareBegins) / frames;
+    state.counters["box2d_begins_per_frame"] = static_cast<double>(bare.world.begins() - bareBegins) / frames;
 }
 BENCHMARK(BM_EngineVsBareBox2D)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

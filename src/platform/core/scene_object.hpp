@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace gw {
@@ -113,10 +114,30 @@ private:
 #include "platform/core/component.hpp"
 
 namespace gw {
+namespace detail {
+/// T is a final class that declares its own type() (GW_COMPONENT): a component is a T exactly
+/// when its type description is T's, so a pointer comparison can stand in for dynamic_cast.
+template <class T>
+constexpr bool exactComponentType() {
+    if constexpr (std::is_final_v<T>) {
+        return std::is_same_v<decltype(&T::type), const ComponentType& (T::*)() const>;
+    } else {
+        return false;
+    }
+}
+} // namespace detail
+
 template <class T>
 T* SceneObject::getComponent() const {
-    for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (detail::exactComponentType<T>()) {
+        // Hot in every enemy's frame; dynamic_cast compares type names with strcmp here.
+        const ComponentType* want = &T::staticType();
+        for (const auto& c : components_)
+            if (&c->type() == want) return static_cast<T*>(c.get());
+    } else {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
     return nullptr;
 }
 template <class T>

@@ -19,9 +19,9 @@ void BoxShape2D::reflect(TypeBuilder<BoxShape2D>& t) {
 }
 
 bool BoxShape2D::containsPoint(Vec2 world) const {
-    const Vec3 p = object().position();
-    return std::fabs(world.x - (p.x + offset_.x)) <= size_.x * 0.5f &&
-           std::fabs(world.y - (p.y + offset_.y)) <= size_.y * 0.5f;
+    // The offset turns with the object, as its sprite does: a mirrored marker is tapped where it shows.
+    const Vec3 c = object().toWorld({offset_.x, offset_.y, 0});
+    return std::fabs(world.x - c.x) <= size_.x * 0.5f && std::fabs(world.y - c.y) <= size_.y * 0.5f;
 }
 
 void BoxShape2D::rebuild() {

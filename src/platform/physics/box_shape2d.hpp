@@ -25,8 +25,8 @@ public:
     std::uint16_t category() const { return static_cast<std::uint16_t>(category_); }
     std::uint16_t mask() const { return static_cast<std::uint16_t>(mask_); }
     float friction() const { return friction_; }
-    /// True when a world point lies inside the box as placed now: the object's world position
-    /// plus the offset, axis-aligned (tap hit tests; edges count as inside).
+    /// True when a world point lies inside the box as placed now: its size around the offset
+    /// carried by the object's position and turn, axis-aligned (tap hit tests; edges inside).
     bool containsPoint(Vec2 world) const;
 
     // Changing the geometry of a live shape rebuilds it: its contacts end and begin again.

@@ -70,6 +70,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         // Bodies are mostly moved by position writes, which Box2D does not count as motion: a
         // body left to sleep would stop seeing trigger contacts.
         world.SetAllowSleeping(false);
+        // The queues keep their capacity from step to step; starting roomy means a steady game
+        // never allocates for them (a busier step than any before still grows them once).
+        constexpr std::size_t kQueueCapacity = 256;
+        begins.reserve(kQueueCapacity);
+        ends.reserve(kQueueCapacity);
+        earlyEnds.reserve(kQueueCapacity);
+        stays.reserve(kQueueCapacity);
     }
 
     // Box2D calls these inside Step and inside body or fixture removal: they only queue.

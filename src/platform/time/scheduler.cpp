@@ -9,8 +9,19 @@ void Scheduler::schedule(Component& target, const MethodInfo& method, double due
 }
 
 void Scheduler::push(const Entry& e) {
+    if (heap_.size() >= compactAt_) dropDead();
     heap_.push_back(e);
     std::push_heap(heap_.begin(), heap_.end(), later);
+}
+
+void Scheduler::dropDead() {
+    heap_.erase(std::remove_if(heap_.begin(), heap_.end(),
+                               [](const Entry& e) { return !EngineObject::lookup(e.target); }),
+                heap_.end());
+    // (due, seq) orders entries totally, so rebuilding the heap keeps the order calls run in.
+    std::make_heap(heap_.begin(), heap_.end(), later);
+    // Twice what is left: the scan costs O(1) per push, amortised.
+    compactAt_ = std::max(kMinCompact, heap_.size() * 2);
 }
 
 Scheduler::Entry Scheduler::pop() {

@@ -2,7 +2,10 @@
 // Scheduled calls by method name on scaled game time: once, or repeating with a first delay and a
 // period. Several calls of one name may be pending. Due calls run in due order; ties run in
 // scheduling order. Calls whose component is gone never run. A binary heap, so scheduling and
-// running cost log(n) and nothing is rebuilt per frame.
+// running cost log(n) and nothing is rebuilt per frame. Calls of destroyed components are
+// dropped when they come due, or sooner when the heap doubles: a game that destroys many
+// components with far-off calls (or destroys them while time is frozen) keeps a heap the size
+// of its live calls.
 
 #include "platform/core/component.hpp"
 #include "platform/core/component_type.hpp"
@@ -25,7 +28,7 @@ public:
 
     /// Pending calls (including those of destroyed components not yet dropped).
     std::size_t pending() const { return heap_.size(); }
-    void clear() { heap_.clear(); }
+    void clear() { heap_.clear(); compactAt_ = kMinCompact; }
 
 private:
     struct Entry {
@@ -41,8 +44,12 @@ private:
     void push(const Entry& e);
     Entry pop();
 
+    void dropDead();
+
+    static constexpr std::size_t kMinCompact = 64;
     std::vector<Entry> heap_;
     std::uint64_t seq_ = 0;
+    std::size_t compactAt_ = kMinCompact; // heap size that triggers the next dropDead
 };
 
 template <class Invoke>

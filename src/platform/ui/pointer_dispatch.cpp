@@ -23,7 +23,6 @@
 #include "platform/ui/fill_image.hpp"
 #include "platform/ui/ui_rect.hpp"
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -115,21 +114,6 @@ void callHooks(Scene& scene, SceneObject& o, Hook hook) {
     }
 }
 
-// The box shape's own hit test arrives with the physics bridge; until then taps use the same
-// rule: the box of the shape's size around its offset, carried by the object's position and turn.
-const BoxShape2D* boxShapeOf(const SceneObject& o) {
-    for (const auto& c : o.components())
-        if (c->type().name() == "BoxShape2D") return static_cast<const BoxShape2D*>(c.get());
-    return nullptr;
-}
-
-bool boxContains(const SceneObject& o, const BoxShape2D& box, Vec2 p) {
-    const Vec2 off = box.offset();
-    const Vec3 centre = o.toWorld({off.x, off.y, 0});
-    const Vec2 half = box.size() * 0.5f;
-    return std::fabs(p.x - centre.x) <= half.x && std::fabs(p.y - centre.y) <= half.y;
-}
-
 SceneObject* hitWorld(Engine& engine, Vec2 pixel) {
     Scene& scene = engine.scene();
     const Camera* cam = Camera::main(scene);
@@ -138,8 +122,8 @@ SceneObject* hitWorld(Engine& engine, Vec2 pixel) {
     SceneObject* best = nullptr;
     scene.forEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy() || !declares(o, kHookTap)) return;
-        const BoxShape2D* box = boxShapeOf(o);
-        if (!box || !boxContains(o, *box, p)) return;
+        const BoxShape2D* box = o.getComponent<BoxShape2D>();
+        if (!box || !box->containsPoint(p)) return;
         // forEachObject visits in creation order, so "<=" lets the later object win a tie.
         if (!best || o.position().z <= best->position().z) best = &o;
     });

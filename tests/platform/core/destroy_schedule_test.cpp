@@ -101,6 +101,31 @@ TEST(Schedule, FrozenWhileTimeScaleIsZero) {
     EXPECT_EQ(t->ticks.size(), 2u);
 }
 
+TEST(Schedule, CallsOfDestroyedComponentsDoNotPileUp) {
+    gw::Engine engine(opts());
+    engine.time().setMaxFrameTime(1.0f);
+    auto* keeper = engine.scene().createObject("Keeper")->addComponent<Timed>();
+    keeper->scheduleRepeating("tick", 0.25f, 0.25f);
+    keeper->scheduleCall("tick", 0.3f);
+    // A thousand components whose calls lie far in the future go, while time is frozen too.
+    for (int round = 0; round < 10; ++round) {
+        engine.time().setTimeScale(round % 2 ? 0.0f : 1.0f);
+        for (int i = 0; i < 100; ++i) {
+            auto* t = engine.scene().createObject("Gone")->addComponent<Timed>();
+            t->scheduleCall("tick", 1000.0f);
+            t->scheduleRepeating("tick", 500.0f, 500.0f);
+            engine.scene().destroy(t->object());
+        }
+        engine.runFrame(kFrame);
+    }
+    EXPECT_LT(engine.scheduler().pending(), 300u);
+    // The live component's calls are untouched, still in due order.
+    keeper->ticks.clear();
+    engine.time().setTimeScale(1);
+    for (int i = 0; i < 4; ++i) engine.runFrame(kFrame);
+    EXPECT_EQ(keeper->ticks, (std::vector<double>{0.75, 1.0}));
+}
+
 TEST(Schedule, UnknownNameIsAContractViolation) {
     gw::Engine engine(opts());
     auto* t = engine.scene().createObject("T")->addComponent<Timed>();

@@ -179,7 +179,7 @@ TEST(Body, FallingBelowTheLowerBoundDestroys) {
     EXPECT_TRUE(floating.exists());
 }
 
-TEST(BoxShape, ContainsPointAtPositionPlusOffsetEdgesIncluded) {
+TEST(BoxShape, ContainsPointAroundTheOffsetTurnedWithTheObjectEdgesIncluded) {
     PhysicsScene w;
     gw::SceneObject* o = w.box("Box", {2, 1, 0}, {2, 4}, true, std::nullopt);
     auto* s = o->getComponent<gw::BoxShape2D>();
@@ -189,6 +189,10 @@ TEST(BoxShape, ContainsPointAtPositionPlusOffsetEdgesIncluded) {
                        P{{3, 3.1f}, false}}) {
         EXPECT_EQ(s->containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
     }
+    // Turned half about y (a mirrored marker), the offset points to the left.
+    o->setRotation({0, 180, 0});
+    EXPECT_TRUE(s->containsPoint({1, 1}));
+    EXPECT_FALSE(s->containsPoint({3.5f, 1}));
 }
 
 TEST(PhysicsSceneFile, FieldsLoadFromNamesAndBadConstraintIsReported) {

@@ -1,0 +1,20 @@
+#pragma once
+// Counts heap allocations made through operator new in the benchmark binary (the global
+// operator new and delete are replaced in alloc_counter.cpp). Box2D allocates with malloc
+// directly; mallinfo2 covers it where bytes matter.
+
+#include <cstddef>
+
+namespace gwbench {
+
+struct AllocCount {
+    std::size_t calls = 0;   ///< operator new calls
+    std::size_t bytes = 0;   ///< bytes asked for by them
+};
+
+/// Allocations made through operator new since the program started.
+AllocCount allocationsSoFar();
+/// Bytes in use on the malloc heap now (every allocator: operator new, Box2D, the C library).
+std::size_t heapInUse();
+
+} // namespace gwbench

@@ -1,0 +1,20 @@
+#pragma once
+// Whole-game runs shared by the game benchmark and the peak-resident child process.
+
+namespace gwbench {
+
+class GameBenchScene;
+
+/// The flag that makes this binary play a headless game and print its peak resident size.
+inline constexpr const char* kPeakResidentFlag = "--peak-resident-game";
+/// Frames after which a run that has not reached its wave gives up (an hour at 60 frames a second).
+inline constexpr long kFrameLimit = 60L * 3600;
+
+/// Runs frames until the game reaches `wave` (or `frameLimit`); returns the frames run.
+long playToWave(GameBenchScene& game, int wave, long frameLimit);
+/// This process's peak resident size in KiB (VmHWM), or -1.
+long peakResidentKb();
+/// The child's work: plays `waves` waves, prints "peak_kib frames wave" on stdout.
+int peakResidentChild(int waves);
+
+} // namespace gwbench
