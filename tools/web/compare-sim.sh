@@ -11,12 +11,36 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 NATIVE=$1
 WEB=$2
 SECONDS_RUN=${3:-120}
+for f in "$NATIVE" "$WEB"; do
+  [ -f "$f" ] || { echo "compare-sim: $f is not built" >&2; exit 2; }
+done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/gw-compare.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
-# name | sim arguments (scene choice)
+# Two thumbs for the game: the stick pushed one way then the other, the attack button pressed
+# every second, a swap of hero now and then.
+{
+  echo "0.5 axis Horizontal 1"
+  t=1
+  while [ "$t" -lt "$SECONDS_RUN" ]; do
+    echo "$t down /HUD/AttackButton"
+    echo "$t.4 up /HUD/AttackButton"
+    case $((t % 20)) in
+      1) echo "$t.6 tap /HUD/SelectArcher" ;;
+      5) echo "$t.6 axis Horizontal -1" ;;
+      9) echo "$t.6 tap /HUD/SelectMage" ;;
+      13) echo "$t.6 axis Horizontal 1" ;;
+      17) echo "$t.6 tap /HUD/SelectWarrior" ;;
+    esac
+    t=$((t + 1))
+  done
+} >"$WORK/thumbs.input"
+
+# name | sim arguments (scene choice, input, overrides)
 cases="menu|--scene 0
 game|--scene 1
+game-thumbs|--scene 1 --input $WORK/thumbs.input
+game-endless|--scene 1 --set /Managers/GameManager.GameManager.PlayerHealth=1000000
 waves-fixture|--scene-file $ROOT/tests/fixtures/waves/game_scene.json"
 
 run() { # BUILD DIR ARGS...: one run into DIR; its exit code and summary are part of what is compared

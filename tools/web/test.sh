@@ -17,7 +17,7 @@ command -v npm >/dev/null || { echo "test-web: npm not found (it comes with Node
 GW_WEB_OUT=$OUT "$ROOT/tools/web/build.sh" page node
 
 echo "== native and wasm runs of the same seeds"
-timeout 600 "$ROOT/tools/web/compare-sim.sh" "$NATIVE" "$OUT/wasm/gravewatch.js" 120
+timeout 600 "$ROOT/tools/web/compare-sim.sh" "$NATIVE" "$OUT/wasm/gravewatch.js" 300
 
 echo "== unit tests as wasm under node"
 # Not portable to a wasm runtime, so left to the native run: starting the sim as a process,
