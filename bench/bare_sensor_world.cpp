@@ -29,6 +29,24 @@ void BareSensorWorld::add(b2Vec2 at, float hx, float hy, float speed) {
     speeds_.push_back(speed);
 }
 
+void BareSensorWorld::addStatic(b2Vec2 at, float hx, float hy, bool sensor) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position = at;
+    b2Body* b = world_.CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy);
+    b2FixtureDef fd;
+    fd.shape = &box;
+    fd.isSensor = sensor;
+    b->CreateFixture(&fd);
+}
+
+void BareSensorWorld::frameAt(const std::vector<b2Vec2>& positions, double dt) {
+    for (std::size_t i = 0; i < bodies_.size() && i < positions.size(); ++i) bodies_[i]->SetTransform(positions[i], 0);
+    steps(dt);
+}
+
 void BareSensorWorld::frame(double dt) {
     const float step = static_cast<float>(dt);
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
@@ -37,6 +55,10 @@ void BareSensorWorld::frame(double dt) {
         if (p.x < wrapBelow_) p.x += wrapBy_;
         bodies_[i]->SetTransform(p, 0);
     }
+    steps(dt);
+}
+
+void BareSensorWorld::steps(double dt) {
     accumulator_ += dt;
     constexpr double kStep = 0.02;
     while (accumulator_ + 1e-7 >= kStep) {

@@ -17,12 +17,18 @@ public:
 
     /// A body with a sensor box of half extents (hx, hy) at `at`, walking at `speed`.
     void add(b2Vec2 at, float hx, float hy, float speed);
+    /// A static box (the scene's ground, stairs and zones) centred at `at`.
+    void addStatic(b2Vec2 at, float hx, float hy, bool sensor);
     /// One frame of `dt` seconds: position writes, then as many fixed steps as the clock asks.
     void frame(double dt);
+    /// One frame with the bodies placed at the given positions (those the game's enemies reached),
+    /// so both worlds see the same overlaps.
+    void frameAt(const std::vector<b2Vec2>& positions, double dt);
     /// Sensor contacts begun so far.
     long begins() const { return listener_.begins; }
 
 private:
+    void steps(double dt);
     struct CountingListener final : b2ContactListener {
         void BeginContact(b2Contact* c) override;
         long begins = 0;

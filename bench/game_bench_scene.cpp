@@ -3,6 +3,7 @@
 #include "enemies/enemyMotion.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/engine_types.hpp"
+#include "platform/scenefile/scene_loader.hpp"
 #include "waves/spawnEnemys.hpp"
 
 #include <fstream>
@@ -23,12 +24,22 @@ const std::string& gameScenePath() {
     return path;
 }
 
-GameBenchScene::GameBenchScene(bool waves, std::uint64_t seed)
+GameBenchScene::GameBenchScene(bool waves, std::uint64_t seed, const std::vector<std::string>& sets)
     : engine(gw::Engine::Options{.seed = seed, .quietLog = true}) {
     gw::registerEngineTypes();
     gw::registerGameTypes();
+    std::vector<gw::SceneOverride> overrides;
+    for (const auto& text : sets) {
+        gw::SceneOverride o;
+        std::string error;
+        if (!gw::SceneOverride::parse(text, o, error)) throw std::runtime_error(error);
+        overrides.push_back(std::move(o));
+    }
+    gw::SceneLoader::setOverrides(std::move(overrides));
     std::vector<std::string> errors;
-    if (!engine.loadSceneFile(gameScenePath(), 1, &errors))
+    const bool loaded = engine.loadSceneFile(gameScenePath(), 1, &errors);
+    gw::SceneLoader::setOverrides({});
+    if (!loaded)
         throw std::runtime_error(gameScenePath() + ": " + (errors.empty() ? "did not load" : errors.front()));
     for (const gw::SceneObject* t : engine.scene().templateRoots())
         if (t->getComponent<enemyMotion>()) templates.push_back(t);

@@ -22,7 +22,8 @@ public:
 
     /// Loads the game scene; without `waves` the wave director is removed, so only the enemies
     /// placed by spawn() walk.
-    explicit GameBenchScene(bool waves, std::uint64_t seed = 11);
+    /// `sets` are scene values for this load, as the command line's --set gives them.
+    explicit GameBenchScene(bool waves, std::uint64_t seed = 11, const std::vector<std::string>& sets = {});
     ~GameBenchScene();
 
     /// Clones `n` enemies of the scene's enemy templates (in turn) in rows, index `first` on.

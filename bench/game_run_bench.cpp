@@ -6,6 +6,8 @@
 #include "game_bench_scene.hpp"
 
 #include "flow/GameManager.hpp"
+#include "game/AutoPlayer.hpp"
+#include "platform/app/headless/input_script.hpp"
 #include "platform/core/scene.hpp"
 
 #include <benchmark/benchmark.h>
@@ -21,9 +23,18 @@
 
 namespace gwbench {
 
-long playToWave(GameBenchScene& game, int wave, long frameLimit) {
+long playToWave(GameBenchScene& game, int wave, long frameLimit, bool autoplay) {
+    // The bot plays a warrior, the class that holds out longest (the scene's tuning table).
+    gw::AutoPlayer bot(classCharacter::Warrior);
+    std::vector<gw::InputAction> actions;
     long frames = 0;
-    while (GameManager::instance->wave < wave && frames < frameLimit) {
+    while (GameManager::instance.exists() && GameManager::instance->wave < wave && frames < frameLimit) {
+        if (autoplay) {
+            actions.clear();
+            bot.decide(game.engine, frames, actions);
+            std::string problem;
+            for (const auto& a : actions) gw::applyInputAction(game.engine, a, problem);
+        }
         game.frame();
         ++frames;
     }
@@ -39,8 +50,9 @@ long peakResidentKb() {
 }
 
 int peakResidentChild(int waves) {
-    GameBenchScene game(true);
-    const long frames = playToWave(game, waves + 1, kFrameLimit);
+    // Nobody plays, and the tomb stone holds out: every wave's enemies come, walk and go.
+    GameBenchScene game(true, 7, {"/Managers/GameManager.GameManager.PlayerHealth=1000000"});
+    const long frames = playToWave(game, waves + 1, kFrameLimit, false);
     std::printf("%ld %ld %d\n", peakResidentKb(), frames, GameManager::instance->wave);
     return 0;
 }
@@ -53,8 +65,8 @@ void BM_HeadlessGameToWave30(benchmark::State& state) {
     std::size_t liveEnemies = 0, touching = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        GameBenchScene run(true);
-        frames = playToWave(run, 30, kFrameLimit);
+        GameBenchScene run(true, kAutoplaySeed);
+        frames = playToWave(run, 30, kFrameLimit, true);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         game += run.engine.time().gameTime();
         liveEnemies = run.engine.scene().findAllWithTag("Enemy").size();

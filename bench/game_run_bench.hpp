@@ -10,8 +10,12 @@ inline constexpr const char* kPeakResidentFlag = "--peak-resident-game";
 /// Frames after which a run that has not reached its wave gives up (an hour at 60 frames a second).
 inline constexpr long kFrameLimit = 60L * 3600;
 
-/// Runs frames until the game reaches `wave` (or `frameLimit`); returns the frames run.
-long playToWave(GameBenchScene& game, int wave, long frameLimit);
+/// A seed at which the autoplay warrior holds out past wave 30 (the scene's tuning table).
+inline constexpr unsigned kAutoplaySeed = 2;
+
+/// Runs frames until the game reaches `wave` (or `frameLimit`), the autoplay bot playing when
+/// asked; returns the frames run.
+long playToWave(GameBenchScene& game, int wave, long frameLimit, bool autoplay);
 /// This process's peak resident size in KiB (VmHWM), or -1.
 long peakResidentKb();
 /// The child's work: plays `waves` waves, prints "peak_kib frames wave" on stdout.

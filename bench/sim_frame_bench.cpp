@@ -6,6 +6,8 @@
 #include "game_bench_scene.hpp"
 
 #include "platform/core/scene.hpp"
+#include "platform/physics/body2d.hpp"
+#include "platform/physics/box_shape2d.hpp"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -19,11 +21,31 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-/// The enemies' bodies on Box2D alone, placed where the engine's enemies stand, at their speeds.
-void addEnemiesOf(const GameBenchScene& game, BareSensorWorld& bare) {
+/// The scene's bodies and shapes on Box2D alone: every static box of the scene where it stands,
+/// and each enemy's box where the engine's enemy stands.
+void addSceneOf(GameBenchScene& game, BareSensorWorld& bare) {
+    game.engine.scene().forEachObject([&](gw::SceneObject& o) {
+        const auto* box = o.getComponent<gw::BoxShape2D>();
+        if (!box || !o.activeInHierarchy() || o.tag() == "Enemy" || o.getComponent<gw::Body2D>()) return;
+        const gw::Vec3 p = o.position();
+        bare.addStatic(b2Vec2(p.x + box->offset().x, p.y + box->offset().y), box->size().x / 2, box->size().y / 2,
+                       box->isTrigger());
+    });
+    for (std::size_t i = 0; i < game.enemyCount(); ++i) {
+        const gw::SceneObject& e = game.enemy(i);
+        const auto* box = e.getComponent<gw::BoxShape2D>();
+        const gw::Vec2 half = box ? gw::Vec2{box->size().x / 2, box->size().y / 2} : gw::Vec2{0.5f, 1.0f};
+        const gw::Vec3 p = e.position();
+        bare.add(b2Vec2(p.x, p.y), half.x, half.y, GameBenchScene::speedOf(static_cast<int>(i)));
+    }
+}
+
+/// Where the engine's enemies stand now.
+void positionsOf(const GameBenchScene& game, std::vector<b2Vec2>& out) {
+    out.resize(game.enemyCount());
     for (std::size_t i = 0; i < game.enemyCount(); ++i) {
         const gw::Vec3 p = game.enemy(i).position();
-        bare.add(b2Vec2(p.x, p.y), 0.5f, 1.0f, GameBenchScene::speedOf(static_cast<int>(i)));
+        out[i] = b2Vec2(p.x, p.y);
     }
 }
 
@@ -33,18 +55,24 @@ void BM_SimFrameVsBareBox2D(benchmark::State& state) {
     game.spawn(n);
     game.settle();
     BareSensorWorld bare(GameBenchScene::kWrapBelow, GameBenchScene::kWrapBy);
-    addEnemiesOf(game, bare);
-    for (int i = 0; i < 60; ++i) bare.frame(GameBenchScene::kFrame);
+    addSceneOf(game, bare);
+    std::vector<b2Vec2> positions;
+    positionsOf(game, positions);
+    for (int i = 0; i < 60; ++i) bare.frameAt(positions, GameBenchScene::kFrame);
     double oursSeconds = 0, bareSeconds = 0;
     const long bareBegins = bare.begins();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         game.frame();
         const auto t1 = Clock::now();
-        bare.frame(GameBenchScene::kFrame);
+        state.PauseTiming();
+        positionsOf(game, positions); // the bare world moves exactly as the game's enemies did
+        state.ResumeTiming();
         const auto t2 = Clock::now();
+        bare.frameAt(positions, GameBenchScene::kFrame);
+        const auto t3 = Clock::now();
         oursSeconds += seconds(t1 - t0);
-        bareSeconds += seconds(t2 - t1);
+        bareSeconds += seconds(t3 - t2);
         state.PauseTiming();
         game.wrap();
         state.ResumeTiming();

@@ -1,5 +1,6 @@
 // gravewatch: with no arguments opens the window and plays; `gravewatch sim ...` runs headless.
 
+#include "game/AutoPlayer.hpp"
 #include "game/RunSummary.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     auto* replayOpt = simCmd->add_option("--replay", sim.replayFile, "Replay a recorded run; its settings win")->check(CLI::ExistingFile);
     bool noSummary = false;
     simCmd->add_flag("--no-summary", noSummary, "Print no summary at the end");
+    std::string autoplay;
+    auto* autoplayOpt = simCmd->add_option("--autoplay", autoplay, "Let the built-in player play: archer (default), mage or warrior")
+                            ->expected(0, 1)
+                            ->check(CLI::IsMember({"archer", "mage", "warrior"}, CLI::ignore_case));
+    simCmd->add_flag("--until-game-over", sim.untilGameOver, "Stop as soon as the game is over");
     framesOpt->excludes(secondsOpt);
     (void)sceneOpt;
     (void)fileOpt;
@@ -113,6 +119,14 @@ int main(int argc, char** argv) {
     if (simCmd->parsed()) {
         sim.summary = !noSummary;
         sim.observer = [] { return std::make_unique<gw::RunSummary>(); };
+        if (autoplayOpt->count() > 0) {
+            classCharacter hero = classCharacter::Archer;
+            if (!autoplay.empty() && !gw::AutoPlayer::parseClass(autoplay, hero)) {
+                std::cerr << "gravewatch sim: --autoplay \"" << autoplay << "\" must be archer, mage or warrior\n";
+                return 2;
+            }
+            sim.autoplay = [hero] { return std::make_unique<gw::AutoPlayer>(hero); };
+        }
         if (replayOpt->count() > 0) return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
         if (scene < 0 && sim.sceneFile.empty()) {
             std::cerr << "gravewatch sim: give --scene N or --scene-file PATH\n" << simCmd->help();

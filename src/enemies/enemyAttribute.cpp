@@ -58,7 +58,13 @@ void enemyAttribute::update() {
         if (gw::SceneObject* bar = dinamicHealthBar.get()) bar->setParent(&object());
         if (!isDiedStartInvoke) {
             gw::Engine& e = engine();
-            if (e.trace().enabled()) e.trace().emit("death", {{"object", object().describe()}});
+            if (e.trace().enabled()) {
+                // The kind lets trace readers count kills by kind without the templates.
+                nlohmann::json fields{{"object", object().describe()}};
+                if (const auto* motion = getComponent<enemyMotion>())
+                    fields["kind"] = gw::EnumNames<typeEnemy>::names()[static_cast<std::size_t>(motion->_typeEnemy) & 3];
+                e.trace().emit("death", std::move(fields));
+            }
             // The first removal call to come due destroys the enemy and later ones would find it
             // gone, so one call made on the first dead frame removes it at the same moment as a
             // call made on every dead frame would, without piling calls up while time is frozen.

@@ -13,6 +13,8 @@ class RunSummary final : public RunObserver {
 public:
     void attach(Engine& engine) override;
     void summary(Engine& engine, std::ostream& out) override;
+    /// True once the health of the running game scene is 0 or less.
+    bool finished() const override { return sawHealth_ && health_ <= 0; }
 
 private:
     int wave_ = 0;

@@ -43,6 +43,7 @@ TEST(SimCommand, BadInputExitsTwoWithAMessage) {
         {"sim --scene 1 --frames 1 --screen 12by7", "--screen \"12by7\" must read WxH"},
         {"sim --scene 1 --frames 1 --set nonsense", "--set"},
         {"sim --no-such-flag", "no-such-flag"},
+        {"sim --scene 1 --frames 1 --autoplay knight", "--autoplay: knight not in {archer,mage,warrior}"},
         {"sim --scene-file " + broken + " --frames 1", broken + ": objects[0].oops: unknown key"},
     };
     for (const auto& c : cases) {

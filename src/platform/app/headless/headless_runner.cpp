@@ -200,23 +200,29 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     std::ofstream record;
     long frames = options_.frames.value_or(0);
     if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
+    // The header holds the frames actually run (a run may stop early), so it is written last.
+    std::string recorded;
+    auto writeRecord = [&](long ran) {
+        nlohmann::json header;
+        header["replay"] = 1;
+        header["seed"] = Random::seed();
+        header["dt"] = options_.dt;
+        header["frames"] = ran;
+        header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);
+        header["sceneFile"] = options_.sceneFile;
+        header["screen"] = {options_.screenWidth, options_.screenHeight};
+        header["set"] = nlohmann::json::array();
+        for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
+        record << header.dump() << '\n' << recorded;
+        record.flush();
+        return static_cast<bool>(record);
+    };
     if (!options_.recordFile.empty()) {
         record.open(options_.recordFile, std::ios::binary | std::ios::trunc);
         if (!record) {
             err << options_.recordFile << ": cannot be written\n";
             return 2;
         }
-        nlohmann::json header;
-        header["replay"] = 1;
-        header["seed"] = Random::seed();
-        header["dt"] = options_.dt;
-        header["frames"] = frames;
-        header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);
-        header["sceneFile"] = options_.sceneFile;
-        header["screen"] = {options_.screenWidth, options_.screenHeight};
-        header["set"] = nlohmann::json::array();
-        for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
-        record << header.dump() << '\n';
     }
 
     std::vector<std::string> errors;
@@ -232,7 +238,10 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     std::vector<InputAction> decided;
     std::size_t next = 0;
     const auto wallStart = std::chrono::steady_clock::now();
+    long ran = 0;
     for (long frame = 0; frame < frames; ++frame) {
+        if (options_.untilGameOver && observer && observer->finished()) break;
+        ran = frame + 1;
         decided.clear();
         while (next < scripted.size() && scripted[next].frame <= frame) decided.push_back(scripted[next++]);
         if (bot) bot->decide(engine, frame, decided);
@@ -240,11 +249,15 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
             a.frame = frame;
             std::string problem;
             if (!applyInputAction(engine, a, problem)) engine.log().write("input, frame " + std::to_string(frame) + ": " + problem);
-            if (record.is_open()) record << a.toJson().dump() << '\n';
+            if (record.is_open()) recorded += a.toJson().dump() + '\n';
         }
         engine.runFrame(options_.dt);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (record.is_open() && !writeRecord(ran)) {
+        err << options_.recordFile << ": cannot be written\n";
+        return 2;
+    }
 
     if (!options_.dumpFile.empty()) {
         std::ofstream dump(options_.dumpFile, std::ios::binary | std::ios::trunc);
@@ -259,7 +272,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         if (observer) observer->summary(engine, s);
         char line[160];
         std::snprintf(line, sizeof line, "simulated %.2f s of game time (%ld frames, %.2f s real) in %.3f s wall\n",
-                      engine.time().gameTime(), frames, engine.time().realtimeSinceStartup(), wall);
+                      engine.time().gameTime(), ran, engine.time().realtimeSinceStartup(), wall);
         s << line;
     }
     return 0;

@@ -30,6 +30,8 @@ public:
     virtual ~RunObserver() = default;
     virtual void attach(Engine& engine) = 0;
     virtual void summary(Engine& engine, std::ostream& out) = 0;
+    /// True once the run has nothing more to show (the game is over); --until-game-over stops then.
+    virtual bool finished() const { return false; }
 };
 
 struct HeadlessOptions {
@@ -53,6 +55,7 @@ struct HeadlessOptions {
     std::function<std::unique_ptr<InputSource>()> autoplay;   ///< --autoplay
     std::function<std::unique_ptr<RunObserver>()> observer;   ///< the game's run summary
     bool summary = true;                   ///< print the summary at the end
+    bool untilGameOver = false;            ///< --until-game-over: stop early once the observer is finished
 };
 
 /// The scene files by index (0 menu, 1 game) in a scene folder.

@@ -1,0 +1,511 @@
+#!/usr/bin/env python3
+"""Writes scenes/menu.json (0) and scenes/game.json (1).
+
+The game scene's geometry is derived here, so stairs triggers, drawn steps, hero stair zones and
+solids stay consistent when a number changes. Tuning (health, speeds, timers, attack times) is in
+TUNING below and lands in game.json as plain scene values; a quick experiment can use
+`gravewatch sim --set ...` or an edit of game.json, a lasting change goes here and is rerun:
+
+    python3 scenes/make_scenes.py
+
+World units, orthographic size 49 at 16:9: the view is 174.2 x 98, x from -87.1 to 87.1, y from
+-49 to 49. Pixel art is drawn at 0.375 units a texel throughout (a 24-texel enemy is 9 units tall),
+so actors, tiles and props share one pixel size on screen.
+
+Layout: a stepped stone hill on the right, four ledges (T1..T4, 14 units apart) joined by
+staircases of four 3.5-unit drops; flat ground on the left with the tomb stone. Enemies walk left;
+a "StepsAndTrigger" contact makes an enemy walk the box width x 20 and then descend until the next
+such trigger, so every staircase is a chain: an end trigger at the ledge's edge (for enemies that
+spawned on the ledge and are still walking freely), one thin trigger under each tread (width =
+tread / 20), and a landing trigger on the level below whose walk ends exactly where that level's
+own end trigger would stop it. The ground landing walks past the tomb stone.
+Each ledge's spawn point sits left of the foot of the staircase above, so enemies that spawn there
+never pass under that staircase's tread triggers. The open grave lies on the top ledge, before its
+first stair trigger: only enemies spawned there cross it, and only the ones walking low enough
+(boy, girl) touch it; frightened and punk walk a little higher and step over.
+"""
+
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+TUNING = {
+    "PlayerHealth": 10,
+    "TimerVave": 20.0,           # seconds between wave ticks
+    "TimerInWaveProcess": 5.0,   # seconds between in-wave spawn ticks
+    # kind: Health (= maxHealth), speed in units per second
+    "enemies": {
+        "boy":        {"Health": 2, "speed": 9.0},
+        "girl":       {"Health": 3, "speed": 8.0},
+        "frightened": {"Health": 2, "speed": 13.0},
+        "punk":       {"Health": 5, "speed": 6.0},
+    },
+    # class: ground speed, seconds of the charge gauge, damage a hit
+    "heroes": {
+        "Archer":  {"speed": 24.0, "timeAttack": 0.5, "damage": 1.0},
+        "Mage":    {"speed": 22.0, "timeAttack": 0.7, "damage": 0.85},
+        "Warrior": {"speed": 26.0, "timeAttack": 0.8, "damage": 1.0},
+    },
+    # impulse 20 a physics step; Box2D caps a step at 2 units (100 units/s):
+    # arrow mass 1 for 0.42 s flies about 38 units, bolt mass 3 for 0.3 s about 17 units
+    "arrowMass": 1.0,
+    "boltMass": 3.0,
+}
+
+TEXEL = 0.375
+GROUND = -36.0                     # walking surface of the ground
+LEVELS = [-22.0, -8.0, 6.0, 20.0]  # walking surfaces of ledges T1..T4
+LEFT_ENDS = [10.0, 30.0, 50.0, 70.0]
+RISE = 3.5
+TREAD = 3.5
+DROPS = 4                          # drops a staircase, the last onto the level below
+EDGE = 1.0                         # enemies step down this far past a tread's edge
+ENEMY_BOX = (4.5, 8.0)             # trigger box of every enemy, bottom at the feet
+END_WALK = 4.0                     # walk set by a ledge's end trigger
+SUNK = 0.3                         # tread triggers sit this far below the drawn tread
+TOMB_X = -46.0
+WALK_PAST_TOMB = -100.0
+GRAVE_X = 80.0
+GRAVE_DEPTH_TOP = 0.7              # grave trigger reaches this far above the top ledge
+TOP_SPAWN_X = 92.0
+HERO_SPAWN_X = -30.0
+LOWER_BOUND = -70.0
+WORLD_RIGHT = 100.0
+
+
+def r3(v):
+    return round(v, 4)
+
+
+def obj(name, components=(), children=(), position=None, tag=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = [r3(p) for p in position]
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    c.update(fields)
+    return c
+
+
+def sprite(name, w, h, order, **extra):
+    return comp("SpriteRenderer", sprite=name, size=[r3(w), r3(h)], sortingOrder=order, **extra)
+
+
+def box(w, h, trigger, ox=0.0, oy=0.0, **extra):
+    c = comp("BoxShape2D", size=[r3(w), r3(h)], isTrigger=trigger, **extra)
+    if ox or oy:
+        c["offset"] = [r3(ox), r3(oy)]
+    return c
+
+
+def trigger(name, cx, cy, w, h, tag=None):
+    return obj(name, [box(w, h, True)], position=(cx, cy, 0), tag=tag)
+
+
+def solid(name, x0, x1, y0, y1):
+    return obj(name, [box(x1 - x0, y1 - y0, False)], position=((x0 + x1) / 2, (y0 + y1) / 2, 0))
+
+
+def tiles(prefix, sprite_name, x0, x1, top, bottom, max_w, max_h, order, tint=None):
+    """Tiles (pivot top-left) covering x0..x1, bottom..top, evenly split under the maximum size."""
+    nx = max(1, math.ceil((x1 - x0) / max_w - 1e-6))
+    ny = max(1, math.ceil((top - bottom) / max_h - 1e-6))
+    w, h = (x1 - x0) / nx, (top - bottom) / ny
+    out = []
+    for j in range(ny):
+        for i in range(nx):
+            extra = {"tint": tint} if tint else {}
+            out.append(obj(f"{prefix}{j}_{i}", [sprite(sprite_name, w, h, order, **extra)],
+                           position=(x0 + i * w, top - j * h, 0)))
+    return out
+
+
+# ------------------------------------------------------------------ widgets (screen canvas)
+
+def rect(anchor, offset, size, pivot=None):
+    c = comp("UiRect", anchor=list(anchor), offset=list(offset), size=list(size))
+    if pivot is not None:
+        c["pivot"] = list(pivot)
+    return c
+
+
+def label(name, text, anchor, offset, size, font=32, color="#f0ecd8", align=None, pivot=None):
+    fields = {"text": text, "fontSize": font, "color": color}
+    if align:
+        fields["align"] = align
+    return obj(name, [rect(anchor, offset, size, pivot), comp("TextLabel", **fields)])
+
+
+def image(name, sprite_name, anchor, offset, size, pivot=None, color=None, children=(), active=None):
+    fields = {"sprite": sprite_name} if sprite_name else {}
+    if color:
+        fields["color"] = color
+    return obj(name, [rect(anchor, offset, size, pivot), comp("FillImage", **fields)], children, active=active)
+
+
+def button(name, command, anchor, offset, size, text=None, icon=None, pivot=None, sprite_name="button_round",
+           color=None, font=30):
+    kids = []
+    if icon:
+        kids.append(image("Icon", icon, (0.5, 0.5), (0, 0), (size[0] * 0.55, size[1] * 0.55)))
+    if text:
+        kids.append(label("Label", text, (0.5, 0.5), (0, 0), size, font=font))
+    fill = {"sprite": sprite_name} if sprite_name else {}
+    if color:
+        fill["color"] = color
+    return obj(name, [rect(anchor, offset, size, pivot), comp("FillImage", **fill),
+                      comp("Button", onClick=command)], kids)
+
+
+def panel(name, size, color, children, active=False):
+    return obj(name, [rect((0.5, 0.5), (0, 0), size), comp("FillImage", color=color)], children, active=active)
+
+
+def screen_canvas(name, children, order=0):
+    return obj(name, [comp("Canvas", mode="screen", referenceResolution=[1280, 720], sortOrder=order)], children)
+
+
+GM = "/Managers/GameManager"
+
+
+def camera():
+    return obj("Camera", [comp("Camera", orthographicSize=49, background="#0c0a1e")], position=(0, 0, -10),
+               tag="MainCamera")
+
+
+def backdrop():
+    return obj("Background", [sprite("background", 174.2, 98, -100)], position=(-87.1, 49, 50))
+
+
+def sound(name, clip, **extra):
+    return obj(name, [comp("AudioSource", clip=clip, **extra)])
+
+
+# ------------------------------------------------------------------ menu (scene 0)
+
+def menu_scene():
+    hud = screen_canvas("HUD", [
+        label("Title", "GRAVEWATCH", (0.5, 0.5), (-40, 200), (900, 140), font=100, color="#e8e0b0"),
+        label("Subtitle", "guard the tomb stone", (0.5, 0.5), (0, 110), (700, 50), font=32, color="#a8a4c8"),
+        button("Play", GM + ".loadSceneManin", (0.5, 0.5), (0, -20), (300, 110), text="PLAY",
+               sprite_name=None, color="#5a5290", font=48),
+        # Shown from the second time a menu is built on (the game manager hides both children on a
+        # fresh installation): child 0 the caption, child 1 the number.
+        obj("TopWave", [rect((0.5, 0.5), (0, -150), (420, 60))], [
+            label("Caption", "BEST", (0.5, 0.5), (-110, 0), (160, 60), font=36, color="#c8a040"),
+            label("Value", "", (0.5, 0.5), (70, 0), (220, 60), font=36, color="#f0d070"),
+        ]),
+        button("Sound", GM + ".cancelAndResumeSound", (1, 1), (-24, -24), (84, 84), icon="icon_sound",
+               pivot=(1, 1)),
+    ])
+    scenery = obj("Scenery", [], [
+        backdrop(),
+        *tiles("Ground", "ground", -90, 90, GROUND, -49, 6, 13, 5),
+        obj("TombStone", [sprite("tomb_stone", 12, 15, 4)], position=(0, GROUND, 0)),
+    ])
+    managers = obj("Managers", [], [
+        obj("GameManager", [comp("GameManager", topWaveText="/HUD/TopWave", PlayerHealth=0, wave=1)]),
+        obj("AdManager", [comp("AdManager")]),
+        obj("resolutionSprite", [comp("resolutionSprite")]),
+        sound("Music", "graveyard_tune", loop=True, playOnAwake=True),
+    ])
+    return {"objects": [managers, camera(), scenery, hud]}
+
+
+# ------------------------------------------------------------------ game (scene 1)
+
+def enemy_template(kind):
+    t = TUNING["enemies"][kind]
+    w, h = ENEMY_BOX
+    return obj(kind, [
+        comp("Body2D", bodyType="dynamic", gravityScale=0, constraints=["freezeRotation"]),
+        box(w, h, True, oy=h / 2),
+        comp("Animator", states=["Run", {"name": "Dead", "length": 1.0}, "fallingToTheGrave"], defaultState="Run"),
+        sprite(kind, 24 * TEXEL, 24 * TEXEL, 2),
+        comp("enemyAttribute", Health=t["Health"], maxHealth=t["Health"], healthBar="healthBar"),
+        comp("enemyMotion", speed=t["speed"], _typeEnemy=kind),
+    ], [
+        # The health bar hangs here until a hit moves it under the world canvas; the anchor's own
+        # world canvas lets it draw meanwhile.
+        obj("BarAnchor", [comp("Canvas", mode="world")], position=(0, 10, 0)),
+    ], tag="Enemy")
+
+
+def health_bar_template():
+    return obj("healthBar", [
+        comp("UiRect", size=[6, 1.2], pivot=[0.5, 0.5]),
+        comp("FillImage", sprite="healthbar_frame"),
+    ], [
+        obj("Fill", [comp("UiRect", size=[5.4, 0.6], pivot=[0.5, 0.5]),
+                     comp("FillImage", sprite="healthbar_fill", fillMethod="horizontal")]),
+    ])  # untagged: "enemtHealthBar" marks bars carrying IDEnemHealthBar, which the game does not use
+
+
+HERO_FEET = 4 * TEXEL              # the 32-texel hero art has its feet 4 texels above the bottom
+HERO_BOX = (4.0, 8.0)
+
+
+def hero_template(name, sprite_name):
+    t = TUNING["heroes"][name]
+    w, h = HERO_BOX
+    hand = (4.5, HERO_FEET + h * 0.55, 0)
+    if name == "Warrior":
+        # The hit zone: switched on by a held strike, it hits the first enemy it touches.
+        first = obj("HitZone", [box(6, h, True, oy=h / 2), comp("defaultAttackWarrior")],
+                    position=(4, HERO_FEET, 0), active=False)
+    else:
+        first = obj("Hand", position=hand)
+    return obj(name, [
+        comp("playerAttribute", status=True, speed=t["speed"], normalSpeed=t["speed"],
+             timeAttack=t["timeAttack"], damage=t["damage"], _classCharacter=name),
+        # Gravity 20 on the ground is set by changeGroundPlayer; rotation stays frozen throughout.
+        comp("Body2D", bodyType="dynamic", gravityScale=20, mass=1, constraints=["freezeRotation"]),
+        # One solid box: it stands on the ground and its contacts with stair zones are the trigger
+        # contacts changeGroundPlayer reads (a second shape would end a contact at every zone edge).
+        box(w, h, False, oy=HERO_FEET + h / 2, friction=0),
+        comp("changeGroundPlayer"),
+        comp("Animator", states=["Idle", "Run", {"name": "Attack", "length": 0.25, "next": "Idle"}],
+             defaultState="Idle"),
+        sprite(sprite_name, 32 * TEXEL, 32 * TEXEL, 10),
+    ], [first], tag="Player")
+
+
+def projectile_template(name, sprite_name, mass, size, art):
+    return obj(name, [
+        comp("Body2D", bodyType="dynamic", gravityScale=0, mass=mass, constraints=["freezeRotation"]),
+        box(size[0], size[1], True),
+        comp("arrowAndMageDefault"),
+        sprite(sprite_name, art[0], art[1], 12),
+    ])
+
+
+def staircase(index, top, bottom, left_end, next_drop_x):
+    """Triggers, hero zone and drawn steps of one staircase from `top` (its ledge's left end at
+    `left_end`) down to `bottom`; `next_drop_x` is where the walk on the level below must end."""
+    drops = [left_end - EDGE - k * TREAD for k in range(DROPS)]  # x of each descent
+    parts = []
+    w, _ = ENEMY_BOX
+    # End trigger: an enemy walking freely touches its right edge at drops[0] + END_WALK.
+    ew = END_WALK / 20
+    parts.append(trigger(f"Stair{index}End", drops[0] + END_WALK - w / 2 - ew / 2, top + 1, ew, 2,
+                         "StepsAndTrigger"))
+    for k in range(1, DROPS):
+        parts.append(trigger(f"Stair{index}Tread{k}", drops[k - 1], top - k * RISE - SUNK - 0.25, TREAD / 20, 0.5,
+                             "StepsAndTrigger"))
+    land_w = (drops[-1] - next_drop_x) / 20
+    parts.append(trigger(f"Stair{index}Landing", drops[-1], bottom - SUNK - 0.25, land_w, 0.5, "StepsAndTrigger"))
+    # The hero's zone: from the level below to a hero's height above the ledge.
+    zx0, zx1 = drops[-1] - 2.5, left_end + 2
+    zy0, zy1 = bottom, top + 10
+    parts.append(obj(f"Stair{index}Zone", [box(zx1 - zx0, zy1 - zy0, True)],
+                     position=((zx0 + zx1) / 2, (zy0 + zy1) / 2, 0), tag="Steps"))
+    # Drawn steps: column k under tread k, down to the level below.
+    art = []
+    for k in range(1, DROPS):
+        x0 = left_end - k * TREAD
+        for j in range(k, DROPS):
+            art.append(obj(f"Step{index}_{k}_{j}", [sprite("stairs_step", TREAD, RISE, 5)],
+                           position=(x0, top - j * RISE, 0)))
+    return parts, art, drops
+
+
+def game_scene():
+    levels = [GROUND] + LEVELS
+    triggers, scenery_steps, spawn_x, first_drop = [], [], [], {}
+    # Walk ends per level: the ground's walk runs past the tomb stone.
+    next_drop = {0: WALK_PAST_TOMB}
+    for i in range(1, 5):
+        next_drop[i] = LEFT_ENDS[i - 1] - EDGE
+    for i in range(4, 0, -1):  # top staircase first
+        parts, art, drops = staircase(i, levels[i], levels[i - 1], LEFT_ENDS[i - 1], next_drop[i - 1])
+        triggers += parts
+        scenery_steps += art
+        first_drop[i] = drops
+    # Spawn points: top ledge at the right edge; lower ledges just left of the foot of the
+    # staircase above (its last drop minus half an enemy and a margin).
+    w, _ = ENEMY_BOX
+    for i in range(1, 5):
+        if i == 4:
+            spawn_x.append(TOP_SPAWN_X)
+        else:
+            spawn_x.append(first_drop[i + 1][-1] - EDGE - w / 2 + 1.25)
+    points = [obj(f"P{n}", position=(spawn_x[i - 1], levels[i], 0)) for n, i in enumerate([4, 3, 2, 1])]
+
+    # Solids: the ground, a wall at the left edge, one block a ledge down to the ground.
+    solids = [solid("Ground", -110, 110, -70, GROUND), solid("LeftWall", -93, -87.1, GROUND, 80)]
+    for i in range(1, 5):
+        solids.append(solid(f"Ledge{i}", LEFT_ENDS[i - 1], WORLD_RIGHT, GROUND, levels[i]))
+
+    # Drawing: ground row, ledge surfaces (grass), stone slabs beneath, the steps.
+    art = [backdrop()]
+    art += tiles("Ground", "ground", -90, LEFT_ENDS[0], GROUND, -49, 6, 13, 5)
+    for i in range(1, 5):
+        x0 = LEFT_ENDS[i - 1]
+        x1 = LEFT_ENDS[i] if i < 4 else 90
+        art += tiles(f"Ledge{i}Top", "ground", x0, x1, levels[i], levels[i] - RISE, 6, RISE, 5)
+        below = -49 if i == 1 else levels[i - 1] - RISE
+        art += tiles(f"Ledge{i}Body", "stairs_step", x0, 90, levels[i] - RISE, below, 10, 12, 5, tint="#9a9ab8")
+    art += scenery_steps
+    art.append(obj("OpenGrave", [sprite("open_grave", 48 * TEXEL * 0.5, 24 * TEXEL * 0.5, 6)],
+                   position=(GRAVE_X, LEVELS[3], 0)))
+
+    world = [
+        obj("TombStone", [box(4, 10, True, oy=5), sprite("tomb_stone", 32 * TEXEL, 40 * TEXEL, 4)],
+            position=(TOMB_X, GROUND, 0)),
+        trigger("fallingToTheGrave", GRAVE_X, LEVELS[3] + GRAVE_DEPTH_TOP - 1.85, 3, 3.7),
+        obj("HeroSpawn", position=(HERO_SPAWN_X, GROUND, 0)),
+        obj("SpawnPoints", [], points),
+        obj("Stairs", [], triggers),
+        obj("Solids", [], solids),
+        obj("WorldCanvas", [comp("Canvas", mode="world")]),
+    ]
+
+    T = TUNING
+    sounds = [
+        sound("S0", "arrow_shot"), sound("S1", "sword_strike"), sound("S2", "mage_bolt"),
+        sound("S3", "enemy_death"), sound("S4", "spawn_gong"), sound("S5", "game_over"),
+        sound("S6", "hit_thud"), sound("S7", "graveyard_tune", loop=True, playOnAwake=True, volume=0.6),
+    ]
+    managers = obj("Managers", [], [
+        obj("GameManager", [comp(
+            "GameManager", PlayerHealthText="/HUD/Health/Value", menuWave="/HUD/WaveMenu",
+            audios=[f"/Managers/GameManager/S{i}" for i in range(8)], PlayerHealth=T["PlayerHealth"], wave=1,
+            startPlayerGame="Archer", SignTable="/HUD/Sign")], sounds),
+        obj("spawnEnemys", [comp("spawnEnemys", points=[f"/SpawnPoints/P{i}" for i in range(4)],
+                                 enemys=["boy", "girl", "frightened", "punk"],
+                                 TimerInWaveProcess=T["TimerInWaveProcess"], TimerVave=T["TimerVave"])]),
+        obj("pauseInGame", [comp("pauseInGame")]),
+        obj("AdManager", [comp("AdManager")]),
+        obj("ControlActiveCharacter", [comp("ControlActiveCharacter", statusGround=True)]),
+        obj("changeCharacter", [comp("changeCharacter", spawnPosition="/HeroSpawn")]),
+        obj("resolutionSprite", [comp("resolutionSprite")]),
+        obj("PhysicsSettings", [comp("PhysicsSettings", gravity=[0, -9.81], hasLowerBound=True,
+                                     lowerBound=LOWER_BOUND)]),
+    ])
+
+    heroes = [("Archer", "archer"), ("Mage", "mage"), ("Warrior", "warrior")]
+
+    def selection(name, sprite_name, x, selected):
+        # A completed swap hides the markers of every listed object, then shows its own.
+        every = [f"/HUD/Select{n}" for n, _ in heroes]
+        return obj(f"Select{name}", [
+            rect((0, 1), (x, -24), (84, 84), pivot=(0, 1)), comp("FillImage", sprite="button_round"),
+            comp("instanceChangeCharacter", characterPlayer=name, anotherCharactersButton=every),
+        ], [
+            # Children 0 and 1 mark the selected hero.
+            image("Marker", "hero_marker", (0.5, 0), (0, -6), (30, 30), pivot=(0.5, 1), active=selected),
+            image("Glow", "button_round", (0.5, 0.5), (0, 0), (96, 96), color="#f0d070a0", active=selected),
+            image("Icon", sprite_name, (0.5, 0.5), (0, 2), (70, 70)),
+        ])
+
+    banner = obj("Banner", [rect((0.5, 0.5), (0, 120), (520, 200))], [
+        label("Caption", "WAVE", (0.5, 0.5), (0, 50), (400, 70), font=56, color="#c8a040"),
+        label("Number", "1", (0.5, 0.5), (0, -30), (400, 110), font=104, color="#f0d070"),
+    ], active=False)
+    game_over = panel("GameOver", (620, 420), "#0c0a1ee0", [
+        label("Title", "GAME OVER", (0.5, 1), (0, -70), (560, 90), font=72, color="#ff6a6a"),
+        button("Restart", GM + ".restartGame", (0.5, 0.5), (0, -20), (320, 84), text="RESTART",
+               sprite_name=None, color="#5a5290"),
+        button("MainMenu", GM + ".toMainMenu", (0.5, 0.5), (0, -130), (320, 84), text="MAIN MENU",
+               sprite_name=None, color="#3c405a"),
+    ])
+    pause = panel("Pause", (620, 480), "#0c0a1ee0", [
+        label("Title", "PAUSED", (0.5, 1), (0, -60), (560, 80), font=64),
+        button("Resume", GM + ".resumeGame", (0.5, 0.5), (0, 40), (320, 84), text="RESUME",
+               sprite_name=None, color="#5a5290"),
+        button("Restart", GM + ".restartGame", (0.5, 0.5), (0, -60), (320, 84), text="RESTART",
+               sprite_name=None, color="#3c405a"),
+        button("MainMenu", GM + ".toMainMenu", (0.5, 0.5), (0, -160), (320, 84), text="MAIN MENU",
+               sprite_name=None, color="#3c405a"),
+    ])
+    hud = screen_canvas("HUD", [
+        obj("Health", [rect((0, 1), (24, -24), (200, 84), pivot=(0, 1))], [
+            label("Caption", "HEALTH", (0, 1), (0, 0), (200, 34), font=26, color="#c8a040", pivot=(0, 1),
+                  align="left"),
+            label("Value", "", (0, 0), (0, 0), (200, 50), font=44, color="#ff6a6a", pivot=(0, 0), align="left"),
+        ]),
+        selection("Archer", "archer", 240, True),
+        selection("Mage", "mage", 336, False),
+        selection("Warrior", "warrior", 432, False),
+        # The sign: child 0 holds the wave, hero and best-wave texts.
+        obj("Sign", [rect((0.5, 1), (150, -24), (520, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a122680")], [
+            obj("Texts", [rect((0.5, 0.5), (0, 0), (560, 56))], [
+                label("Wave", "WAVE: 1", (0, 0.5), (12, 0), (150, 44), font=26, pivot=(0, 0.5), align="left"),
+                label("Hero", "HERO: Archer", (0.5, 0.5), (0, 0), (200, 44), font=26),
+                label("Best", "BEST: 0 WAVE", (1, 0.5), (-12, 0), (170, 44), font=26, pivot=(1, 0.5), align="right"),
+            ]),
+        ]),
+        button("Pause", GM + ".activeMenuRestartAndMainMenuGame", (1, 1), (-24, -24), (84, 84),
+               icon="icon_pause", pivot=(1, 1)),
+        button("Sound", GM + ".cancelAndResumeSound", (1, 1), (-120, -24), (84, 84), icon="icon_sound",
+               pivot=(1, 1)),
+        # The renderer draws the stick's base and its moving knob.
+        obj("Joystick", [rect((0, 0), (36, 36), (200, 200), pivot=(0, 0)), comp("Joystick", radius=80, deadZone=0.1)]),
+        # The gauge is the fill image on the button itself; a tap runs Attack, a held press the
+        # hold-repeat (pointer down and up reach playerAttack).
+        obj("AttackButton", [rect((1, 0), (-40, 40), (180, 180), pivot=(1, 0)),
+                             comp("FillImage", sprite="attack_gauge", fillAmount=0, fillMethod="radial"),
+                             comp("playerAttack", arrowObj="Arrow", magicDefObj="Bolt"),
+                             comp("Button", onClick="/HUD/AttackButton.Attack")], [
+            image("Face", "button_attack", (0.5, 0.5), (0, 0), (140, 140)),
+        ]),
+        # Last, so its panels draw over everything else; all inactive at start.
+        obj("WaveMenu", [rect((0.5, 0.5), (0, 0), (1280, 720))], [game_over, banner, pause], active=False),
+    ])
+
+    templates = [health_bar_template()] + [enemy_template(k) for k in ("boy", "girl", "frightened", "punk")]
+    templates += [hero_template(n, s) for n, s in heroes]
+    templates += [
+        projectile_template("Arrow", "arrow", T["arrowMass"], (5, 1), (20 * TEXEL, 7 * TEXEL)),
+        projectile_template("Bolt", "mage_bolt", T["boltMass"], (4, 4), (16 * TEXEL, 16 * TEXEL)),
+    ]
+    objects = [managers, camera()] + world + [obj("Scenery", [], art), hud]
+    return {"templates": templates, "objects": objects}
+
+
+# ------------------------------------------------------------------ output
+
+def dump(value, indent=0):
+    """JSON with one component or leaf object a line, so diffs of a scene stay readable."""
+    pad = "  " * indent
+    if isinstance(value, dict):
+        one_line = json.dumps(value, separators=(", ", ": "))
+        if "type" in value or ("name" in value and not value.get("children") and len(one_line) <= 175):
+            return one_line
+        items = []
+        for k, v in value.items():
+            if k in ("components",):
+                inner = ",\n".join(pad + "    " + json.dumps(c, separators=(", ", ": ")) for c in v)
+                items.append(f'{pad}  "{k}": [\n{inner}\n{pad}  ]')
+            elif isinstance(v, list) and v and isinstance(v[0], dict):
+                inner = ",\n".join(pad + "    " + dump(c, indent + 2) for c in v)
+                items.append(f'{pad}  "{k}": [\n{inner}\n{pad}  ]')
+            else:
+                items.append(f'{pad}  "{k}": ' + json.dumps(v, separators=(", ", ": ")))
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    return json.dumps(value)
+
+
+def write(name, scene):
+    text = dump(scene) + "\n"
+    json.loads(text)  # the writer must produce valid JSON
+    with open(os.path.join(HERE, name), "w") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    write("menu.json", menu_scene())
+    write("game.json", game_scene())

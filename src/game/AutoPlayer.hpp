@@ -1,0 +1,55 @@
+#pragma once
+// The built-in player of headless runs (`gravewatch sim --autoplay`): in the menu it starts a
+// game; in the game it picks its hero by tapping that hero's selection object, walks toward the
+// living enemy nearest the tomb stone, climbs or descends with the vertical axis while a stair
+// zone holds the hero, and attacks (archer and mage hold the attack button down for the
+// hold-repeat, the warrior presses Attack whenever the gauge is empty and an enemy is in reach).
+// It reads only the scene and game time, never a clock, so a seeded run stays reproducible.
+
+#include "hero/classCharacter.hpp"
+#include "hero/playerAttack.hpp"
+#include "platform/app/headless/headless_runner.hpp"
+#include "platform/core/handle.hpp"
+#include "platform/core/ref.hpp"
+
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Engine;
+class SceneObject;
+
+class AutoPlayer final : public InputSource {
+public:
+    explicit AutoPlayer(classCharacter hero);
+    /// "archer", "mage" or "warrior" (any case) into `out`; false for any other name.
+    static bool parseClass(const std::string& name, classCharacter& out);
+
+    /// Appends this frame's actions: only what changes (an axis), or a press, tap or command.
+    void decide(Engine& engine, long frame, std::vector<InputAction>& out) override;
+
+private:
+    /// Looks up the objects a game scene offers the bot (once per scene).
+    void learnScene(Engine& engine);
+    /// The living, visible enemy with the least way left to the tomb stone, or null.
+    SceneObject* threat(Engine& engine) const;
+    /// x of the centre of the stair zone nearest the hero that leads up from its level, if any.
+    bool zoneUp(Engine& engine, float feet, float x, float& zoneX) const;
+    void axis(const char* name, float value, float& last, std::vector<InputAction>& out);
+
+    classCharacter hero_;
+    Handle scene_;             // the controller of the game scene learnt (new scene: learn again)
+    Handle menu_;              // the menu's game manager already asked to start a game
+    std::string selection_;    // path of this hero's selection object
+    std::string attackButton_; // path of the attack button
+    Ref<playerAttack> attack_;
+    struct Zone {
+        float left, right, bottom, top;
+    };
+    std::vector<Zone> zones_;   // the stair zones ("Steps"), world boxes
+    float swapDueAt_ = -1;     // game time before which a requested swap is still pending
+    float horizontal_ = 0, vertical_ = 0; // axes as last sent
+};
+
+} // namespace gw
