@@ -3,6 +3,7 @@
 
 // Mounts the store folder on IndexedDB, loads it, then opens the game.
 Module['gwMain'] = function () {
+  Module['gwMainAt'] = performance.now(); // wasm compiled, data file loaded
   FS.mkdir('/persist');
   FS.mount(IDBFS, {}, '/persist');
   FS.syncfs(true, function (err) {
@@ -14,6 +15,7 @@ Module['gwMain'] = function () {
       for (var i = 0; i < sets.length; i++) ccall('gw_web_override', 'number', ['string'], [sets[i]]);
     };
     if (scene === null) override();
+    Module['gwStartAt'] = performance.now(); // store read: the game opens now
     var code = _gw_web_start();
     if (code === 0 && scene !== null) {
       override();

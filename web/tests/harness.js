@@ -83,6 +83,13 @@ async function openGame(page, url, timeout = 60000) {
   return started.ms;
 }
 
+/// Where the time to the first frame went, in ms from navigation: wasm and data ready, store read,
+/// first frame drawn.
+function startTimes(page) {
+  return page.evaluate(() => ({ ready: Math.round(Module.gwMainAt), storeRead: Math.round(Module.gwStartAt),
+    firstFrame: Math.round(Module.gwFirstFrameAt) }));
+}
+
 /// The game's answer to `question` (see gw_web_query).
 function query(page, question) {
   return page.evaluate((q) => gravewatch.query(q), question);
@@ -127,4 +134,4 @@ function record(figures) {
   fs.writeFileSync(file, JSON.stringify({ ...all, ...figures }, null, 2) + '\n');
 }
 
-module.exports = { SITE, OUT, PHONE, serveSite, launch, phone, openGame, query, until, centreOf, touch, tap, record };
+module.exports = { SITE, OUT, PHONE, serveSite, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };

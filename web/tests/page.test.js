@@ -15,7 +15,7 @@ test('fills the phone screen at its pixel ratio and follows a turn', async () =>
   const context = await h.phone(browser);
   const page = await context.newPage();
   const firstFrameMs = await h.openGame(page, server.url);
-  h.record({ firstFrameMs: Math.round(firstFrameMs) });
+  h.record({ firstFrameMs: Math.round(firstFrameMs), startTimesMs: await h.startTimes(page) });
 
   const { PHONE } = h;
   await h.until(page, 'state', (s) => s.screen[0] === PHONE.width * PHONE.scale && s.screen[1] === PHONE.height * PHONE.scale,
