@@ -92,18 +92,29 @@ compile_all() {
 
 ready() { [ -f "$DEPS/$1.stamp" ] && [ "$(cat "$DEPS/$1.stamp")" = "$2" ]; }
 
-# ---- SDL2: the emscripten subset from its file list, configured by the shipped header ----
-build_sdl2() {
-  set -- $(source_of libsdl2-dev)
-  ready sdl2 "$1 $2" && return 0
+# needs NAME DEV_PACKAGE: false when NAME is built for the installed version already; otherwise
+# unpacks the source package and sets $s (its tree), $version and $stamp (what built records).
+needs() {
+  name=$1
+  pkg=$(source_of "$2") || exit 1
+  set -- $pkg
+  version=$2 stamp="$1 $2"
+  ready "$name" "$stamp" && return 1
   fetch "$1" "$2"
   s="$SRC/$1-$2"
-  echo "build-deps: SDL2 $2 for wasm"
+}
+built() { echo "$stamp" >"$DEPS/$1.stamp"; }
+
+# ---- SDL2: the emscripten subset from its file list, configured by the shipped header ----
+# (no threads, haptics, HID or sensors in that header: their dummy or generic back ends only)
+build_sdl2() {
+  needs sdl2 libsdl2-dev || return 0
+  echo "build-deps: SDL2 $version for wasm"
   files=$(cd "$s" && ls src/*.c src/atomic/*.c src/audio/*.c src/audio/emscripten/*.c \
     src/audio/disk/*.c src/audio/dummy/*.c src/cpuinfo/*.c src/dynapi/*.c src/events/*.c \
     src/file/*.c src/filesystem/emscripten/*.c src/haptic/*.c src/haptic/dummy/*.c \
-    src/hidapi/*.c src/joystick/*.c src/joystick/emscripten/*.c src/joystick/virtual/*.c \
-    src/joystick/hidapi/*.c src/loadso/dlopen/*.c src/locale/*.c src/locale/emscripten/*.c \
+    src/joystick/*.c src/joystick/emscripten/*.c src/joystick/virtual/*.c \
+    src/loadso/dlopen/*.c src/locale/*.c src/locale/emscripten/*.c \
     src/misc/*.c src/misc/emscripten/*.c src/power/*.c src/power/emscripten/*.c \
     src/render/*.c src/render/opengles2/*.c src/render/software/*.c src/sensor/*.c \
     src/sensor/dummy/*.c src/stdlib/*.c src/thread/*.c src/thread/generic/*.c \
@@ -118,16 +129,15 @@ build_sdl2() {
     -DUSING_GENERATED_CONFIG_H -Wno-unused-command-line-argument -- $files
   rm -rf "$DEPS/include/SDL2" && mkdir -p "$DEPS/include/SDL2"
   cp "$OUT"/obj/sdl2-include/*.h "$DEPS/include/SDL2/"
-  echo "$1 $2" >"$DEPS/sdl2.stamp"
+  built sdl2
+  # SDL2_mixer is built against these headers and keeps its own beside them: build it again.
+  rm -f "$DEPS/sdl2_mixer.stamp"
 }
 
 # ---- SDL2_mixer: the mixer with WAV only; the game hands it PCM it synthesised itself ----
 build_mixer() {
-  set -- $(source_of libsdl2-mixer-dev)
-  ready sdl2_mixer "$1 $2" && return 0
-  fetch "$1" "$2"
-  s="$SRC/$1-$2"
-  echo "build-deps: SDL2_mixer $2 for wasm (no codecs)"
+  needs sdl2_mixer libsdl2-mixer-dev || return 0
+  echo "build-deps: SDL2_mixer $version for wasm (no codecs)"
   src=$s/src
   [ -d "$src" ] || src=$s
   files=$(ls "$src"/effect_position.c "$src"/effect_stereoreverse.c "$src"/effects_internal.c \
@@ -139,21 +149,18 @@ build_mixer() {
   compile_all "$DEPS/lib/libSDL2_mixer.a" -O2 -I"$DEPS/include/SDL2" -I"$inc" -I"$src" -I"$src/codecs" \
     -DMUSIC_WAV -- $files
   cp "$inc/SDL_mixer.h" "$DEPS/include/SDL2/"
-  echo "$1 $2" >"$DEPS/sdl2_mixer.stamp"
+  built sdl2_mixer
 }
 
 # ---- Box2D: every source file of the library ----
 build_box2d() {
-  set -- $(source_of libbox2d-dev)
-  ready box2d "$1 $2" && return 0
-  fetch "$1" "$2"
-  s="$SRC/$1-$2"
-  echo "build-deps: Box2D $2 for wasm"
+  needs box2d libbox2d-dev || return 0
+  echo "build-deps: Box2D $version for wasm"
   files=$(find "$s/src" -name '*.cpp' | sort)
   # shellcheck disable=SC2086
   compile_all "$DEPS/lib/libbox2d.a" -O2 -std=c++11 -I"$s/include" -I"$s/src" -- $files
   rm -rf "$DEPS/include/box2d" && cp -r "$s/include/box2d" "$DEPS/include/box2d"
-  echo "$1 $2" >"$DEPS/box2d.stamp"
+  built box2d
 }
 
 # ---- stb: the implementations Debian's libstb carries, compiled from the installed headers ----
