@@ -13,20 +13,26 @@ BareSensorWorld::BareSensorWorld(float wrapBelow, float wrapBy)
 }
 
 void BareSensorWorld::add(b2Vec2 at, float hx, float hy, float speed) {
+    addEnemy(at, b2Vec2(hx, hy), b2Vec2(0, 0));
+    speeds_.resize(bodies_.size());
+    speeds_.back() = speed;
+}
+
+void BareSensorWorld::addEnemy(b2Vec2 at, b2Vec2 half, b2Vec2 offset) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
     def.gravityScale = 0;
+    def.fixedRotation = true;
     def.position = at;
     b2Body* b = world_.CreateBody(&def);
     b2PolygonShape box;
-    box.SetAsBox(hx, hy);
+    box.SetAsBox(half.x, half.y, offset, 0);
     b2FixtureDef fd;
     fd.shape = &box;
     fd.density = 1;
     fd.isSensor = true;
     b->CreateFixture(&fd);
     bodies_.push_back(b);
-    speeds_.push_back(speed);
 }
 
 void BareSensorWorld::addStatic(b2Vec2 at, float hx, float hy, bool sensor) {
@@ -42,29 +48,42 @@ void BareSensorWorld::addStatic(b2Vec2 at, float hx, float hy, bool sensor) {
     b->CreateFixture(&fd);
 }
 
-void BareSensorWorld::frameAt(const std::vector<b2Vec2>& positions, double dt) {
-    for (std::size_t i = 0; i < bodies_.size() && i < positions.size(); ++i) bodies_[i]->SetTransform(positions[i], 0);
-    steps(dt);
+void BareSensorWorld::place(const std::vector<Placement>& placements) {
+    for (std::size_t i = 0; i < bodies_.size() && i < placements.size(); ++i) {
+        b2Body* b = bodies_[i];
+        if (!b) continue;
+        const Placement& p = placements[i];
+        if (!p.live) {
+            world_.DestroyBody(b);
+            bodies_[i] = nullptr;
+            continue;
+        }
+        if (p.at != b->GetPosition()) b->SetTransform(p.at, 0);
+        b->SetLinearVelocity(p.velocity);
+    }
 }
 
 void BareSensorWorld::frame(double dt) {
     const float step = static_cast<float>(dt);
-    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+    for (std::size_t i = 0; i < bodies_.size() && i < speeds_.size(); ++i) {
         b2Vec2 p = bodies_[i]->GetPosition();
         p.x -= speeds_[i] * step;
         if (p.x < wrapBelow_) p.x += wrapBy_;
         bodies_[i]->SetTransform(p, 0);
     }
-    steps(dt);
-}
-
-void BareSensorWorld::steps(double dt) {
     accumulator_ += dt;
+    int due = 0;
     constexpr double kStep = 0.02;
     while (accumulator_ + 1e-7 >= kStep) {
         accumulator_ -= kStep;
-        world_.Step(static_cast<float>(kStep), 8, 3);
+        ++due;
     }
+    steps(due);
+}
+
+void BareSensorWorld::steps(int count) {
+    constexpr float kStep = 0.02f; // the engine's fixed step
+    for (int i = 0; i < count; ++i) world_.Step(kStep, 8, 3);
 }
 
 } // namespace gwbench

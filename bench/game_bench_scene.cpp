@@ -64,11 +64,11 @@ void GameBenchScene::spawn(int n, int first) {
 }
 
 void GameBenchScene::settle() {
-    for (int i = 0; i < 150; ++i) { frame(); wrap(); } // start delays are at most 2 s
+    for (int i = 0; i < kSettleFrames; ++i) { frame(); wrap(); }
 }
 
-gw::SceneObject& GameBenchScene::enemy(std::size_t i) const {
-    return *static_cast<gw::SceneObject*>(gw::EngineObject::lookup(enemies[i]));
+gw::SceneObject* GameBenchScene::liveEnemy(std::size_t i) const {
+    return static_cast<gw::SceneObject*>(gw::EngineObject::lookup(enemies[i]));
 }
 
 void GameBenchScene::wrap() {

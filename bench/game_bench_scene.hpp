@@ -19,6 +19,7 @@ class GameBenchScene {
 public:
     static constexpr double kFrame = 1.0 / 60;
     static constexpr float kWrapBelow = -60, kWrapBy = 240;
+    static constexpr int kSettleFrames = 150; // past every start delay (at most 2 s)
 
     /// Loads the game scene; without `waves` the wave director is removed, so only the enemies
     /// placed by spawn() walk.
@@ -38,7 +39,8 @@ public:
     void destroyAll();
 
     std::size_t enemyCount() const { return enemies.size(); }
-    gw::SceneObject& enemy(std::size_t i) const;
+    /// Enemy `i`, or null once the game destroyed it (below the world's lower bound, at the stone).
+    gw::SceneObject* liveEnemy(std::size_t i) const;
 
     gw::Engine engine;
     std::vector<gw::Handle> enemies;

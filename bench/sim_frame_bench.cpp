@@ -13,6 +13,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace gwbench {
@@ -21,8 +22,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-/// The scene's bodies and shapes on Box2D alone: every static box of the scene where it stands,
-/// and each enemy's box where the engine's enemy stands.
+using Placement = BareSensorWorld::Placement;
+
+/// The scene's bodies and shapes on Box2D alone: every lone static box of the scene where it
+/// stands, and each enemy's body and box where the engine's enemy stands.
 void addSceneOf(GameBenchScene& game, BareSensorWorld& bare) {
     game.engine.scene().forEachObject([&](gw::SceneObject& o) {
         const auto* box = o.getComponent<gw::BoxShape2D>();
@@ -32,49 +35,63 @@ void addSceneOf(GameBenchScene& game, BareSensorWorld& bare) {
                        box->isTrigger());
     });
     for (std::size_t i = 0; i < game.enemyCount(); ++i) {
-        const gw::SceneObject& e = game.enemy(i);
-        const auto* box = e.getComponent<gw::BoxShape2D>();
-        const gw::Vec2 half = box ? gw::Vec2{box->size().x / 2, box->size().y / 2} : gw::Vec2{0.5f, 1.0f};
+        const gw::SceneObject& e = *game.liveEnemy(i);
+        const auto& box = *e.getComponent<gw::BoxShape2D>();
         const gw::Vec3 p = e.position();
-        bare.add(b2Vec2(p.x, p.y), half.x, half.y, GameBenchScene::speedOf(static_cast<int>(i)));
+        bare.addEnemy(b2Vec2(p.x, p.y), b2Vec2(box.size().x / 2, box.size().y / 2), b2Vec2(box.offset().x, box.offset().y));
     }
 }
 
-/// Where the engine's enemies stand now.
-void positionsOf(const GameBenchScene& game, std::vector<b2Vec2>& out) {
+/// Where the engine's enemies stand now, how fast their bodies move, and which are gone.
+void placementsOf(const GameBenchScene& game, std::vector<Placement>& out) {
     out.resize(game.enemyCount());
     for (std::size_t i = 0; i < game.enemyCount(); ++i) {
-        const gw::Vec3 p = game.enemy(i).position();
-        out[i] = b2Vec2(p.x, p.y);
+        const gw::SceneObject* e = game.liveEnemy(i);
+        out[i].live = e != nullptr;
+        if (!e) continue;
+        const gw::Vec3 p = e->position();
+        const gw::Vec2 v = e->getComponent<gw::Body2D>()->velocity();
+        out[i].at = b2Vec2(p.x, p.y);
+        out[i].velocity = b2Vec2(v.x, v.y);
     }
 }
 
 void BM_SimFrameVsBareBox2D(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    // The bare world is built with the game and runs in lockstep from the first frame, so both
+    // worlds have the same history: a Box2D world freshly filled keeps its contacts in memory
+    // order and steps up to three times as fast as one that has seen pairs come and go.
     GameBenchScene game(false);
     game.spawn(n);
-    game.settle();
-    BareSensorWorld bare(GameBenchScene::kWrapBelow, GameBenchScene::kWrapBy);
+    BareSensorWorld bare;
     addSceneOf(game, bare);
-    std::vector<b2Vec2> positions;
-    positionsOf(game, positions);
-    for (int i = 0; i < 60; ++i) bare.frameAt(positions, GameBenchScene::kFrame);
+    std::vector<Placement> placements;
+    placementsOf(game, placements);
     double oursSeconds = 0, bareSeconds = 0;
-    const long bareBegins = bare.begins();
-    for (auto _ : state) {
+    // One frame of each: the bare world gets the placements the game's steps start from (the
+    // previous frame's, wrapped) and steps exactly as often as the game's world did.
+    auto frame = [&] {
+        const std::uint64_t stepsBefore = game.engine.physics().stepCount();
         const auto t0 = Clock::now();
         game.frame();
         const auto t1 = Clock::now();
-        state.PauseTiming();
-        positionsOf(game, positions); // the bare world moves exactly as the game's enemies did
-        state.ResumeTiming();
+        bare.place(placements);
+        bare.steps(static_cast<int>(game.engine.physics().stepCount() - stepsBefore));
         const auto t2 = Clock::now();
-        bare.frameAt(positions, GameBenchScene::kFrame);
-        const auto t3 = Clock::now();
         oursSeconds += seconds(t1 - t0);
-        bareSeconds += seconds(t3 - t2);
-        state.PauseTiming();
+        bareSeconds += seconds(t2 - t1);
+    };
+    auto between = [&] {
         game.wrap();
+        placementsOf(game, placements);
+    };
+    for (int i = 0; i < GameBenchScene::kSettleFrames; ++i) { frame(); between(); }
+    oursSeconds = bareSeconds = 0;
+    const long bareBegins = bare.begins();
+    for (auto _ : state) {
+        frame();
+        state.PauseTiming();
+        between();
         state.ResumeTiming();
     }
     const double perEnemyFrame = 1e9 / (static_cast<double>(state.iterations()) * n);
@@ -83,9 +100,14 @@ void BM_SimFrameVsBareBox2D(benchmark::State& state) {
     state.counters["ratio"] = oursSeconds / bareSeconds;
     state.counters["box2d_begins_per_frame"] =
         static_cast<double>(bare.begins() - bareBegins) / static_cast<double>(state.iterations());
+    state.counters["game_contacts"] = static_cast<double>(game.engine.physics().contactCount());
+    state.counters["box2d_contacts"] = static_cast<double>(bare.contactCount());
     state.counters["live_objects"] = static_cast<double>(game.engine.scene().liveObjectCount());
 }
-BENCHMARK(BM_SimFrameVsBareBox2D)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SimFrameVsBareBox2D)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Fixed frames at 10,000: one set-up (the lockstep settle takes a minute), and 30 frames are 25
+// steps, enough for a steady figure.
+BENCHMARK(BM_SimFrameVsBareBox2D)->Arg(10000)->Iterations(30)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 /// The game frame alone with N enemies (for profiling).
 void BM_SimFrame(benchmark::State& state) {

@@ -107,6 +107,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
     std::vector<ContactEvent> stays;
     std::size_t touching = 0; // trigger pairs touching after the last step
+    std::uint64_t steps = 0;
     std::uint32_t nextIncarnation = 1;
     Handle settings;
     bool hasLowerBound = false;
@@ -307,6 +308,7 @@ void PhysicsWorld::step(float dt) {
     m.earlyEnds.insert(m.earlyEnds.end(), m.ends.begin(), m.ends.end());
     m.ends.clear();
     m.world.Step(dt, kVelocityIterations, kPositionIterations);
+    ++m.steps;
 }
 
 void PhysicsWorld::dispatchContacts() {
@@ -389,6 +391,10 @@ Vec2 PhysicsWorld::gravity() const {
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
 std::size_t PhysicsWorld::touchingTriggerCount() const { return impl_->touching; }
+
+std::size_t PhysicsWorld::contactCount() const { return static_cast<std::size_t>(impl_->world.GetContactCount()); }
+
+std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
 void PhysicsWorld::addBody(Body2D& b) {
     Impl& m = *impl_;

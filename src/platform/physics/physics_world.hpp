@@ -6,6 +6,7 @@
 #include "platform/core/math.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace gw {
@@ -40,6 +41,10 @@ public:
     std::size_t bodyCount() const;
     /// Trigger pairs touching after the last step.
     std::size_t touchingTriggerCount() const;
+    /// Pairs Box2D keeps now (fattened boxes overlapping, touching or not): its per-step work.
+    std::size_t contactCount() const;
+    /// Fixed steps taken since the world was made (a baseline world can step in lockstep).
+    std::uint64_t stepCount() const;
 
     // Engine-side: the physics components call these as their objects enter and leave the live
     // hierarchy. Removal ends the contacts of what is removed (the partners get their contact end).
