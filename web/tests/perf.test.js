@@ -13,10 +13,10 @@ let browser;
 before(async () => { server = await h.serveSite(); browser = await h.launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-// The game scene straight away, a group of enemies every 0.25 s instead of every few seconds, and
+// The game scene straight away, a group of enemies every 0.15 s instead of every few seconds, and
 // health enough that the game never ends while they stream down the stairs.
 const STRESS = ['/Managers/GameManager.GameManager.PlayerHealth=1000000',
-  '/Managers/spawnEnemys.spawnEnemys.TimerInWaveProcess=0.25'];
+  '/Managers/spawnEnemys.spawnEnemys.TimerInWaveProcess=0.15'];
 
 test('frame time with 100 enemies', async () => {
   const context = await h.phone(browser);
