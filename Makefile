@@ -78,3 +78,22 @@ fuzz: fuzz-build
 
 clean:
 	rm -rf $(BUILD) build-bench build-asan build-fuzz
+
+# The WebAssembly build for phone browsers (tools/web/, web/; output in build-web/).
+WEB_OUT ?= build-web
+WEB_PORT ?= 8080
+
+.PHONY: web web-node serve-web test-web
+
+web:
+	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/build.sh page
+
+web-node:
+	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/build.sh node
+
+serve-web: web
+	@echo "serving $(WEB_OUT)/site on http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)/site
+
+test-web: build
+	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/test.sh $(BUILD)/gravewatch

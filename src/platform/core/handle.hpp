@@ -2,6 +2,7 @@
 // Handles: an index and a generation into one process-wide table, so a reference to something
 // destroyed is detected instead of dereferenced (also across scene loads and engine instances).
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gw {

@@ -1,0 +1,23 @@
+# The WebAssembly build: Debian's emscripten toolchain plus find modules that hand the
+# top-level CMakeLists the libraries built by tools/web/build-deps.sh (GW_WEB_DEPS), so the
+# native build description is used unchanged.
+#
+#   cmake -S . -B build-web/wasm -DCMAKE_TOOLCHAIN_FILE=cmake/web/toolchain.cmake -DGW_WEB_DEPS=build-web/deps
+#
+# The targets' own link flags (node or browser) are in web.cmake.
+
+if(NOT DEFINED EMSCRIPTEN_ROOT_PATH)
+  set(EMSCRIPTEN_ROOT_PATH /usr/share/emscripten)
+endif()
+include(${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake)
+
+set(GW_WEB_DEPS "${CMAKE_CURRENT_LIST_DIR}/../../build-web/deps" CACHE PATH "wasm libraries from tools/web/build-deps.sh")
+get_filename_component(GW_WEB_DEPS "${GW_WEB_DEPS}" ABSOLUTE)
+list(PREPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/modules")
+# pkg_check_modules(sdl2 SDL2_mixer stb) reads the .pc files written next to the wasm libraries.
+set(ENV{PKG_CONFIG_LIBDIR} "${GW_WEB_DEPS}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# libc++ 13 ships only <experimental/coroutine> (clang 14 calls it deprecated; it is all there is).
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -Wno-deprecated-experimental-coroutine")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")

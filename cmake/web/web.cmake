@@ -1,0 +1,47 @@
+# The emscripten targets, included by the top-level CMakeLists after the native description, in
+# one build folder so that they share the compiled core:
+#   gravewatch, gravewatch_tests   for node: `gravewatch sim` and the unit tests, host files
+#   gravewatch_web                 the browser page (needs the windowed driver)
+# The page around gravewatch_web (index.html, boot.js, manifest, icons, service worker) is put
+# together by tools/web/build.sh.
+
+# Whole host file system (scenes, traces, the store) and a synchronous start under node.
+foreach(target gravewatch gravewatch_tests)
+  if(TARGET ${target})
+    target_link_options(${target} PRIVATE -sNODERAWFS=1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  endif()
+endforeach()
+
+if(NOT TARGET gravewatch_window)
+  message(STATUS "web: no windowed driver in this tree, so no browser page")
+  return()
+endif()
+
+set(GW_WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FILEPATH "font put into the page's data file")
+if(NOT EXISTS "${GW_WEB_FONT}")
+  message(FATAL_ERROR "${GW_WEB_FONT}: not found (Debian package fonts-dejavu-core)")
+endif()
+
+add_executable(gravewatch_web ${CMAKE_SOURCE_DIR}/web/src/web_main.cpp)
+target_link_libraries(gravewatch_web PRIVATE gravewatch_window)
+set_target_properties(gravewatch_web PROPERTIES OUTPUT_NAME gravewatch
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
+
+file(GLOB_RECURSE GW_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.json
+  ${CMAKE_SOURCE_DIR}/assets/*.sprite ${CMAKE_SOURCE_DIR}/assets/*.sound)
+set(GW_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/src/web_glue.js)
+set_property(TARGET gravewatch_web APPEND PROPERTY LINK_DEPENDS ${GW_WEB_DATA} ${GW_WEB_GLUE} ${GW_WEB_FONT})
+# SDL2's audio and callbacks need these JS library functions; given through a file, since a '$'
+# on the link line does not survive the generated makefiles.
+file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.json "[\"\$autoResumeAudioContext\", \"\$dynCall\"]\n")
+target_link_options(gravewatch_web PRIVATE
+  "SHELL:-sENVIRONMENT=web"
+  "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json"
+  "SHELL:-sEXPORTED_RUNTIME_METHODS=['ccall']"
+  "SHELL:-sINITIAL_MEMORY=33554432"
+  -lidbfs.js
+  "SHELL:--pre-js ${GW_WEB_GLUE}"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
+  "SHELL:--preload-file ${GW_WEB_FONT}@/game/fonts/DejaVuSans.ttf"
+  "SHELL:--exclude-file *.md")

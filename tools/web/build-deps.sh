@@ -1,0 +1,211 @@
+#!/bin/sh
+# Builds SDL2, SDL2_mixer and Box2D as WebAssembly static libraries from Debian's own source
+# packages, at the versions of the installed -dev packages the native build uses.
+#
+# The sources come through `apt-get source` with a private apt configuration kept in
+# $OUT/apt (its own deb-src list, state and cache), so the system's apt setup is never touched.
+# Built libraries and headers are cached in $OUT/deps; a re-run with the same versions does nothing.
+#
+# usage: tools/web/build-deps.sh [OUT]     (OUT defaults to build-web)
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT=${1:-$ROOT/build-web}
+case $OUT in /*) ;; *) OUT=$ROOT/$OUT ;; esac
+APT=$OUT/apt
+SRC=$OUT/src
+DEPS=$OUT/deps
+JOBS=${JOBS:-$(nproc)}
+# emscripten's optimising passes are node scripts that need Debian's node modules (acorn).
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+mkdir -p "$APT/sources.list.d" "$APT/state/lists/partial" "$APT/cache/archives/partial" "$SRC" \
+  "$DEPS/lib" "$DEPS/include"
+
+# source-package version-of-installed-dev-package, e.g. "libsdl2 2.26.5+dfsg-1"
+source_of() {
+  dpkg-query -W -f='${source:Package} ${source:Version}' "$1" 2>/dev/null || {
+    echo "build-deps: $1 is not installed (run make deps first)" >&2
+    exit 1
+  }
+}
+
+# The system's binary package sources, turned into the matching deb-src entries.
+write_source_list() {
+  : >"$APT/sources.list"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$APT/sources.list"
+  fi
+  for f in /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$APT/sources.list"
+  done
+  rm -f "$APT"/sources.list.d/*.sources
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # deb822: every stanza that lists "deb" also gets "deb-src" (other fields kept as they are).
+    sed 's/^Types:.*$/Types: deb-src/' "$f" >"$APT/sources.list.d/$(basename "$f")"
+  done
+}
+
+apt_private() {
+  apt-get -q -o Dir::Etc::SourceList="$APT/sources.list" -o Dir::Etc::SourceParts="$APT/sources.list.d" \
+    -o Dir::State="$APT/state" -o Dir::Cache="$APT/cache" "$@"
+}
+
+# fetch SOURCE VERSION: unpacks Debian's source package into $SRC/SOURCE-VERSION once.
+fetch() {
+  dir="$SRC/$1-$2"
+  [ -f "$dir/.unpacked" ] && return 0
+  if [ ! -f "$APT/state/.updated" ]; then
+    write_source_list
+    apt_private update >"$APT/update.log" 2>&1 || { cat "$APT/update.log" >&2; exit 1; }
+    touch "$APT/state/.updated"
+  fi
+  rm -rf "$dir.tmp" && mkdir -p "$dir.tmp"
+  (cd "$dir.tmp" && apt_private source "$1=$2" >"../$1-$2.log" 2>&1) || {
+    cat "$SRC/$1-$2.log" >&2
+    echo "build-deps: apt-get source $1=$2 failed" >&2
+    exit 1
+  }
+  unpacked=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  rm -rf "$dir" && mv "$unpacked" "$dir" && rm -rf "$dir.tmp"
+  touch "$dir/.unpacked"
+}
+
+# compile_all OUTLIB FLAGS... -- FILES...: emcc every file (in parallel), archive into OUTLIB.
+compile_all() {
+  lib=$1; shift
+  flags=""
+  while [ "$1" != "--" ]; do flags="$flags $1"; shift; done
+  shift
+  objdir="$OUT/obj/$(basename "$lib" .a)"
+  rm -rf "$objdir" && mkdir -p "$objdir"
+  n=0
+  for f in "$@"; do
+    n=$((n + 1))
+    printf '%s\n%s\n' "$f" "$objdir/$n-$(basename "$f").o"
+  done | xargs -d '\n' -n 2 -P "$JOBS" sh -c 'emcc '"$flags"' -c "$0" -o "$1" || exit 255'
+  rm -f "$lib"
+  emar rcs "$lib" "$objdir"/*.o
+}
+
+ready() { [ -f "$DEPS/$1.stamp" ] && [ "$(cat "$DEPS/$1.stamp")" = "$2" ]; }
+
+# needs NAME DEV_PACKAGE: false when NAME is built for the installed version already; otherwise
+# unpacks the source package and sets $s (its tree), $version and $stamp (what built records).
+needs() {
+  name=$1
+  pkg=$(source_of "$2") || exit 1
+  set -- $pkg
+  version=$2 stamp="$1 $2"
+  ready "$name" "$stamp" && return 1
+  fetch "$1" "$2"
+  s="$SRC/$1-$2"
+}
+built() { echo "$stamp" >"$DEPS/$1.stamp"; }
+
+# ---- SDL2: the emscripten subset from its file list, configured by the shipped header ----
+# (no threads, haptics, HID or sensors in that header: their dummy or generic back ends only)
+build_sdl2() {
+  needs sdl2 libsdl2-dev || return 0
+  echo "build-deps: SDL2 $version for wasm"
+  files=$(cd "$s" && ls src/*.c src/atomic/*.c src/audio/*.c src/audio/emscripten/*.c \
+    src/audio/disk/*.c src/audio/dummy/*.c src/cpuinfo/*.c src/dynapi/*.c src/events/*.c \
+    src/file/*.c src/filesystem/emscripten/*.c src/haptic/*.c src/haptic/dummy/*.c \
+    src/joystick/*.c src/joystick/emscripten/*.c src/joystick/virtual/*.c \
+    src/loadso/dlopen/*.c src/locale/*.c src/locale/emscripten/*.c \
+    src/misc/*.c src/misc/emscripten/*.c src/power/*.c src/power/emscripten/*.c \
+    src/render/*.c src/render/opengles2/*.c src/render/software/*.c src/sensor/*.c \
+    src/sensor/dummy/*.c src/stdlib/*.c src/thread/*.c src/thread/generic/*.c \
+    src/timer/*.c src/timer/unix/*.c src/video/*.c src/video/emscripten/*.c \
+    src/video/yuv2rgb/*.c src/libm/*.c 2>/dev/null | sed "s|^|$s/|")
+  # The generic config header of the source tree would pick desktop backends.
+  mkdir -p "$OUT/obj/sdl2-include"
+  cp "$s"/include/*.h "$OUT/obj/sdl2-include/"
+  cp "$s/include/SDL_config_emscripten.h" "$OUT/obj/sdl2-include/SDL_config.h"
+  # shellcheck disable=SC2086
+  compile_all "$DEPS/lib/libSDL2.a" -O2 -I"$OUT/obj/sdl2-include" -I"$s/src" -D__EMSCRIPTEN__ \
+    -DUSING_GENERATED_CONFIG_H -Wno-unused-command-line-argument -- $files
+  rm -rf "$DEPS/include/SDL2" && mkdir -p "$DEPS/include/SDL2"
+  cp "$OUT"/obj/sdl2-include/*.h "$DEPS/include/SDL2/"
+  built sdl2
+  # SDL2_mixer is built against these headers and keeps its own beside them: build it again.
+  rm -f "$DEPS/sdl2_mixer.stamp"
+}
+
+# ---- SDL2_mixer: the mixer with WAV only; the game hands it PCM it synthesised itself ----
+build_mixer() {
+  needs sdl2_mixer libsdl2-mixer-dev || return 0
+  echo "build-deps: SDL2_mixer $version for wasm (no codecs)"
+  src=$s/src
+  [ -d "$src" ] || src=$s
+  files=$(ls "$src"/effect_position.c "$src"/effect_stereoreverse.c "$src"/effects_internal.c \
+    "$src"/mixer.c "$src"/music.c "$src"/utils.c "$src"/codecs/load_aiff.c "$src"/codecs/load_voc.c \
+    "$src"/codecs/music_wav.c "$src"/codecs/mp3utils.c 2>/dev/null)
+  inc=$s/include
+  [ -f "$inc/SDL_mixer.h" ] || inc=$s
+  # shellcheck disable=SC2086
+  compile_all "$DEPS/lib/libSDL2_mixer.a" -O2 -I"$DEPS/include/SDL2" -I"$inc" -I"$src" -I"$src/codecs" \
+    -DMUSIC_WAV -- $files
+  cp "$inc/SDL_mixer.h" "$DEPS/include/SDL2/"
+  built sdl2_mixer
+}
+
+# ---- Box2D: every source file of the library ----
+build_box2d() {
+  needs box2d libbox2d-dev || return 0
+  echo "build-deps: Box2D $version for wasm"
+  files=$(find "$s/src" -name '*.cpp' | sort)
+  # shellcheck disable=SC2086
+  compile_all "$DEPS/lib/libbox2d.a" -O2 -std=c++11 -I"$s/include" -I"$s/src" -- $files
+  rm -rf "$DEPS/include/box2d" && cp -r "$s/include/box2d" "$DEPS/include/box2d"
+  built box2d
+}
+
+# ---- stb: the implementations Debian's libstb carries, compiled from the installed headers ----
+build_stb() {
+  v=$(dpkg-query -W -f='${Version}' libstb-dev)
+  ready stb "$v" && return 0
+  echo "build-deps: stb $v for wasm"
+  mkdir -p "$OUT/obj"
+  printf '%s\n' '#define STB_TRUETYPE_IMPLEMENTATION' '#include <stb_truetype.h>' \
+    '#define STB_IMAGE_WRITE_IMPLEMENTATION' '#include <stb_image_write.h>' >"$OUT/obj/stb_impl.c"
+  compile_all "$DEPS/lib/libstb.a" -O2 -I/usr/include/stb -- "$OUT/obj/stb_impl.c"
+  echo "$v" >"$DEPS/stb.stamp"
+}
+
+# ---- GoogleTest: from the system's /usr/src/googletest, so the unit tests can run under node ----
+build_gtest() {
+  v=$(dpkg-query -W -f='${Version}' libgtest-dev)
+  ready gtest "$v" && return 0
+  echo "build-deps: GoogleTest $v for wasm"
+  g=/usr/src/googletest
+  for lib in gtest:googletest/src/gtest-all.cc gtest_main:googletest/src/gtest_main.cc \
+    gmock:googlemock/src/gmock-all.cc; do
+    compile_all "$DEPS/lib/lib${lib%%:*}.a" -O2 -std=c++20 -fexceptions -I"$g/googletest" \
+      -I"$g/googletest/include" -I"$g/googlemock" -I"$g/googlemock/include" -- "$g/${lib#*:}"
+  done
+  echo "$v" >"$DEPS/gtest.stamp"
+}
+
+# Header-only libraries: the system's own, each seen alone (never all of /usr/include, whose
+# glibc headers would shadow emscripten's), and pkg-config files for the wasm libraries. They name
+# the archives by path: emcc takes -lSDL2 and -lSDL2_mixer for its own downloadable ports.
+link_headers() {
+  for d in nlohmann CLI stb gtest gmock; do ln -sfn "/usr/include/$d" "$DEPS/include/$d"; done
+  mkdir -p "$DEPS/lib/pkgconfig"
+  pc() { printf 'Name: %s\nDescription: %s for wasm\nVersion: %s\nLibs: %s\nCflags: %s\n' "$1" "$1" "$2" "$3" "$4" \
+    >"$DEPS/lib/pkgconfig/$1.pc"; }
+  pc sdl2 "$(dpkg-query -W -f='${Version}' libsdl2-dev | sed 's/+.*//')" "$DEPS/lib/libSDL2.a" "-I$DEPS/include/SDL2 -D_REENTRANT"
+  pc SDL2_mixer "$(dpkg-query -W -f='${Version}' libsdl2-mixer-dev | sed 's/+.*//')" "$DEPS/lib/libSDL2_mixer.a" "-I$DEPS/include/SDL2"
+  pc stb 0.0 "$DEPS/lib/libstb.a" "-I$DEPS/include/stb"
+}
+
+build_sdl2
+build_mixer
+build_box2d
+build_stb
+build_gtest
+link_headers
+echo "build-deps: libraries in $DEPS/lib"

@@ -1,0 +1,53 @@
+#!/bin/sh
+# The WebAssembly builds, all under build-web/ (override with GW_WEB_OUT):
+#   page  the game for the browser, put together in build-web/site (what `make serve-web` serves)
+#   node  `gravewatch sim` and the unit tests as wasm for node (build-web/wasm)
+# Installs what is missing (emscripten, dpkg-dev for apt-get source, the native -dev packages
+# whose versions the wasm libraries follow), then builds the wasm libraries once (build-deps.sh).
+#
+# usage: tools/web/build.sh page|node...
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT=${GW_WEB_OUT:-$ROOT/build-web}
+JOBS=${JOBS:-$(nproc)}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+"$ROOT/tools/install-deps.sh" "$ROOT/tools/packages.txt"
+"$ROOT/tools/install-deps.sh" "$ROOT/tools/web/packages.txt"
+JOBS=$JOBS "$ROOT/tools/web/build-deps.sh" "$OUT"
+
+# One build folder for every wasm target, so they share the compiled core.
+WASM=$OUT/wasm
+cmake -S "$ROOT" -B "$WASM" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web/toolchain.cmake" \
+  -DGW_WEB_DEPS="$OUT/deps" -DCMAKE_BUILD_TYPE=Release >"$OUT/configure.log" 2>&1 || {
+  cat "$OUT/configure.log" >&2
+  exit 1
+}
+
+build_node() {
+  cmake --build "$WASM" -j "$JOBS" --target gravewatch gravewatch_tests
+}
+
+build_page() {
+  cmake --build "$WASM" -j "$JOBS" --target gravewatch_web
+  site=$OUT/site
+  rm -rf "$site.new" && mkdir -p "$site.new/icons"
+  cp "$WASM"/page/gravewatch.js "$WASM"/page/gravewatch.wasm "$WASM"/page/gravewatch.data "$site.new/"
+  cp "$ROOT"/web/index.html "$ROOT"/web/boot.js "$ROOT"/web/manifest.webmanifest "$site.new/"
+  python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"
+  # The offline cache is named after the files it holds: a new build replaces it whole.
+  version=$(cd "$site.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-16)
+  sed "s/@GW_VERSION@/$version/" "$ROOT/web/sw.js" >"$site.new/sw.js"
+  rm -rf "$site" && mv "$site.new" "$site"
+  echo "web: the page is in $site (version $version)"
+}
+
+[ $# -gt 0 ] || set -- page
+for what in "$@"; do
+  case $what in
+    page) build_page ;;
+    node) build_node ;;
+    *) echo "usage: $0 page|node..." >&2; exit 2 ;;
+  esac
+done

@@ -1,0 +1,33 @@
+#!/bin/sh
+# The web build's tests, each bounded in time:
+#   1. native and node runs of the same seeds agree bit for bit (compare-sim.sh)
+#   2. the unit tests compiled to wasm, under node
+#   3. the page in Debian's headless chromium, driven by playwright-core (web/tests)
+#
+# usage: tools/web/test.sh NATIVE_GRAVEWATCH
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+OUT=${GW_WEB_OUT:-$ROOT/build-web}
+NATIVE=${1:?usage: $0 NATIVE_GRAVEWATCH}
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+"$ROOT/tools/install-deps.sh" "$ROOT/tools/web/test-packages.txt"
+command -v npm >/dev/null || { echo "test-web: npm not found (it comes with Node.js)" >&2; exit 1; }
+GW_WEB_OUT=$OUT "$ROOT/tools/web/build.sh" page node
+
+echo "== native and wasm runs of the same seeds"
+timeout 600 "$ROOT/tools/web/compare-sim.sh" "$NATIVE" "$OUT/wasm/gravewatch.js" 300
+
+echo "== unit tests as wasm under node"
+# Not portable to a wasm runtime, so left to the native run: starting the sim as a process,
+# capturing stderr through its file descriptor, and a file size limit (no rlimits under node).
+skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
+(cd "$OUT/wasm" && timeout 600 node gravewatch_tests.js --gtest_brief=1 "--gtest_filter=-$skip")
+
+echo "== the page in headless chromium"
+cd "$ROOT/web/tests"
+npm ci --no-audit --no-fund --loglevel=error
+rm -rf out
+GW_WEB_SITE="$OUT/site" timeout 900 node --test --test-concurrency=1 --test-timeout=300000 ./*.test.js
+echo "test-web: figures in web/tests/out/figures.json, screenshots in web/tests/out/"

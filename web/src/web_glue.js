@@ -1,0 +1,56 @@
+// Runs inside the emscripten module (--pre-js): the persistent store on IndexedDB and the hooks
+// web_main.cpp calls. What the page shows and measures is in boot.js.
+
+// Mounts the store folder on IndexedDB, loads it, then opens the game.
+Module['gwMain'] = function () {
+  Module['gwMainAt'] = performance.now(); // wasm compiled, data file loaded
+  FS.mkdir('/persist');
+  FS.mount(IDBFS, {}, '/persist');
+  FS.syncfs(true, function (err) {
+    if (err) console.warn('gravewatch: the saved best wave could not be read:', err);
+    // Overrides name objects of the scene they are for: with a scene to start in, they wait until
+    // the menu has opened without them.
+    var sets = Module['gwOverrides'] || [], scene = Module['gwScene'];
+    var override = function () {
+      for (var i = 0; i < sets.length; i++) ccall('gw_web_override', 'number', ['string'], [sets[i]]);
+    };
+    if (scene === null) override();
+    Module['gwStartAt'] = performance.now(); // store read: the game opens now
+    var code = _gw_web_start();
+    if (code === 0 && scene !== null) {
+      override();
+      if (!_gw_web_load(scene)) code = 2;
+    }
+    if (code !== 0 && Module['gwFailed']) Module['gwFailed'](code);
+  });
+};
+
+// Writes the store back to IndexedDB after a save; saves that come while one is on the way are
+// folded into one more write after it, so the last one always lands.
+var gwPersistBusy = false, gwPersistAgain = false;
+Module['gwPersisted'] = 0;
+Module['gwPersist'] = function () {
+  if (gwPersistBusy) { gwPersistAgain = true; return; }
+  gwPersistBusy = true;
+  FS.syncfs(false, function (err) {
+    gwPersistBusy = false;
+    if (err) console.warn('gravewatch: the best wave could not be saved:', err);
+    else Module['gwPersisted']++;
+    if (gwPersistAgain) { gwPersistAgain = false; Module['gwPersist'](); }
+  });
+};
+
+Module['gwFirstFrame'] = function () {
+  Module['gwFirstFrameAt'] = performance.now();
+  if (Module['onFirstFrame']) Module['onFirstFrame']();
+};
+
+// Mean and worst time of the last frames spent in the game's frame (simulation and drawing).
+Module['gwFrameStats'] = function (meanMs, maxMs) {
+  Module['gwFrameMs'] = { mean: meanMs, max: maxMs, at: performance.now() };
+};
+
+// Questions to the running game for tests and measurements (see gw_web_query in web_main.cpp).
+Module['gwQuery'] = function (question) {
+  return JSON.parse(ccall('gw_web_query', 'string', ['string'], [question]));
+};

@@ -1,0 +1,184 @@
+// The game in a browser: the windowed driver on SDL2's emscripten backend, its runFrame() called
+// from the browser's animation frame. The persistent store lives on IndexedDB (IDBFS at /persist):
+// loaded before the game opens, written back after every save, so the best wave survives reloads.
+// For tests and measurements the page's address may name a scene to start in (?scene=1, after
+// the menu has opened) and scene overrides for it (?set=/Path.Component.field=value); and
+// gw_web_query answers what they ask of the running game (read only).
+
+#include "game/game_types.hpp"
+#include "platform/app/windowed/windowed_app.hpp"
+#include "platform/core/component_type.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/engine_types.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/input/input.hpp"
+#include "platform/scenefile/scene_loader.hpp"
+#include "platform/store/int_store.hpp"
+#include "platform/ui/ui_rect.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <emscripten.h>
+
+#include <sys/stat.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kStoreFolder = "/persist";
+constexpr const char* kStoreFile = "/persist/gravewatch.json";
+constexpr int kStatsEvery = 60; // frames between reports of the frame time to the page
+
+std::unique_ptr<gw::WindowedApp> app;
+ino_t storeNode = 0;
+long frames = 0;
+double frameMsSum = 0, frameMsMax = 0;
+
+// Every save writes a new file and renames it into place, so a new inode means a new save.
+void persistIfSaved() {
+    struct stat st {};
+    if (::stat(kStoreFile, &st) != 0 || st.st_ino == storeNode) return;
+    storeNode = st.st_ino;
+    EM_ASM(Module.gwPersist());
+}
+
+void frame(void*) {
+    const double start = emscripten_get_now();
+    const bool open = app->runFrame();
+    const double ms = emscripten_get_now() - start;
+    persistIfSaved();
+    ++frames;
+    frameMsSum += ms;
+    if (ms > frameMsMax) frameMsMax = ms;
+    if (frames == 1) EM_ASM(Module.gwFirstFrame());
+    if (frames % kStatsEvery == 0) {
+        EM_ASM({ Module.gwFrameStats($0, $1); }, frameMsSum / kStatsEvery, frameMsMax);
+        frameMsSum = frameMsMax = 0;
+    }
+    if (!open) emscripten_cancel_main_loop();
+}
+
+} // namespace
+
+/// One frame now, outside the animation frame: the page calls it when the tab is hidden, so the
+/// game sees the hide and suspends before the browser stops animation frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_frame() {
+    if (app) frame(nullptr);
+}
+
+/// Adds a scene override ("/Path.Component.field=value") for the game about to open; 0 when the
+/// text is malformed (the reason goes to the console).
+extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
+    static std::vector<gw::SceneOverride> overrides;
+    gw::SceneOverride o;
+    std::string error;
+    if (!gw::SceneOverride::parse(text, o, error)) {
+        std::cerr << "set " << text << ": " << error << '\n';
+        return 0;
+    }
+    overrides.push_back(std::move(o));
+    gw::SceneLoader::setOverrides(overrides);
+    return 1;
+}
+
+/// What the page asks of the running game, as JSON text (valid until the next call):
+///   "state"          {"scene", "frame", "gameTime", "timeScale", "suspended", "enemies", "screen": [w, h]}
+///   "store KEY"      the persistent integer KEY
+///   "axis NAME"      the joystick axis NAME ("Horizontal", "Vertical") in [-1, 1]
+///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
+///   "object PATH"    the object at PATH with its components' serialized fields, or null
+///   "widgets"        every active widget: [{"path", "rect", "types", "onClick"?}]
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
+    static std::string answer;
+    nlohmann::json out = nullptr;
+    gw::Engine* engine = gw::Engine::current();
+    const std::string q = question;
+    const auto space = q.find(' ');
+    const std::string verb = q.substr(0, space);
+    const std::string arg = space == std::string::npos ? std::string() : q.substr(space + 1);
+    if (engine && verb == "state") {
+        out = {{"scene", engine->scene().index()},
+               {"frame", engine->time().frameCount()},
+               {"gameTime", engine->time().gameTime()},
+               {"timeScale", engine->time().timeScale()},
+               {"suspended", engine->suspended()},
+               {"enemies", engine->scene().findAllWithTag("Enemy").size()},
+               {"screen", {engine->screen().width(), engine->screen().height()}}};
+    } else if (engine && verb == "store") {
+        out = engine->store().get(arg);
+    } else if (engine && verb == "axis") {
+        out = engine->input().axis(arg);
+    } else if (engine && verb == "rect") {
+        gw::SceneObject* o = engine->scene().findByPath(arg);
+        const gw::UiRect* ui = o ? o->getComponent<gw::UiRect>() : nullptr;
+        if (ui) {
+            const gw::ScreenRect r = ui->screenRect(engine->screen().width(), engine->screen().height());
+            out = {r.x, r.y, r.w, r.h};
+        }
+    } else if (engine && verb == "widgets") {
+        out = nlohmann::json::array();
+        const int w = engine->screen().width(), h = engine->screen().height();
+        engine->scene().forEachObject([&](gw::SceneObject& o) {
+            const gw::UiRect* ui = o.getComponent<gw::UiRect>();
+            if (!ui || !o.activeInHierarchy()) return;
+            const gw::ScreenRect r = ui->screenRect(w, h);
+            nlohmann::json widget = {{"path", o.path()}, {"rect", {r.x, r.y, r.w, r.h}}, {"types", nlohmann::json::array()}};
+            for (const auto& c : o.components()) {
+                widget["types"].push_back(c->type().name());
+                for (const auto& f : c->type().fields())
+                    if (f->name() == "onClick") widget["onClick"] = f->write(*c);
+            }
+            out.push_back(std::move(widget));
+        });
+    } else if (engine && verb == "object") {
+        if (gw::SceneObject* o = engine->scene().findByPath(arg)) {
+            out = {{"path", o->path()}, {"active", o->activeInHierarchy()}};
+            for (const auto& c : o->components()) {
+                nlohmann::json fields;
+                for (const auto& f : c->type().fields()) fields[f->name()] = f->write(*c);
+                out["components"][c->type().name()] = std::move(fields);
+            }
+        }
+    }
+    answer = out.dump();
+    return answer.c_str();
+}
+
+/// Replaces the running scene by scene `index` now; 0 (problems on the console) when it fails.
+extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_load(int index) {
+    gw::Engine* engine = gw::Engine::current();
+    std::vector<std::string> errors;
+    if (engine && engine->loadScene(index, &errors)) return 1;
+    for (const auto& e : errors) std::cerr << e << '\n';
+    return 0;
+}
+
+/// Opens the game once the store has been read from IndexedDB; 0, or the driver's exit code.
+extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_start() {
+    gw::WindowedOptions options;
+    options.dataDir = kStoreFolder;
+    options.sceneDir = "/game/scenes";
+    options.assetDir = "/game/assets";
+    options.fontPath = "/game/fonts/DejaVuSans.ttf";
+    app = std::make_unique<gw::WindowedApp>(options);
+    if (const int code = app->open(std::cerr)) {
+        app.reset();
+        return code;
+    }
+    struct stat st {};
+    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+    emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
+    return 0;
+}
+
+int main() {
+    gw::registerEngineTypes();
+    gw::registerGameTypes();
+    // The page mounts the store, loads it, then calls gw_web_start (boot.js).
+    EM_ASM(Module.gwMain());
+    return 0;
+}

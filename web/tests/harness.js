@@ -1,0 +1,137 @@
+// What the page tests share: a static server for build-web/site on 127.0.0.1, Debian's chromium
+// found on PATH (never a downloaded browser), a phone-sized touch context, and the game's
+// answers through window.gravewatch.query (web/src/web_main.cpp).
+'use strict';
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const SITE = path.resolve(process.env.GW_WEB_SITE || path.join(__dirname, '..', '..', 'build-web', 'site'));
+const OUT = path.resolve(process.env.GW_WEB_TEST_OUT || path.join(__dirname, 'out'));
+const PHONE = { width: 390, height: 844, scale: 3 };
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+
+/// Serves SITE on a free loopback port; resolves to { url, close }.
+function serveSite() {
+  if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error(`${SITE}: no page built (make web)`);
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(SITE, rel.endsWith('/') ? rel + 'index.html' : rel);
+    if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end('not found');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({
+      url: `http://127.0.0.1:${server.address().port}/`,
+      close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+    }));
+  });
+}
+
+/// The chromium to drive: $GW_CHROMIUM, else the first of the usual names on PATH.
+function findChromium() {
+  if (process.env.GW_CHROMIUM) return process.env.GW_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const candidate = path.join(dir, name);
+      try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch { /* next */ }
+    }
+  }
+  throw new Error('no chromium on PATH (Debian: apt-get install chromium), or set GW_CHROMIUM');
+}
+
+/// Headless chromium without the background traffic a closed network refuses.
+function launch() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    // Playwright lets pages start sound without a gesture; a phone does not.
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
+  });
+}
+
+/// A phone: 390 x 844 points at 3 device pixels a point, touch, mobile viewport.
+function phone(browser) {
+  return browser.newContext({
+    viewport: { width: PHONE.width, height: PHONE.height }, deviceScaleFactor: PHONE.scale,
+    isMobile: true, hasTouch: true, serviceWorkers: 'allow',
+  });
+}
+
+/// Opens the page and waits for the game's first frame; the milliseconds it took from navigation.
+async function openGame(page, url, timeout = 60000) {
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.gravewatch && (gravewatch.firstFrameMs !== null || gravewatch.failed !== null),
+    null, { timeout });
+  const started = await page.evaluate(() => ({ ms: gravewatch.firstFrameMs, failed: gravewatch.failed }));
+  if (started.failed !== null) throw new Error(`the game did not start: ${started.failed}; ${problems.join('; ')}`);
+  return started.ms;
+}
+
+/// Where the time to the first frame went, in ms from navigation: wasm and data ready, store read,
+/// first frame drawn.
+function startTimes(page) {
+  return page.evaluate(() => ({ ready: Math.round(Module.gwMainAt), storeRead: Math.round(Module.gwStartAt),
+    firstFrame: Math.round(Module.gwFirstFrameAt) }));
+}
+
+/// The game's answer to `question` (see gw_web_query).
+function query(page, question) {
+  return page.evaluate((q) => gravewatch.query(q), question);
+}
+
+/// Polls `question` until `ok(answer)` holds; the answer, or a timeout naming what was awaited.
+async function until(page, question, ok, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let answer;
+  while (Date.now() < end) {
+    answer = await query(page, question);
+    if (ok(answer)) return answer;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for ${what}; last "${question}": ${JSON.stringify(answer)}`);
+}
+
+/// The centre of a widget in CSS pixels (the game answers in drawing-buffer pixels).
+async function centreOf(page, widget) {
+  const ratio = await page.evaluate(() => canvas.clientWidth / canvas.width);
+  const [x, y, w, h] = widget.rect;
+  return { x: (x + w / 2) * ratio, y: (y + h / 2) * ratio };
+}
+
+/// Raw multi-touch: each point { id, x, y } in CSS pixels.
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p) => ({ id: p.id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+async function tap(cdp, at) {
+  await touch(cdp, 'touchStart', [{ id: 0, ...at }]);
+  await touch(cdp, 'touchEnd', []);
+}
+
+/// Appends measured figures to OUT/figures.json.
+function record(figures) {
+  fs.mkdirSync(OUT, { recursive: true });
+  const file = path.join(OUT, 'figures.json');
+  const all = fs.existsSync(file) ? JSON.parse(fs.readFileSync(file, 'utf8')) : {};
+  fs.writeFileSync(file, JSON.stringify({ ...all, ...figures }, null, 2) + '\n');
+}
+
+module.exports = { SITE, OUT, PHONE, serveSite, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };

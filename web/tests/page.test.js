@@ -1,0 +1,104 @@
+// The page as a phone shows it: full screen at the device's pixel ratio, following a turn, no
+// browser gestures, suspended while hidden, playable offline once loaded.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const h = require('./harness');
+
+let server;
+let browser;
+before(async () => { server = await h.serveSite(); browser = await h.launch(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+test('fills the phone screen at its pixel ratio and follows a turn', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  const firstFrameMs = await h.openGame(page, server.url);
+  h.record({ firstFrameMs: Math.round(firstFrameMs), startTimesMs: await h.startTimes(page) });
+
+  const { PHONE } = h;
+  await h.until(page, 'state', (s) => s.screen[0] === PHONE.width * PHONE.scale && s.screen[1] === PHONE.height * PHONE.scale,
+    'the game to see the portrait screen in device pixels');
+  await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await h.until(page, 'state', (s) => s.screen[0] === PHONE.height * PHONE.scale && s.screen[1] === PHONE.width * PHONE.scale,
+    'the game to follow the turn to landscape');
+
+  const page_ = await page.evaluate(() => ({
+    touchAction: getComputedStyle(canvas).touchAction,
+    viewport: document.querySelector('meta[name=viewport]').content,
+    scrolls: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+    css: [canvas.clientWidth, canvas.clientHeight, innerWidth, innerHeight],
+  }));
+  assert.equal(page_.touchAction, 'none');
+  assert.match(page_.viewport, /user-scalable=no/);
+  assert.equal(page_.scrolls, false);
+  assert.deepEqual(page_.css.slice(0, 2), page_.css.slice(2), 'the canvas covers the whole viewport');
+  await context.close();
+});
+
+test('a hidden tab suspends the game and showing it resumes', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  await h.openGame(page, server.url);
+  await h.until(page, 'state', (s) => !s.suspended && s.gameTime > 0.2, 'the game to run');
+
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { value, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: value ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  await setHidden(true);
+  const hidden = await h.until(page, 'state', (s) => s.suspended, 'the game to suspend when hidden', 5000);
+  await page.waitForTimeout(500);
+  const still = await h.query(page, 'state');
+  assert.equal(still.suspended, true);
+  assert.equal(still.gameTime, hidden.gameTime, 'game time stands still while hidden');
+
+  await setHidden(false);
+  await h.until(page, 'state', (s) => !s.suspended && s.gameTime > hidden.gameTime, 'the game to resume when shown', 5000);
+  await context.close();
+});
+
+test('plays offline once loaded', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  await h.openGame(page, server.url);
+  // The worker caches every file at install and takes the page over as soon as it is active.
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
+  await context.setOffline(true);
+  await h.openGame(page, server.url);
+  const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+  assert.equal(manifest.name, 'Gravewatch');
+  assert.ok(manifest.icons.some((i) => i.sizes === '512x512'), 'an icon for install screens');
+  await context.close();
+});
+
+test('sound starts on the first tap', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  // Headless chromium lets any page start sound, and its emulated touches count as a gesture
+  // from the moment they start. A phone browser starts an audio context only inside an
+  // activating event: a touch once it ends, a key, a mouse button. Hold the page to that rule.
+  await page.addInitScript(() => {
+    const activating = (e) => !!e && e.isTrusted && (e.type === 'touchend' || e.type === 'keydown' || e.type === 'click' ||
+      (e.type === 'pointerup' && e.pointerType !== 'mouse') || (e.type === 'pointerdown' && e.pointerType === 'mouse') ||
+      (e.type === 'mousedown' && !(e.sourceCapabilities && e.sourceCapabilities.firesTouchEvents)));
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(options) { super(options); this.suspend(); }
+      resume() {
+        return activating(window.event) ? super.resume()
+          : Promise.reject(new DOMException('a user gesture is needed', 'NotAllowedError'));
+      }
+    };
+  });
+  await h.openGame(page, server.url);
+  const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  assert.equal(await audioState(), 'suspended', 'no sound before the player touches the page');
+  const cdp = await context.newCDPSession(page);
+  await h.tap(cdp, { x: 5, y: 5 }); // a corner: the sound is unlocked by any tap
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+  await context.close();
+});
