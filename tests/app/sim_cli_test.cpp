@@ -1,5 +1,7 @@
 // The sim command: runs both scenes, refuses bad flags and bad scenes with exit code 2 and a
 // message naming the file.
+#include "../support/run_command.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,22 +9,9 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string output;
-};
+using Result = gwtest::CommandResult;
 
-Result run(const std::string& args) {
-    const std::string cmd = std::string(GW_BINARY) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) r.output += buf;
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+Result run(const std::string& args) { return gwtest::runCommand(std::string(GW_BINARY) + " " + args); }
 
 TEST(SimCommand, RunsBothScenes) {
     const std::string dir = ::testing::TempDir();

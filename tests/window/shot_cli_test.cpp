@@ -1,5 +1,7 @@
 // `gravewatch shot`: a PNG of the frame reached, with no display; bad input (to the shot or to
 // the windowed game) is refused with exit code 2 and a message naming what is wrong.
+#include "../support/run_command.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,23 +10,10 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string output;
-};
+using Result = gwtest::CommandResult;
 
-Result run(const std::string& args) {
-    // No display at all: the shot must not need one.
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) r.output += buf;
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+// No display at all: the shot must not need one.
+Result run(const std::string& args) { return gwtest::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + args); }
 
 const std::string kFixture = std::string(GW_TEST_FIXTURES) + "/window/game.json";
 
