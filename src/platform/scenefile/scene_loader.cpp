@@ -80,7 +80,7 @@ public:
         // Fields last: every object and component exists, so references resolve in any order.
         for (auto& p : pending_) {
             path_ = p.path;
-            readFields(*p.component, *p.spec);
+            readFields(*p.component, *p.entry);
         }
         path_.clear();
     }
@@ -88,7 +88,7 @@ public:
 private:
     struct PendingFields {
         Component* component;
-        const json* spec;
+        const json* entry;
         std::vector<std::string> path;
     };
 
@@ -101,25 +101,25 @@ private:
         return s.empty() ? "(top)" : s;
     }
 
-    void makeObject(const json& spec, SceneObject* parent, bool templ, int depth) {
-        if (!spec.is_object()) { error("expected an object"); return; }
+    void makeObject(const json& entry, SceneObject* parent, bool templ, int depth) {
+        if (!entry.is_object()) { error("expected an object"); return; }
         if (depth > kMaxDepth) { error("objects nested deeper than " + std::to_string(kMaxDepth) + " levels"); return; }
         if (++objectCount_ > kMaxObjects) {
             if (objectCount_ == kMaxObjects + 1) error("more than " + std::to_string(kMaxObjects) + " objects");
             return;
         }
         std::string name;
-        if (!spec.contains("name")) {
+        if (!entry.contains("name")) {
             error("\"name\" is missing");
-        } else if (!spec["name"].is_string() || spec["name"].get<std::string>().empty()) {
+        } else if (!entry["name"].is_string() || entry["name"].get<std::string>().empty()) {
             pushPath("name"); error("expected a non-empty string"); popPath();
         } else {
-            name = spec["name"].get<std::string>();
+            name = entry["name"].get<std::string>();
             if (name.find('/') != std::string::npos) { pushPath("name"); error("a name cannot hold '/'"); popPath(); }
         }
         SceneObject* o = templ && !parent ? scene_.createTemplate(name) :
                          templ ? scene_.createTemplate(name, parent) : scene_.createObject(name, parent);
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
             pushPath(key);
@@ -156,18 +156,18 @@ private:
         }
     }
 
-    void makeComponent(const json& spec, SceneObject& o) {
-        if (!spec.is_object()) { error("expected a component object"); return; }
-        if (!spec.contains("type") || !spec["type"].is_string()) { error("\"type\" is missing"); return; }
-        const std::string typeName = spec["type"].get<std::string>();
+    void makeComponent(const json& entry, SceneObject& o) {
+        if (!entry.is_object()) { error("expected a component object"); return; }
+        if (!entry.contains("type") || !entry["type"].is_string()) { error("\"type\" is missing"); return; }
+        const std::string typeName = entry["type"].get<std::string>();
         const ComponentType* type = TypeRegistry::global().find(typeName);
         if (!type) { pushPath("type"); error("unknown component type \"" + typeName + "\""); popPath(); return; }
         Component* c = o.addComponent(*type);
-        pending_.push_back(PendingFields{c, &spec, path_});
+        pending_.push_back(PendingFields{c, &entry, path_});
     }
 
-    void readFields(Component& c, const json& spec) {
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+    void readFields(Component& c, const json& entry) {
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;
             pushPath(it.key());
             if (const FieldInfo* f = c.type().field(it.key())) f->read(it.value(), c, *this);
