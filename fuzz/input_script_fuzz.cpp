@@ -21,10 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < actions.size(); ++i) {
         gw::fuzz::require(actions[i].frame >= 0, "no action before the first frame");
         gw::fuzz::require(i == 0 || actions[i - 1].frame <= actions[i].frame, "actions come in frame order");
-        // What a recording writes, a replay reads back unchanged.
+        // What a recording writes (one line of JSON text), a replay reads back unchanged.
         gw::InputAction back;
         std::string problem;
-        gw::fuzz::require(gw::InputAction::fromJson(actions[i].toJson(), back, problem), "a recorded action reads back");
+        const auto line = nlohmann::json::parse(actions[i].toJson().dump());
+        gw::fuzz::require(gw::InputAction::fromJson(line, back, problem), "a recorded action reads back");
         gw::fuzz::require(back.toJson() == actions[i].toJson(), "a recorded action reads back the same");
     }
     return 0;

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     CLI::App* simCmd = app.add_subcommand("sim", "Run a scene headless, as fast as the CPU allows");
     auto* sceneOpt = simCmd->add_option("--scene", scene, "Scene index: 0 main menu, 1 game")->check(CLI::Range(0, 1));
     auto* fileOpt = simCmd->add_option("--scene-file", sim.sceneFile, "A scene file to run instead")->check(CLI::ExistingFile);
-    auto* framesOpt = simCmd->add_option("--frames", frames, "Frames to run")->check(CLI::Range(0L, 100000000L));
+    auto* framesOpt = simCmd->add_option("--frames", frames, "Frames to run")->check(CLI::Range(0L, gw::kMaxRunFrames));
     auto* secondsOpt = simCmd->add_option("--seconds", seconds, "Real seconds to run at the frame time")->check(kFinite)->check(CLI::Range(0.0, 1e7));
     simCmd->add_option("--dt", sim.dt, "Real seconds per frame (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4, 1.0));
     simCmd->add_option("--seed", sim.seed, "Master random seed (default: the clock)");
@@ -156,6 +156,11 @@ int main(int argc, char** argv) {
         if (scene >= 0) sim.sceneIndex = scene;
         if (frames >= 0) sim.frames = frames;
         if (seconds >= 0) sim.seconds = seconds;
+        if (seconds >= 0 && std::ceil(seconds / sim.dt - 1e-9) > gw::kMaxRunFrames) {
+            std::cerr << "gravewatch sim: --seconds " << seconds << " at --dt " << sim.dt << " is more than "
+                      << gw::kMaxRunFrames << " frames\n" << simCmd->help(argv[0]);
+            return 2;
+        }
         if (!parseScreen(screen, sim.screenWidth, sim.screenHeight)) {
             std::cerr << "gravewatch sim: --screen \"" << screen << "\" must read WxH, e.g. 1280x720\n" << simCmd->help(argv[0]);
             return 2;

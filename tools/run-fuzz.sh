@@ -4,15 +4,18 @@
 # The seed corpus in fuzz/corpus/<target> is read, never written; what the run adds stays in
 # BUILD_DIR/corpus/<target>. A crash, a hang (10 s) or a broken property fails the run and leaves
 # its input in BUILD_DIR/findings/: add it to tests/reliability/fuzz_findings_test.cpp with the fix.
+# FUZZ_SEED (default 1) fixes libFuzzer's random choices so that CI explores the same inputs on
+# every run and a red run can be repeated; FUZZ_SEED=0 lets each run pick its own, to explore more.
 set -eu
 build="$1"; seconds="$2"; shift 2
 parallel="${FUZZ_PARALLEL:-$(nproc)}"
+seed="${FUZZ_SEED:-1}"
 mkdir -p "$build/findings"
 
 run_one() {
   target="$1"
   mkdir -p "$build/corpus/$target"
-  if "$build/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$build/${target}_fuzz" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/findings/$target-" "$build/corpus/$target" "fuzz/corpus/$target" \
        >"$build/$target.log" 2>&1; then
     echo ok >"$build/$target.verdict"
@@ -30,7 +33,7 @@ done
 wait
 
 failed=0; passed=0
-printf 'fuzz, %s s per target, %s at once:\n' "$seconds" "$parallel"
+printf 'fuzz, %s s per target, %s at once, seed %s:\n' "$seconds" "$parallel" "$seed"
 for target in "$@"; do
   log="$build/$target.log"
   verdict=$(cat "$build/$target.verdict")

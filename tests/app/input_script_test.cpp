@@ -50,6 +50,14 @@ TEST(InputScript, BadLinesNameTheLine) {
         {"1 command /Managers/GameManager", "in.txt:1: \"/Managers/GameManager\" must read /Path/To/Object.method"},
         {"1 load 1.5", "in.txt:1: \"1.5\" is not a scene index"},
         {"1 tap /A /B", "in.txt:1: \"tap\" takes one argument"},
+        // Found by fuzzing: a recording of these could not be written (not UTF-8) or read back
+        // (past the replay's frame bound).
+        {"1 tap /\xaa.50", "in.txt:1: the line is not UTF-8 text"},
+        {"1 tap /\xc0\xaf", "in.txt:1: the line is not UTF-8 text"},
+        {"1 tap /\xed\xa0\x80", "in.txt:1: the line is not UTF-8 text"},
+        {"1 tap /\xe2\x82", "in.txt:1: the line is not UTF-8 text"},
+        {"f666666663 tap /A", "in.txt:1: \"f666666663\" is past the last frame a run can have (f100000000)"},
+        {"1e7 tap /A", "in.txt:1: \"1e7\" is past the last frame a run can have (f100000000)"},
     };
     for (const auto& c : cases) {
         std::vector<gw::InputAction> out;
@@ -62,6 +70,13 @@ TEST(InputScript, BadLinesNameTheLine) {
     std::vector<std::string> errors;
     EXPECT_FALSE(gw::InputScript::parse("2 tap /A\n1 tap /B\n", "in.txt", 0.5, out, errors));
     EXPECT_EQ(errors.at(0), "in.txt:2: actions must come in time order");
+}
+
+TEST(InputScript, NamesInAnyScriptParse) {
+    std::vector<gw::InputAction> out;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(gw::InputScript::parse("1 tap /Friedhof/Grabstein\xc3\xa9\n2 tap /\xf0\x9f\x92\x80\n", "in.txt", 0.5, out, errors));
+    EXPECT_EQ(out.at(1).target, "/\xf0\x9f\x92\x80");
 }
 
 } // namespace

@@ -79,6 +79,7 @@ TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {
         {{"--scene", "1", "--frames", "2", "--seconds", "1"}, "--frames excludes --seconds"},
         {{"--scene", "1", "--seconds", "nan"}, "--seconds: Value nan is not a finite number"},
         {{"--scene", "1", "--seconds", "inf"}, "--seconds"},
+        {{"--scene", "1", "--seconds", "1e7", "--dt", "1e-4"}, "--seconds 1e+07 at --dt 0.0001 is more than 100000000 frames"},
         {{"--scene", "1", "--frames", "1", "--dt", "nan"}, "--dt: Value nan is not a finite number"},
         {{"--scene", "1", "--frames", "1", "--dt", "0"}, "--dt: Value 0 not in range"},
         {{"--scene", "1", "--frames", "1", "--seed", "many"}, "--seed"},

@@ -13,7 +13,9 @@ void EventTrace::emit(const char* event, nlohmann::json fields) {
     line["event"] = event;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = std::move(it.value());
     for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(line);
-    if (out_) *out_ << line.dump() << '\n';
+    // A field may carry outside text (a log line naming a bad argument): bytes that are not UTF-8
+    // are written as U+FFFD rather than thrown out of the frame.
+    if (out_) *out_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 } // namespace gw

@@ -10,6 +10,7 @@
 
 #include "platform/random/random.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -116,7 +117,7 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
                 // The bounds are the command line's (--frames, --screen, --scene).
                 long long frames = 0, width = 0, height = 0, scene = 0;
                 const nlohmann::json& seed = j.at("seed");
-                const bool whole = seed.is_number_unsigned() && readWholeNumber(j.at("frames"), 0, 100000000, frames) &&
+                const bool whole = seed.is_number_unsigned() && readWholeNumber(j.at("frames"), 0, kMaxRunFrames, frames) &&
                                    readWholeNumber(j.at("screen").at(0), 1, 16384, width) &&
                                    readWholeNumber(j.at("screen").at(1), 1, 16384, height) &&
                                    (!j.contains("scene") || j["scene"].is_null() || readWholeNumber(j["scene"], 0, 1, scene));
@@ -167,6 +168,12 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
     return true;
 }
 
+long HeadlessRunner::framesToRun() const {
+    if (!options_.seconds) return options_.frames.value_or(0);
+    // The command line refuses more; the bound keeps the cast defined (long is 32 bits on wasm).
+    return static_cast<long>(std::min(std::ceil(*options_.seconds / options_.dt - 1e-9), double(kMaxRunFrames)));
+}
+
 int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     std::vector<InputAction> scripted;
     const bool replaying = !options_.replayFile.empty();
@@ -214,8 +221,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     if (observer) observer->attach(engine);
 
     std::ofstream record;
-    long frames = options_.frames.value_or(0);
-    if (options_.seconds) frames = static_cast<long>(std::ceil(*options_.seconds / options_.dt - 1e-9));
+    const long frames = framesToRun();
     // The header holds the frames actually run (a run may stop early), so it is written last.
     std::string recorded;
     auto writeRecord = [&](long ran) {

@@ -79,6 +79,8 @@ public:
                            std::ostream& err);
 
 private:
+    long framesToRun() const;   ///< --frames, or --seconds turned into frames at --dt
+
     HeadlessOptions options_;
 };
 

@@ -11,8 +11,6 @@
 namespace gw {
 namespace {
 
-// The same bounds as the script and the command line (--frames).
-constexpr long long kMaxFrame = 100000000;
 constexpr long long kMaxSceneIndex = 99;
 
 const char* kindName(InputAction::Kind k) {
@@ -42,6 +40,31 @@ bool parseNumber(const std::string& s, double& out) {
     in.imbue(std::locale::classic());
     in >> out;
     return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(out);
+}
+
+// Object names come from JSON, which is UTF-8; other bytes match nothing and could not be recorded.
+bool isUtf8(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t more = 0;
+        char32_t cp = 0;
+        if (c < 0x80) { ++i; continue; }
+        if ((c & 0xE0) == 0xC0) { more = 1; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { more = 2; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { more = 3; cp = c & 0x07; }
+        else return false;
+        if (i + more >= s.size()) return false;
+        for (std::size_t k = 1; k <= more; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8 either.
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kLeast[more] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += more + 1;
+    }
+    return true;
 }
 
 bool splitCommand(const std::string& text, std::string& path, std::string& method) {
@@ -85,7 +108,7 @@ bool InputAction::fromJson(const nlohmann::json& j, InputAction& out, std::strin
         if (!j.is_object() || !j.contains("frame") || !j.contains("kind")) { error = "an action needs frame and kind"; return false; }
         out = InputAction{};
         long long n = 0;
-        if (!readWholeNumber(j.at("frame"), 0, kMaxFrame, n)) { error = "frame is not a frame number"; return false; }
+        if (!readWholeNumber(j.at("frame"), 0, kMaxRunFrames, n)) { error = "frame is not a frame number"; return false; }
         out.frame = static_cast<long>(n);
         if (!kindFromName(j.at("kind").get<std::string>(), out.kind)) { error = "unknown kind " + j.at("kind").dump(); return false; }
         switch (out.kind) {
@@ -122,22 +145,26 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const auto hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
+        auto fail = [&](const std::string& what) {
+            errors.push_back(label + ":" + std::to_string(lineNo) + ": " + what);
+        };
+        if (!isUtf8(line)) { fail("the line is not UTF-8 text"); continue; }
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string x; words >> x;) w.push_back(x);
         if (w.empty()) continue;
-        auto fail = [&](const std::string& what) {
-            errors.push_back(label + ":" + std::to_string(lineNo) + ": " + what);
-        };
         InputAction a;
         if (w[0].size() > 1 && w[0][0] == 'f') {
             double f = 0;
-            if (!parseNumber(w[0].substr(1), f) || f < 0 || f != std::floor(f) || f > 1e9) { fail("\"" + w[0] + "\" is not a frame number (f0, f90, ...)"); continue; }
+            if (!parseNumber(w[0].substr(1), f) || f < 0 || f != std::floor(f)) { fail("\"" + w[0] + "\" is not a frame number (f0, f90, ...)"); continue; }
+            if (f > kMaxRunFrames) { fail("\"" + w[0] + "\" is past the last frame a run can have (f" + std::to_string(kMaxRunFrames) + ")"); continue; }
             a.frame = static_cast<long>(f);
         } else {
             double t = 0;
-            if (!parseNumber(w[0], t) || t < 0 || t > 1e7) { fail("\"" + w[0] + "\" is not a time in seconds or a frame number fN"); continue; }
-            a.frame = static_cast<long>(std::ceil(t / dt - 1e-9));
+            if (!parseNumber(w[0], t) || t < 0) { fail("\"" + w[0] + "\" is not a time in seconds or a frame number fN"); continue; }
+            const double f = std::ceil(t / dt - 1e-9);
+            if (f > kMaxRunFrames) { fail("\"" + w[0] + "\" is past the last frame a run can have (f" + std::to_string(kMaxRunFrames) + ")"); continue; }
+            a.frame = static_cast<long>(f);
         }
         if (w.size() < 2) { fail("an action is missing after the time"); continue; }
         if (!kindFromName(w[1], a.kind)) { fail("unknown action \"" + w[1] + "\" (axis, tap, down, up, command, load)"); continue; }
