@@ -119,6 +119,9 @@ void GameManager::holdEnemies(bool hold) {
 
 void GameManager::instancePlayerWithStartGame() {
     if (!startPlayerGame.exists()) return;
+    // A hero button tapped in the scene's first frame (taps come before first-frame hooks) has
+    // already put the chosen hero in; a second one would stand beside it, uncontrolled.
+    if (_changeCharacter->countPlayerInScene > 0) return;
     const gw::Vec3 spawn = _changeCharacter->spawnPosition->position();
     gw::SceneObject* hero = scene().clone(*startPlayerGame, spawn);
     hero->setPosition(hero->position() + gw::Vec3{0, 0, 111});

@@ -4,6 +4,7 @@
 
 #include "game/game_types.hpp"
 #include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
@@ -35,6 +36,11 @@ TEST(FirstFrameInput, AHeroButtonTappedBeforeTheFirstFrameSpawnsTheHero) {
 
     ASSERT_NE(ControlActiveCharacter::activeHero(), nullptr);
     EXPECT_TRUE(engine.failures().empty()) << engine.failures().front();
+    // The tapped hero is the one: the game's starting hero does not join it.
+    std::vector<std::string> heroes;
+    engine.scene().forEachWithTag("Player", [&](gw::SceneObject& o) { heroes.push_back(o.name()); });
+    EXPECT_EQ(heroes.size(), 1u) << testing::PrintToString(heroes);
+    EXPECT_EQ(ControlActiveCharacter::activeHero()->getComponent<playerAttribute>()->_classCharacter, classCharacter::Mage);
 }
 
 } // namespace
