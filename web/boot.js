@@ -75,6 +75,20 @@
   };
   ['touchend', 'pointerup', 'mouseup', 'keydown'].forEach(function (type) { document.addEventListener(type, unlock, true); });
 
+  // A touch screen held upright: cover the game and ask for a turn; the game waits under the cover
+  // (gw_web_cover), as in a hidden tab, and carries on when the phone is sideways again. Desktop
+  // windows are left alone, whatever their shape.
+  var touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  var followTurn = function () {
+    var upright = touchScreen && innerHeight > innerWidth;
+    document.body.classList.toggle('turn', upright);
+    if (Module._gw_web_cover) Module._gw_web_cover(upright ? 1 : 0);
+  };
+  addEventListener('resize', followTurn);
+  addEventListener('orientationchange', followTurn);
+  Module.onRuntimeInitialized = followTurn;
+  followTurn();
+
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline play unavailable:', e); });
   }

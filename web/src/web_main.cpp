@@ -34,6 +34,7 @@ constexpr const char* kStoreFile = "/persist/gravewatch.json";
 constexpr int kStatsEvery = 60; // frames between reports of the frame time to the page
 
 std::unique_ptr<gw::WindowedApp> app;
+bool covered = false; // asked for before the game opens too
 ino_t storeNode = 0;
 long frames = 0;
 double frameMsSum = 0, frameMsMax = 0;
@@ -68,6 +69,13 @@ void frame(void*) {
 /// game sees the hide and suspends before the browser stops animation frames.
 extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_frame() {
     if (app) frame(nullptr);
+}
+
+/// The page covers the game (1) or shows it again (0): a phone held upright is asked to turn
+/// sideways, and the game waits meanwhile as it does in a hidden tab.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_cover(int cover) {
+    covered = cover != 0;
+    if (app) app->setCovered(covered);
 }
 
 /// Adds a scene override ("/Path.Component.field=value") for the game about to open; 0 when the
@@ -169,6 +177,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_start() {
         app.reset();
         return code;
     }
+    app->setCovered(covered);
     struct stat st {};
     if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);

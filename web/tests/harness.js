@@ -62,10 +62,12 @@ function launch() {
   });
 }
 
-/// A phone: 390 x 844 points at 3 device pixels a point, touch, mobile viewport.
-function phone(browser) {
+/// A phone held sideways, as the game is played (upright: true to hold it upright): 390 x 844
+/// points at 3 device pixels a point, touch, mobile viewport.
+function phone(browser, { upright = false } = {}) {
+  const [width, height] = upright ? [PHONE.width, PHONE.height] : [PHONE.height, PHONE.width];
   return browser.newContext({
-    viewport: { width: PHONE.width, height: PHONE.height }, deviceScaleFactor: PHONE.scale,
+    viewport: { width, height }, deviceScaleFactor: PHONE.scale,
     isMobile: true, hasTouch: true, serviceWorkers: 'allow',
   });
 }

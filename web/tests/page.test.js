@@ -4,6 +4,7 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const path = require('node:path');
 const h = require('./harness');
 
 let server;
@@ -11,18 +12,26 @@ let browser;
 before(async () => { server = await h.serveSite(); browser = await h.launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-test('fills the phone screen at its pixel ratio and follows a turn', async () => {
-  const context = await h.phone(browser);
+test('fills the phone screen at its pixel ratio, follows a turn, and asks an upright phone to turn', async () => {
+  const context = await h.phone(browser, { upright: true });
   const page = await context.newPage();
   const firstFrameMs = await h.openGame(page, server.url);
   h.record({ firstFrameMs: Math.round(firstFrameMs), startTimesMs: await h.startTimes(page) });
+  const turnShown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
 
   const { PHONE } = h;
   await h.until(page, 'state', (s) => s.screen[0] === PHONE.width * PHONE.scale && s.screen[1] === PHONE.height * PHONE.scale,
     'the game to see the portrait screen in device pixels');
+  assert.equal(await turnShown(), true, 'upright, the page asks for a turn');
+  const upright = await h.until(page, 'state', (s) => s.suspended, 'the game to wait while upright', 5000);
+  await page.waitForTimeout(300);
+  assert.equal((await h.query(page, 'state')).gameTime, upright.gameTime, 'game time stands still while upright');
+  await page.screenshot({ path: path.join(h.OUT, 'upright.png') });
+
   await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
-  await h.until(page, 'state', (s) => s.screen[0] === PHONE.height * PHONE.scale && s.screen[1] === PHONE.width * PHONE.scale,
-    'the game to follow the turn to landscape');
+  await h.until(page, 'state', (s) => s.screen[0] === PHONE.height * PHONE.scale && s.screen[1] === PHONE.width * PHONE.scale &&
+    !s.suspended && s.gameTime > upright.gameTime, 'the game to follow the turn to landscape and run');
+  assert.equal(await turnShown(), false, 'sideways, the game shows');
 
   const page_ = await page.evaluate(() => ({
     touchAction: getComputedStyle(canvas).touchAction,

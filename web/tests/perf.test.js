@@ -21,8 +21,6 @@ const STRESS = ['/Managers/GameManager.GameManager.PlayerHealth=1000000',
 test('frame time with 100 enemies', async () => {
   const context = await h.phone(browser);
   const page = await context.newPage();
-  // The phone held sideways, so the whole graveyard and every enemy in it is drawn.
-  await page.setViewportSize({ width: h.PHONE.height, height: h.PHONE.width });
   const url = `${server.url}?scene=1&${STRESS.map((s) => `set=${encodeURIComponent(s)}`).join('&')}`;
   await h.openGame(page, url);
   const first = await h.until(page, 'state', (s) => s.scene === 1 && s.enemies >= 100, '100 enemies', 120000);

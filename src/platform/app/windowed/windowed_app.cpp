@@ -161,7 +161,7 @@ bool WindowedApp::runFrame() {
     engine.screen().setSize(w, h);
     input_->setScreen(w, h, pw > 0 ? static_cast<float>(w) / pw : 1.0f, ph > 0 ? static_cast<float>(h) / ph : 1.0f);
 
-    const bool background = minimised_ || !focused_;
+    const bool background = minimised_ || !focused_ || covered_;
     engine.setSuspended(background);
     // The engine holds the sound for the background; an interstitial silences the game too.
     if (mixer_) mixer_->setSuspended(background || engine.ads().showing());

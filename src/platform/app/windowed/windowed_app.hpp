@@ -7,7 +7,8 @@
 //
 // Like a phone app: losing focus or being minimised suspends the game and pauses the sound
 // device; coming back resumes both and lets go of whatever was held. While an interstitial
-// shows, the game is suspended too and the panel covers the screen until a tap or key.
+// shows, the game is suspended too and the panel covers the screen until a tap or key. A host page
+// that covers the game itself (a phone held upright is asked to turn) suspends it the same way.
 // F11 or Alt+Enter switches between the window and the whole screen.
 
 #include "platform/app/windowed/windowed_options.hpp"
@@ -43,6 +44,8 @@ public:
     int run();
     /// True while nothing needs drawing soon (minimised): the native loop may sleep.
     bool idle() const { return minimised_; }
+    /// Something in front of the window hides the game: suspended as in the background.
+    void setCovered(bool covered) { covered_ = covered; }
 
 private:
     void windowEvent(int event);
@@ -60,6 +63,7 @@ private:
     bool sdlStarted_ = false;
     bool minimised_ = false;
     bool focused_ = true;
+    bool covered_ = false;
     bool wasSuspended_ = false;
     int lastWidth_ = 0, lastHeight_ = 0;
     unsigned long long lastCounter_ = 0;
