@@ -43,7 +43,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_check
 
 asan-build: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGW_SANITIZE=ON
-	cmake --build build-asan -j $(JOBS)
+	cmake --build build-asan -j $(JOBS) --target test_programs
 
 # The real-window test is run without the leak check: SDL unloads the X11 and driver libraries it
 # opened before the check runs, so their own leaks at exit (D-Bus, Xlib) show as unknown modules
