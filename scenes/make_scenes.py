@@ -10,7 +10,10 @@ TUNING below and lands in game.json as plain scene values; a quick experiment ca
 
 World units, orthographic size 49 at 16:9: the view is 174.2 x 98, x from -87.1 to 87.1, y from
 -49 to 49. Pixel art is drawn at 0.375 units a texel throughout (a 24-texel enemy is 9 units tall),
-so actors, tiles and props share one pixel size on screen.
+so actors, tiles and props share one pixel size on screen. Screens wider than 16:9 keep size 49
+and see further left and right: the backdrop, ground and hill are drawn out to ART_EDGE (about
++-117.6, an aspect of 2.4) by side pieces of the backdrop; the hero stays between the two walls at
+the 16:9 edges.
 
 Layout: a stepped stone hill on the right, four ledges (T1..T4, 14 units apart) joined by
 staircases of four 3.5-unit drops; flat ground on the left with the tomb stone. Enemies walk left;
@@ -73,6 +76,13 @@ TOP_SPAWN_X = 92.0
 HERO_SPAWN_X = -30.0
 LOWER_BOUND = -70.0
 WORLD_RIGHT = 100.0
+VIEW_HALF_W = 87.1                 # half the view's width at 16:9
+BACKDROP_W, BACKDROP_H = 174.2, 98.0
+BACKDROP_CELL = BACKDROP_W / 160   # world units a cell of the 160-cell backdrop (coarser than TEXEL)
+BACKDROP_SIDE_W = 28 * BACKDROP_CELL  # each side piece, 28 cells wide
+ART_EDGE = VIEW_HALF_W + BACKDROP_SIDE_W  # scenery is drawn out to +-ART_EDGE
+FOOT = -49.0                       # bottom of the view at size 49, where the ground and hill art ends
+DEEP_TUCK = 4.0                    # the course below FOOT starts this far up, behind, hiding its top edge
 
 
 def r3(v):
@@ -117,6 +127,12 @@ def trigger(name, cx, cy, w, h, tag=None):
 
 def solid(name, x0, x1, y0, y1):
     return obj(name, [box(x1 - x0, y1 - y0, False)], position=((x0 + x1) / 2, (y0 + y1) / 2, 0))
+
+
+def deep_course(prefix, sprite_name, x0, x1, max_w, h, order, tint=None):
+    """A second course of tiles under the one ending at FOOT, for the taller view at size 52 (800x480).
+    It starts DEEP_TUCK above FOOT one order behind, so only its inner rows show below FOOT."""
+    return tiles(prefix, sprite_name, x0, x1, FOOT + DEEP_TUCK, FOOT + DEEP_TUCK - h, max_w, h, order - 1, tint)
 
 
 def tiles(prefix, sprite_name, x0, x1, top, bottom, max_w, max_h, order, tint=None):
@@ -187,7 +203,15 @@ def camera():
 
 
 def backdrop():
-    return obj("Background", [sprite("background", 174.2, 98, -100)], position=(-87.1, 49, 50))
+    """The backdrop and its two side pieces, edge to edge at one cell size."""
+    top = BACKDROP_H / 2
+    return [
+        obj("Background", [sprite("background", BACKDROP_W, BACKDROP_H, -100)], position=(-VIEW_HALF_W, top, 50)),
+        obj("BackgroundLeft", [sprite("background_left", BACKDROP_SIDE_W, BACKDROP_H, -100)],
+            position=(-ART_EDGE, top, 50)),
+        obj("BackgroundRight", [sprite("background_right", BACKDROP_SIDE_W, BACKDROP_H, -100)],
+            position=(VIEW_HALF_W, top, 50)),
+    ]
 
 
 def sound(name, clip, **extra):
@@ -212,8 +236,9 @@ def menu_scene():
                pivot=(1, 1)),
     ])
     scenery = obj("Scenery", [], [
-        backdrop(),
-        *tiles("Ground", "ground", -90, 90, GROUND, -49, 6, 13, 5),
+        *backdrop(),
+        *tiles("Ground", "ground", -ART_EDGE, ART_EDGE, GROUND, FOOT, 6, 13, 5),
+        *deep_course("GroundDeep", "ground", -ART_EDGE, ART_EDGE, 6, 13, 5),
         obj("TombStone", [sprite("tomb_stone", 12, 15, 4)], position=(0, GROUND, 0)),
     ])
     managers = obj("Managers", [], [
@@ -344,20 +369,25 @@ def game_scene():
             spawn_x.append(first_drop[i + 1][-1] - EDGE - w / 2 + 1.25)
     points = [obj(f"P{n}", position=(spawn_x[i - 1], levels[i], 0)) for n, i in enumerate([4, 3, 2, 1])]
 
-    # Solids: the ground, a wall at the left edge, one block a ledge down to the ground.
-    solids = [solid("Ground", -110, 110, -70, GROUND), solid("LeftWall", -93, -87.1, GROUND, 80)]
+    # Solids: the ground, a wall at each 16:9 edge, one block a ledge down to the ground. The right
+    # wall keeps a hero on a ledge from walking off the screen and off the ledges' end into the void.
+    solids = [solid("Ground", -110, 110, -70, GROUND), solid("LeftWall", -93, -VIEW_HALF_W, GROUND, 80),
+              solid("RightWall", VIEW_HALF_W, 93, GROUND, 80)]
     for i in range(1, 5):
         solids.append(solid(f"Ledge{i}", LEFT_ENDS[i - 1], WORLD_RIGHT, GROUND, levels[i]))
 
     # Drawing: ground row, ledge surfaces (grass), stone slabs beneath, the steps.
-    art = [backdrop()]
-    art += tiles("Ground", "ground", -90, LEFT_ENDS[0], GROUND, -49, 6, 13, 5)
+    art = backdrop()
+    art += tiles("Ground", "ground", -ART_EDGE, LEFT_ENDS[0], GROUND, FOOT, 6, 13, 5)
+    art += deep_course("GroundDeep", "ground", -ART_EDGE, LEFT_ENDS[0], 6, 13, 5)
     for i in range(1, 5):
         x0 = LEFT_ENDS[i - 1]
-        x1 = LEFT_ENDS[i] if i < 4 else 90
+        x1 = LEFT_ENDS[i] if i < 4 else ART_EDGE
         art += tiles(f"Ledge{i}Top", "ground", x0, x1, levels[i], levels[i] - RISE, 6, RISE, 5)
-        below = -49 if i == 1 else levels[i - 1] - RISE
-        art += tiles(f"Ledge{i}Body", "stairs_step", x0, 90, levels[i] - RISE, below, 10, 12, 5, tint="#9a9ab8")
+        below = FOOT if i == 1 else levels[i - 1] - RISE
+        art += tiles(f"Ledge{i}Body", "stairs_step", x0, ART_EDGE, levels[i] - RISE, below, 10, 12, 5,
+                     tint="#9a9ab8")
+    art += deep_course("Ledge1Deep", "stairs_step", LEFT_ENDS[0], ART_EDGE, 10, 12, 5, tint="#9a9ab8")
     art += scenery_steps
     art.append(obj("OpenGrave", [sprite("open_grave", 48 * TEXEL * 0.5, 24 * TEXEL * 0.5, 6)],
                    position=(GRAVE_X, LEVELS[3], 0)))

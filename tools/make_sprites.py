@@ -753,83 +753,111 @@ def tile(name, kind):
 # ---------------------------------------------------------------- background
 
 
-def background():
-    w, h = 160, 90
-    rnd = random.Random(2024)
+BACKGROUND_W, BACKGROUND_H = 160, 90
+BACKGROUND_SIDE_W = 28  # columns a side piece adds beyond the main backdrop, for screens wider than 16:9
+BACKGROUND_PAL = {"a": "0c0a1e", "b": "141232", "c": "1e1a46", "d": "2a2458", "s": "c8c8e8", "S": "ffffff",
+                  "m": "e8e4c8", "M": "c4bfa0", "g": "3a3470", "h": "1a1838", "n": "100e22", "k": "08070f",
+                  "f": "1c1a2e"}
+
+
+def graveyard(x0, x1, stars, seed):
+    """Columns x0..x1-1 of one endless night graveyard; x is in the main backdrop's columns (0..159),
+    so pieces drawn for neighbouring ranges meet without a seam (sky dither, hills, fence)."""
+    w, h = x1 - x0, BACKGROUND_H
+    rnd = random.Random(seed)
     c = blank(w, h)
+
+    def put(x, y, ch):
+        if x0 <= x < x1 and 0 <= y < h:
+            c[y][x - x0] = ch
+
+    def at(x, y):
+        return c[y][x - x0]
+
+    cols = range(x0, x1)
     sky = "abcd"  # darkest at the top
     for y in range(h):
         band = min(3, int(y / 16))
-        for x in range(w):
+        for x in cols:
             # dither the band edges so the gradient does not look striped
             if y % 16 >= 13 and band < 3 and (x + y) % 2 == 0:
-                c[y][x] = sky[band + 1]
+                put(x, y, sky[band + 1])
             else:
-                c[y][x] = sky[band]
-    for _ in range(70):
-        x, y = rnd.randrange(w), rnd.randrange(50)
-        c[y][x] = "s" if rnd.random() < 0.7 else "S"
+                put(x, y, sky[band])
+    for _ in range(stars):
+        x, y = x0 + rnd.randrange(w), rnd.randrange(50)
+        put(x, y, "s" if rnd.random() < 0.7 else "S")
     mx, my, r = 124, 17, 9
     for y in range(h):
-        for x in range(w):
+        for x in cols:
             d = math.hypot(x - mx, y - my)
-            if d < r + 4 and d >= r and c[y][x] in sky and (x + y) % 2 == 0:
-                c[y][x] = "g"  # halo
+            if d < r + 4 and d >= r and at(x, y) in sky and (x + y) % 2 == 0:
+                put(x, y, "g")  # halo
             if d < r:
-                c[y][x] = "m"
+                put(x, y, "m")
                 if math.hypot(x - mx - 3, y - my + 2) < 2.2 or math.hypot(x - mx + 3, y - my - 3) < 1.6:
-                    c[y][x] = "M"
+                    put(x, y, "M")
                 if math.hypot(x - mx + 3.5, y - my + 1) < r and x < mx - 4:
-                    c[y][x] = "M"
+                    put(x, y, "M")
     # far hills, near hill
-    for x in range(w):
+    for x in cols:
         far = 58 + 6 * math.sin(x / 17.0) + 3 * math.sin(x / 7.3 + 1)
         near = 70 + 4 * math.sin(x / 23.0 + 2) + 2 * math.sin(x / 9.0)
         for y in range(h):
             if y >= far:
-                c[y][x] = "h"
+                put(x, y, "h")
             if y >= near:
-                c[y][x] = "n"
-    # crosses and headstones on the near hill
+                put(x, y, "n")
+    # crosses and headstones on the near hill; the side pieces' own stay clear of the main columns
     def ground_at(x):
         return int(70 + 4 * math.sin(x / 23.0 + 2) + 2 * math.sin(x / 9.0))
 
-    for x0 in (12, 31, 47, 66, 88, 103, 140, 152):
-        g = ground_at(x0)
-        if x0 % 2 == 0:
+    for g0 in (-24, -13, 12, 31, 47, 66, 88, 103, 140, 152, 169, 180):
+        g = ground_at(g0)
+        if g0 % 2 == 0:
             for y in range(g - 9, g + 1):
-                c[y][x0] = "k"
-            for x in range(x0 - 3, x0 + 4):
-                c[g - 7][x] = "k"
+                put(g0, y, "k")
+            for x in range(g0 - 3, g0 + 4):
+                put(x, g - 7, "k")
         else:
             for y in range(g - 6, g + 1):
-                for x in range(x0 - 2, x0 + 3):
-                    if not (y == g - 6 and x in (x0 - 2, x0 + 2)):
-                        c[y][x] = "k"
+                for x in range(g0 - 2, g0 + 3):
+                    if not (y == g - 6 and x in (g0 - 2, g0 + 2)):
+                        put(x, y, "k")
     # fence across the foreground
-    for x in range(w):
+    for x in cols:
         y0 = 80
         if x % 6 == 0:
             for y in range(y0 - 6, h):
-                c[y][x] = "f"
-            c[y0 - 7][x] = "f"
+                put(x, y, "f")
+            put(x, y0 - 7, "f")
         for y in (y0 - 4, y0 - 1):
-            c[y][x] = "f"
+            put(x, y, "f")
     # dead tree on the left
     for y in range(44, 75):
         for x in range(20, 23 + (1 if y > 68 else 0)):
-            c[y][x] = "k"
+            put(x, y, "k")
     for i in range(12):
-        c[50 - i // 2][22 + i] = "k"
-        c[56 - i // 3][20 - i] = "k"
-        c[47 - i][21 + i // 3] = "k"
+        put(22 + i, 50 - i // 2, "k")
+        put(20 - i, 56 - i // 3, "k")
+        put(21 + i // 3, 47 - i, "k")
     for y in range(84, h):
-        for x in range(w):
-            c[y][x] = "n"
-    pal = {"a": "0c0a1e", "b": "141232", "c": "1e1a46", "d": "2a2458", "s": "c8c8e8", "S": "ffffff",
-           "m": "e8e4c8", "M": "c4bfa0", "g": "3a3470", "h": "1a1838", "n": "100e22", "k": "08070f", "f": "1c1a2e"}
-    write("background", w, h, pal, [("Idle", 1, True, [c])], ppu=16, pivot=(0, 0),
-          note="drawn procedurally; pivot top-left")
+        for x in cols:
+            put(x, y, "n")
+    return c
+
+
+def background():
+    w, h = BACKGROUND_W, BACKGROUND_H
+    write("background", w, h, BACKGROUND_PAL, [("Idle", 1, True, [graveyard(0, w, 70, 2024)])], ppu=16,
+          pivot=(0, 0), note="drawn procedurally; pivot top-left")
+    # Side pieces continue the same graveyard past each edge, at the same cell size on screen.
+    side, stars = BACKGROUND_SIDE_W, round(70 * BACKGROUND_SIDE_W / w)
+    write("background_left", side, h, BACKGROUND_PAL, [("Idle", 1, True, [graveyard(-side, 0, stars, 2025)])],
+          ppu=16, pivot=(0, 0), note="continues the background past its left edge; pivot top-left")
+    write("background_right", side, h, BACKGROUND_PAL,
+          [("Idle", 1, True, [graveyard(w, w + side, stars, 2026)])], ppu=16, pivot=(0, 0),
+          note="continues the background past its right edge; pivot top-left")
 
 
 # ---------------------------------------------------------------- UI

@@ -306,5 +306,29 @@ TEST_F(ShippedScenes, EveryPathLeadsDownTheStairsToTheTombStone) {
     EXPECT_TRUE(events("death").empty());
 }
 
+// A hero climbed onto the top ledge and walking on to the right stops at the 16:9 screen edge,
+// still on the ledge: without a wall there it walks off screen and off the ledges' end, falls out
+// of the world and is gone.
+TEST_F(ShippedScenes, AHeroWalkingRightOnTheTopLedgeStopsAtTheScreenEdge) {
+    loadScene(1);
+    object("/Managers/spawnEnemys").setActive(false);
+    engine.runFrame(0.05);
+    gw::Ref<gw::SceneObject> hero(&object("/Archer"));
+    const float ledge = object("/SpawnPoints/P0").position().y; // the top ledge's surface
+    hero->setPosition({60, ledge, 0});                          // between its staircase and the grave
+    engine.runFrame(0.05);
+    gw::InputAction right;
+    right.kind = gw::InputAction::Kind::Axis;
+    right.target = "Horizontal";
+    right.value = 1;
+    std::string problem;
+    ASSERT_TRUE(gw::applyInputAction(engine, right, problem)) << problem;
+    for (int i = 0; i < 60; ++i) engine.runFrame(0.05); // 3 s: far enough to pass x = 100 without a wall
+    ASSERT_TRUE(hero.exists());
+    EXPECT_LE(hero->position().x, 87.1f);
+    EXPECT_GT(hero->position().x, 80.0f); // it did walk
+    EXPECT_GT(hero->position().y, ledge - 2.0f);
+}
+
 } // namespace
 } // namespace gwtest
