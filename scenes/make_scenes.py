@@ -34,6 +34,10 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# Health bars draw in front of the enemies (2) and behind the scenery (5 and up), so an enemy
+# falling into the open grave takes its bar out of sight with it.
+BAR_ORDER = 3
+
 TUNING = {
     "PlayerHealth": 10,
     "TimerVave": 20.0,           # seconds between wave ticks
@@ -265,7 +269,7 @@ def enemy_template(kind):
     ], [
         # The health bar hangs here until a hit moves it under the world canvas; the anchor's own
         # world canvas lets it draw meanwhile.
-        obj("BarAnchor", [comp("Canvas", mode="world")], position=(0, 10, 0)),
+        obj("BarAnchor", [comp("Canvas", mode="world", sortOrder=BAR_ORDER)], position=(0, 10, 0)),
     ], tag="Enemy")
 
 
@@ -400,7 +404,7 @@ def game_scene():
         obj("SpawnPoints", [], points),
         obj("Stairs", [], triggers),
         obj("Solids", [], solids),
-        obj("WorldCanvas", [comp("Canvas", mode="world")]),
+        obj("WorldCanvas", [comp("Canvas", mode="world", sortOrder=BAR_ORDER)]),
     ]
 
     T = TUNING

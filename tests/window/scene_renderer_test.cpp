@@ -143,6 +143,7 @@ struct DepthCase {
     float zRed, zBlue;
     bool redFirst; // created first
     bool redOnTop;
+    bool redIsBar = false; // red is a world-canvas widget (a health bar) instead of a sprite
 };
 
 class SpriteDepth : public ::testing::TestWithParam<DepthCase> {};
@@ -152,6 +153,18 @@ TEST_P(SpriteDepth, FollowsOrderThenZThenCreation) {
     FrameProbe probe(200, 200);
     stage(probe);
     auto add = [&](bool red) {
+        if (red && c.redIsBar) {
+            gw::Scene& scene = probe.engine().scene();
+            gw::SceneObject* bars = scene.createObject("Bars");
+            bars->setPosition({0, 0, c.zRed});
+            auto* canvas = bars->addComponent<gw::Canvas>();
+            setField(*canvas, "mode", "world");
+            setField(*canvas, "sortOrder", c.orderRed);
+            gw::SceneObject* bar = scene.createObject("Bar", bars);
+            setField(*bar->addComponent<gw::UiRect>(), "size", {2, 2});
+            setField(*bar->addComponent<gw::FillImage>(), "color", "#ff0000");
+            return;
+        }
         sprite(probe, red ? "red" : "blue", {-1, 1, red ? c.zRed : c.zBlue},
                {{"sprite", "ground"}, {"size", {2, 2}}, {"sortingOrder", red ? c.orderRed : c.orderBlue},
                 {"tint", red ? "#ff0000" : "#0000ff"}});
@@ -172,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteDepth,
                                            DepthCase{"SmallerZOnTop", 0, 0, -1, 1, true, true},
                                            DepthCase{"LargerZBelow", 0, 0, 1, -1, false, false},
                                            DepthCase{"TieLaterCreatedOnTop", 0, 0, 0, 0, true, false},
-                                           DepthCase{"TieLaterCreatedOnTopRed", 0, 0, 0, 0, false, true}),
+                                           DepthCase{"TieLaterCreatedOnTopRed", 0, 0, 0, 0, false, true},
+                                           // Health bars sit among the sprites at their canvas's order.
+                                           DepthCase{"BarOverTheEnemyBelowIt", 3, 2, 0, 0, true, true, true},
+                                           DepthCase{"SceneryInFrontHidesTheBar", 3, 5, 0, 0, false, false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 struct FillCase {

@@ -81,7 +81,6 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     SDL_RenderClear(renderer_);
 
     items_.clear();
-    worldCanvases_.clear();
     screenCanvases_.clear();
     scene.forEachObject([this](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -89,7 +88,10 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
                 items_.push_back({sr->sortingOrder(), o.position().z, o.order(), &o, sr});
             } else if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
-                (canvas->mode() == CanvasMode::World ? worldCanvases_ : screenCanvases_).push_back(&o);
+                // World canvases (health bars) take their place among the sprites, so scenery in
+                // front of an enemy hides its bar as it hides the enemy.
+                if (canvas->mode() == CanvasMode::World) items_.push_back({canvas->sortOrder(), o.position().z, o.order(), &o, nullptr, canvas});
+                else screenCanvases_.push_back(&o);
             }
         }
     });
@@ -102,8 +104,10 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             return a.order < b.order;
         });
         const double t = engine.time().gameTime();
-        for (const SpriteItem& item : items_) drawSprite(item, *camera, t);
-        for (const SceneObject* o : worldCanvases_) drawCanvas(*o, *o->getComponent<Canvas>());
+        for (const SpriteItem& item : items_) {
+            if (item.worldCanvas) drawCanvas(*item.object, *item.worldCanvas);
+            else drawSprite(item, *camera, t);
+        }
     }
     sortScreenCanvases(screenCanvases_);
     for (const SceneObject* o : screenCanvases_) drawCanvas(*o, *o->getComponent<Canvas>());

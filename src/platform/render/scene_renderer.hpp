@@ -48,12 +48,14 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
+    // A sprite, or a world canvas drawn among the sprites at its sortOrder.
     struct SpriteItem {
         std::int32_t sortingOrder;
         float z;
         std::uint64_t order;
         const SceneObject* object;
         const SpriteRenderer* sprite;
+        const Canvas* worldCanvas = nullptr;
     };
 
     void drawSprite(const SpriteItem& item, const Camera& camera, double gameTime);
@@ -72,7 +74,6 @@ private:
     Stats stats_;
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<SpriteItem> items_;
-    std::vector<const SceneObject*> worldCanvases_;
     std::vector<const SceneObject*> screenCanvases_;
 };
 

@@ -25,7 +25,8 @@ public:
     CanvasMode mode() const { return mode_; }
     /// The screen size the layout was made for, in pixels.
     Vec2 referenceResolution() const { return referenceResolution_; }
-    /// Draw order among canvases (higher on top).
+    /// Draw order (higher on top): among screen canvases; for a world canvas, its place among
+    /// the sprites, as a sprite's sortingOrder (ties: further from the camera first).
     int sortOrder() const { return sortOrder_; }
     /// Reference pixels to screen pixels on a screen of this size (1 when either size is not positive).
     float scale(int screenWidth, int screenHeight) const;
