@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gw {
@@ -21,6 +22,10 @@ void Animator::setStates(std::vector<AnimatorState> states, std::string defaultS
 }
 
 void Animator::enterDefault() {
+    // Room for the longest name now, at creation, so that no later play() allocates.
+    std::size_t longest = defaultState_.size();
+    for (const AnimatorState& row : states_.rows) longest = std::max(longest, row.name.size());
+    state_.reserve(longest);
     if (states_.rows.empty()) {
         enter(-1, defaultState_);
         return;
@@ -35,18 +40,18 @@ void Animator::enterDefault() {
     enter(row, states_.rows[static_cast<std::size_t>(row)].name);
 }
 
-void Animator::play(const std::string& state) {
+void Animator::play(std::string_view state) {
     if (state == state_) return;
     restart(state);
 }
 
-void Animator::restart(const std::string& state) {
+void Animator::restart(std::string_view state) {
     const int row = find(state);
     if (row < 0 && !states_.rows.empty()) return;
     enter(row, state);
 }
 
-void Animator::setTrigger(const std::string& trigger) { play(trigger); }
+void Animator::setTrigger(std::string_view trigger) { play(trigger); }
 
 void Animator::update() {
     stateTime_ += engine().time().deltaTime();
@@ -70,13 +75,13 @@ int Animator::frameIndex(int frameCount, float framesPerSecond, bool loop) const
     return frame >= frameCount - 1 ? frameCount - 1 : static_cast<int>(frame);
 }
 
-int Animator::find(const std::string& state) const {
+int Animator::find(std::string_view state) const {
     for (std::size_t i = 0; i < states_.rows.size(); ++i)
         if (states_.rows[i].name == state) return static_cast<int>(i);
     return -1;
 }
 
-void Animator::enter(int row, const std::string& state) {
+void Animator::enter(int row, std::string_view state) {
     row_ = row;
     state_ = state; // reuses the string's capacity: no allocation once the longest name was seen
     stateTime_ = 0;

@@ -20,6 +20,7 @@
 #include "platform/core/type_builder.hpp"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gw {
@@ -42,11 +43,11 @@ public:
     static void reflect(TypeBuilder<Animator>& t);
 
     /// Enters `state` from its first frame unless it is already playing; unknown states are ignored.
-    void play(const std::string& state);
+    void play(std::string_view state);
     /// Enters `state` from its first frame even when it is the current one.
-    void restart(const std::string& state);
+    void restart(std::string_view state);
     /// Sets a trigger: plays the state named `trigger` unless it is the current one.
-    void setTrigger(const std::string& trigger);
+    void setTrigger(std::string_view trigger);
     /// The state playing now (the default state before any play).
     const std::string& state() const { return state_; }
     /// Seconds of scaled game time the current state has played.
@@ -63,8 +64,8 @@ public:
     void update() override;
 
 private:
-    int find(const std::string& state) const;
-    void enter(int row, const std::string& state);
+    int find(std::string_view state) const;
+    void enter(int row, std::string_view state);
     void enterDefault();
 
     AnimatorStateTable states_;

@@ -329,12 +329,12 @@ void Scene::runRoutines() {
 
 void Scene::destroy(SceneObject& object) {
     if (object.destroyPending_ || object.isTemplate_) return;
-    std::vector<SceneObject*> stack{&object};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+    marking_.assign(1, &object);
+    while (!marking_.empty()) {
+        SceneObject* o = marking_.back();
+        marking_.pop_back();
         o->destroyPending_ = true;
-        for (SceneObject* c : o->children_) stack.push_back(c);
+        for (SceneObject* c : o->children_) marking_.push_back(c);
     }
     destroyQueue_.push_back(object.handle());
 }
@@ -344,13 +344,14 @@ std::size_t Scene::flushDestroyed() {
     std::size_t count = 0;
     // onDestroy hooks may destroy more; keep going until the queue is empty.
     while (!destroyQueue_.empty()) {
-        std::vector<Handle> queue;
-        queue.swap(destroyQueue_);
+        // Swapped, not moved: both vectors keep their storage, so destroying allocates nothing.
+        flushing_.clear();
+        flushing_.swap(destroyQueue_);
         auto dead = [](Component* c) { return c->object_->destroyPending_; };
         updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), dead), updateList_.end());
         fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
-        for (Handle h : queue) {
+        for (Handle h : flushing_) {
             auto* o = static_cast<SceneObject*>(EngineObject::lookup(h));
             if (!o) continue; // went with an ancestor
             if (engine_->trace().enabled()) engine_->trace().emit("destroy", {{"object", o->describe()}});
@@ -361,11 +362,11 @@ std::size_t Scene::flushDestroyed() {
             } else {
                 roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
             }
-            std::vector<SceneObject*> subtree{o};
-            for (std::size_t i = 0; i < subtree.size(); ++i)
-                for (SceneObject* c : subtree[i]->children_) subtree.push_back(c);
-            count += subtree.size();
-            for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) deleteObject(*it);
+            subtree_.assign(1, o);
+            for (std::size_t i = 0; i < subtree_.size(); ++i)
+                for (SceneObject* c : subtree_[i]->children_) subtree_.push_back(c);
+            count += subtree_.size();
+            for (auto it = subtree_.rbegin(); it != subtree_.rend(); ++it) deleteObject(*it);
         }
     }
     return count;

@@ -127,6 +127,9 @@ private:
     struct RoutineEntry { Handle owner; Routine routine; };
     std::vector<RoutineEntry> routines_;
     std::vector<Handle> destroyQueue_;
+    std::vector<Handle> flushing_;          // the batch being destroyed; kept for its capacity
+    std::vector<SceneObject*> subtree_;     // one destroyed object and its descendants, ditto
+    std::vector<SceneObject*> marking_;     // destroy()'s walk down a hierarchy, ditto
     std::vector<SceneObject*> awakeQueue_;
     std::vector<std::string> reported_;
     std::size_t liveCount_ = 0;
