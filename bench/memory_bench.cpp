@@ -32,21 +32,31 @@ void BM_BytesPerEnemy(benchmark::State& state) {
 }
 BENCHMARK(BM_BytesPerEnemy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Allocations in frames where nothing is created or destroyed: N enemies walking and touching.
+/// Allocations in frames that create nothing: N enemies walking and touching, some of them falling
+/// into the open grave and destroyed. Frames in which the waves clone enemies are left out.
 void BM_AllocationsPerFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     GameBenchScene game(false);
     game.spawn(n);
     game.settle();
-    std::size_t calls = 0, frames = 0;
+    std::size_t calls = 0, frames = 0, destroyed = 0;
     for (auto _ : state) {
+        const gw::Scene& scene = game.engine.scene();
+        const std::uint64_t created = scene.createdCount();
+        const std::size_t live = scene.liveObjectCount();
         const AllocCount a0 = allocationsSoFar();
         game.frame();
-        calls += allocationsSoFar().calls - a0.calls;
-        ++frames;
+        const std::size_t c = allocationsSoFar().calls - a0.calls;
+        if (game.engine.scene().createdCount() == created) {
+            calls += c;
+            ++frames;
+            destroyed += live - game.engine.scene().liveObjectCount();
+        }
         game.wrap();
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(calls) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(calls) / static_cast<double>(frames) : 0.0;
+    state.counters["frames_counted"] = static_cast<double>(frames);
+    state.counters["objects_destroyed"] = static_cast<double>(destroyed);
 }
 BENCHMARK(BM_AllocationsPerFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,14 @@
 
 namespace gw {
 
-Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {}
+Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
+    // Room for a crowd's worth of deaths in one frame, so the first ones do not grow them.
+    constexpr std::size_t kDestroyBatch = 64;
+    destroyQueue_.reserve(kDestroyBatch);
+    flushing_.reserve(kDestroyBatch);
+    subtree_.reserve(kDestroyBatch);
+    marking_.reserve(kDestroyBatch);
+}
 
 Scene::~Scene() { clear(); }
 

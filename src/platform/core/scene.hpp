@@ -67,6 +67,8 @@ public:
     const std::vector<SceneObject*>& templateRoots() const { return templateRoots_; }
     /// Number of live objects (not templates), including those whose destroy is pending.
     std::size_t liveObjectCount() const { return liveCount_; }
+    /// Objects created so far in this scene (templates and clones alike): it only grows.
+    std::uint64_t createdCount() const { return nextOrder_ - 1; }
     /// Every live object in creation order (visits children too).
     void forEachObject(const std::function<void(SceneObject&)>& visit) const;
 
