@@ -121,7 +121,7 @@ void Engine::runFrame(double realSeconds) {
     runPhysicsSteps();
 
     dispatchPointerEvents(*this, input_.pending());
-    deliverDirectPointerEvents();
+    deliverDirectPointerEvents(*this, input_.pendingDirect());
 
     scene_->runStarts();
     scene_->runUpdates();
@@ -133,28 +133,6 @@ void Engine::runFrame(double realSeconds) {
 
     scene_->flushDestroyed();
     applyRequestedScene();
-}
-
-void Engine::deliverDirectPointerEvents() {
-    if (input_.pendingDirect().empty()) return;
-    std::vector<DirectPointerEvent> events;
-    events.swap(input_.pendingDirect());
-    for (const auto& e : events) {
-        auto* o = static_cast<SceneObject*>(EngineObject::lookup(e.target));
-        if (!o || !o->activeInHierarchy()) continue;
-        const std::uint32_t bit = e.kind == PointerEvent::Kind::Down ? kHookPointerDown
-                                  : e.kind == PointerEvent::Kind::Up ? kHookPointerUp : kHookTap;
-        // Index loop: a hook may add components to the object.
-        for (std::size_t i = 0; i < o->components().size(); ++i) {
-            Component* c = o->components()[i].get();
-            if (!c->type().has(bit)) continue;
-            scene_->guarded(*c, "pointer", [&] {
-                if (bit == kHookPointerDown) c->onPointerDown();
-                else if (bit == kHookPointerUp) c->onPointerUp();
-                else c->onTap();
-            });
-        }
-    }
 }
 
 void Engine::runPhysicsSteps() {

@@ -84,7 +84,6 @@ public:
 private:
     void applyRequestedScene();
     void runPhysicsSteps();
-    void deliverDirectPointerEvents();
 
     GameTime time_;
     Scheduler scheduler_;
@@ -110,5 +109,8 @@ private:
 /// The input phase of a frame: hit-tests pointer events against widgets and world shapes and
 /// delivers pointer down / up, taps and button commands. Lives with the UI widgets.
 void dispatchPointerEvents(Engine& engine, std::vector<PointerEvent>& events);
+/// Pointer events aimed at an object (scripts, bots, keyboard shortcuts), delivered as if the
+/// pointer had hit it: a tap presses its Button, then its tap hooks run.
+void deliverDirectPointerEvents(Engine& engine, std::vector<DirectPointerEvent>& events);
 
 } // namespace gw

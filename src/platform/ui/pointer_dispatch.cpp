@@ -14,6 +14,8 @@
 //    no widget goes through the main camera into the world: the active object whose box shape
 //    holds the point and that declares onTap, the one nearest the camera (smallest z) winning,
 //    ties to the later-created object, as sprites draw.
+//  - Events aimed at an object directly go to that object as if the pointer had hit it (a tap
+//    presses its Button first), whether or not anything else would be on top.
 #include "platform/core/engine.hpp"
 #include "platform/input/joystick.hpp"
 #include "platform/physics/box_shape2d.hpp"
@@ -168,14 +170,18 @@ void pointerUp(Engine& engine, const PointerEvent& e) {
     if (Joystick* j = joystickOf(c); j && j->held()) j->release();
 }
 
+void press(Engine& engine, SceneObject& receiver) {
+    const Handle handle = receiver.handle();
+    if (Button* b = receiver.getComponent<Button>())
+        engine.scene().guarded(*b, "button command", [&] { b->click(); });
+    if (EngineObject::lookup(handle)) callHooks(engine.scene(), receiver, Hook::Tap);
+}
+
 void tap(Engine& engine, const PointerEvent& e) {
     if (SceneObject* widget = hitWidget(engine, {e.x, e.y})) {
         SceneObject* receiver = receiverFor(widget, true);
         if (!receiver) return; // the widget swallows the tap
-        const Handle handle = receiver->handle();
-        if (Button* b = receiver->getComponent<Button>())
-            engine.scene().guarded(*b, "button command", [&] { b->click(); });
-        if (EngineObject::lookup(handle)) callHooks(engine.scene(), *receiver, Hook::Tap);
+        press(engine, *receiver);
         return;
     }
     if (SceneObject* o = hitWorld(engine, {e.x, e.y})) callHooks(engine.scene(), *o, Hook::Tap);
@@ -207,6 +213,23 @@ void dispatchPointerEvents(Engine& engine, std::vector<PointerEvent>& events) {
         if (Joystick* j = joystickOf(captures[i]); j && j->held()) j->applyAxes();
         ++i;
     }
+}
+
+void deliverDirectPointerEvents(Engine& engine, std::vector<DirectPointerEvent>& events) {
+    // Hooks may queue new events; those wait for the next frame.
+    const std::size_t n = events.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const DirectPointerEvent e = events[i];
+        auto* o = static_cast<SceneObject*>(EngineObject::lookup(e.target));
+        if (!o || !o->activeInHierarchy()) continue;
+        switch (e.kind) {
+        case PointerEvent::Kind::Down: callHooks(engine.scene(), *o, Hook::Down); break;
+        case PointerEvent::Kind::Up: callHooks(engine.scene(), *o, Hook::Up); break;
+        case PointerEvent::Kind::Tap: press(engine, *o); break;
+        case PointerEvent::Kind::Move: break;
+        }
+    }
+    events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 } // namespace gw

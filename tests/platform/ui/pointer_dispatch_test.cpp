@@ -52,6 +52,20 @@ TEST_F(PointerDispatch, TapOnAButtonRunsItsCommandUnlessBlockedOrNotInteractable
     EXPECT_TRUE(engine.failures().empty());
 }
 
+// Scripts, bots and keyboard shortcuts aim at an object: a tap presses its button as a finger would.
+TEST_F(PointerDispatch, TapAimedAtAButtonObjectRunsItsCommand) {
+    SceneObject* pause = engine.scene().findByPath("/HUD/Pause");
+    engine.input().queueDirect({Kind::Tap, pause->handle()});
+    frame();
+    EXPECT_EQ(log(), (Log{"Thing command"}));
+
+    pause->getComponent<Button>()->setInteractable(false);
+    engine.input().queueDirect({Kind::Tap, pause->handle()});
+    frame();
+    EXPECT_EQ(log().size(), 1u);
+    EXPECT_TRUE(engine.failures().empty());
+}
+
 TEST_F(PointerDispatch, TwoPointersHeldAtOnceEachReachTheirOwnWidget) {
     Input& in = engine.input();
     test::queuePointer(engine, Kind::Down, 1, 160, 560);  // joystick centre
