@@ -103,7 +103,9 @@ void GameManager::startWaveMenu() {
 }
 
 void GameManager::timeMenuWave() {
-    menuWave->setActive(false);
+    // The banner's end closes the menu only while the banner is all it shows: a pause panel opened
+    // or a game lost in that frame must stay on screen, or the game is frozen behind nothing.
+    if (!menuChild(kPausePanel).activeSelf() && !menuChild(kGameOverPanel).activeSelf()) menuWave->setActive(false);
     menuChild(kWaveBanner).setActive(false);
     holdEnemies(false);
 }

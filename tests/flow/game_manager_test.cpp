@@ -191,6 +191,35 @@ TEST_F(GameManagerTest, PausePanelReplacesTheBannerWhoseEndLaterOnlyReleasesTheE
     EXPECT_FALSE(shown("/HUD/WaveMenu"));
 }
 
+// The banner's end can come due in the very frame a pause panel opens or the game is lost (its
+// game time advanced before the tap or the hit): it closed the whole menu, so the game stayed
+// frozen behind nothing. The panel stays; the banner goes and the enemies are released.
+TEST_F(GameManagerTest, BannerEndingInTheFrameAPanelOpensLeavesThePanelUp) {
+    struct Case {
+        const char* panel;
+        void (*open)(GameManager&);
+    };
+    const Case cases[] = {
+        {"/HUD/WaveMenu/Pause", [](GameManager& m) { m.activeMenuRestartAndMainMenuGame(); }},
+        {"/HUD/WaveMenu/GameOver", [](GameManager& m) { m.PlayerHealth = 0; m.changeHealth(); }},
+    };
+    for (const Case& c : cases) {
+        load(withoutDirector());
+        gw::SceneObject* e = enemy();
+        frames(30); // within the banner's second
+        c.open(manager());
+        manager().type().method("timeMenuWave")->call(manager()); // as the scheduler calls it
+        EXPECT_TRUE(object(c.panel).activeInHierarchy()) << c.panel;
+        EXPECT_FALSE(object("/HUD/WaveMenu/Banner").activeInHierarchy()) << c.panel;
+        EXPECT_EQ(timeScale(), 0.0f) << c.panel;
+        EXPECT_FALSE(held(e)) << c.panel;
+        // What the panel offers still works: resume closes the pause panel, a lost game stays over.
+        manager().resumeGame();
+        EXPECT_EQ(object("/HUD/WaveMenu").activeSelf(), manager().isGameOver()) << c.panel;
+        EXPECT_TRUE(engine.failures().empty()) << engine.failures().front();
+    }
+}
+
 TEST_F(GameManagerTest, ResumeAlwaysLeavesTheGameRunningWithTheMenuClosed) {
     load(withoutDirector());
     frames(1);
