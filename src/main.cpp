@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         if (scene >= 0) sim.sceneIndex = scene;
         if (frames >= 0) sim.frames = frames;
         if (seconds >= 0) sim.seconds = seconds;
-        if (seconds >= 0 && std::ceil(seconds / sim.dt - 1e-9) > gw::kMaxRunFrames) {
+        if (seconds >= 0 && gw::framesFor(seconds, sim.dt) > gw::kMaxRunFrames) {
             std::cerr << "gravewatch sim: --seconds " << seconds << " at --dt " << sim.dt << " is more than "
                       << gw::kMaxRunFrames << " frames\n" << simCmd->help(argv[0]);
             return 2;

@@ -171,7 +171,7 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
 long HeadlessRunner::framesToRun() const {
     if (!options_.seconds) return options_.frames.value_or(0);
     // The command line refuses more; the bound keeps the cast defined (long is 32 bits on wasm).
-    return static_cast<long>(std::min(std::ceil(*options_.seconds / options_.dt - 1e-9), double(kMaxRunFrames)));
+    return static_cast<long>(std::min(framesFor(*options_.seconds, options_.dt), double(kMaxRunFrames)));
 }
 
 int HeadlessRunner::run(std::ostream& out, std::ostream& err) {

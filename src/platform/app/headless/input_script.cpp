@@ -77,6 +77,11 @@ bool splitCommand(const std::string& text, std::string& path, std::string& metho
 
 } // namespace
 
+double framesFor(double seconds, double dt) {
+    // The tolerance keeps 0.1 s at 1/60 s a frame (6.0000000001 frames) at 6.
+    return std::ceil(seconds / dt - 1e-9);
+}
+
 bool readWholeNumber(const nlohmann::json& j, long long lo, long long hi, long long& out) {
     if (j.is_number_unsigned()) {
         const auto u = j.get<unsigned long long>();
@@ -162,7 +167,7 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
         } else {
             double t = 0;
             if (!parseNumber(w[0], t) || t < 0) { fail("\"" + w[0] + "\" is not a time in seconds or a frame number fN"); continue; }
-            const double f = std::ceil(t / dt - 1e-9);
+            const double f = framesFor(t, dt);
             if (f > kMaxRunFrames) { fail("\"" + w[0] + "\" is past the last frame a run can have (f" + std::to_string(kMaxRunFrames) + ")"); continue; }
             a.frame = static_cast<long>(f);
         }

@@ -12,7 +12,8 @@
 //   down <path> / up <path>    pointer down / up on the widget at <path>
 //   command <path>.<method>    run a command, e.g. "command /Managers/GameManager.PauseGame"
 //   load <index>               load scene <index> at the end of that frame
-// Lines must come in time order, be UTF-8 text and lie within kMaxRunFrames. Problems are reported as "file:line: what is wrong".
+// Lines must come in time order, be UTF-8 text and lie within kMaxRunFrames. Problems are
+// reported as "file:line: what is wrong".
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,10 @@ class Engine;
 
 /// The most frames one run may have: --frames, --seconds / --dt, script times and recordings alike.
 constexpr long kMaxRunFrames = 100000000;
+
+/// Frames of `dt` real seconds that reach `seconds` (the first frame starting at or after it);
+/// a double, so that a caller can compare it with kMaxRunFrames before any cast.
+double framesFor(double seconds, double dt);
 
 struct InputAction {
     enum class Kind { Axis, Tap, Down, Up, Command, Load };

@@ -53,7 +53,7 @@ int ShotRunner::run(std::ostream& err) {
         return 2;
     }
 
-    const long frames = static_cast<long>(std::ceil(options_.after / options_.dt - 1e-9));
+    const long frames = static_cast<long>(framesFor(options_.after, options_.dt));
     std::size_t next = 0;
     for (long frame = 0; frame < frames; ++frame) {
         for (; next < actions.size() && actions[next].frame <= frame; ++next)
