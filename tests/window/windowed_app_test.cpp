@@ -1,5 +1,8 @@
 // The real window under a virtual X display: it opens, plays the menu, draws a frame that is not
-// blank and quits cleanly. Skipped where xvfb-run is not installed.
+// blank and quits cleanly. Skipped where xvfb-run is not installed. Without a display the game
+// says so and stops.
+#include "../support/run_command.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,6 +38,19 @@ TEST(WindowedGame, OpensDrawsTheMenuAndQuitsCleanly) {
     EXPECT_EQ(be(20), 540);
     png.seekg(0, std::ios::end);
     EXPECT_GT(png.tellg(), 20000) << "a menu frame compresses to more than a blank one";
+}
+
+// No display (none set, one that cannot be reached, a video driver that does not exist): a
+// message and exit 2, at once, rather than a game running unseen at full speed.
+TEST(WindowedGame, WithoutADisplayStopsWithAMessage) {
+    const std::string game = std::string(GW_BINARY) + " --scene-dir " + GW_TEST_FIXTURES + "/window --data-dir " +
+                             ::testing::TempDir() + "/window-nodisplay";
+    for (const std::string env : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:1987",
+                                  "env SDL_VIDEODRIVER=nowhere"}) {
+        const auto r = gwtest::runCommand("SDL_AUDIODRIVER=dummy timeout 20 " + env + " " + game);
+        EXPECT_EQ(r.code, 2) << env << "\n" << r.output;
+        EXPECT_NE(r.output.find("gravewatch: no display: "), std::string::npos) << env << "\n" << r.output;
+    }
 }
 
 } // namespace

@@ -14,6 +14,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <ostream>
 
 namespace gw {
@@ -21,6 +24,15 @@ namespace gw {
 namespace {
 constexpr double kLongestFrame = 0.25; // real seconds; a stall beyond this is not replayed
 constexpr double kAdLoadSeconds = 1.0;
+constexpr const char* kNoDisplayHint = "; `gravewatch shot` draws without one\n";
+
+// True when SDL_VIDEODRIVER names `driver` (SDL reads a comma-separated list there).
+bool askedForDriver(const char* driver) {
+    const char* env = std::getenv("SDL_VIDEODRIVER");
+    if (!env) return false;
+    const std::string list = std::string(",") + env + ",";
+    return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
 } // namespace
 
 WindowedApp::WindowedApp(WindowedOptions options) : options_(std::move(options)) {}
@@ -49,11 +61,19 @@ int WindowedApp::open(std::ostream& err) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // pixel art stays sharp when scaled
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
-        err << "gravewatch: no display to open a window on (" << SDL_GetError()
-            << "); `gravewatch shot` draws without one\n";
-        return 1;
+        err << "gravewatch: no display: " << SDL_GetError() << kNoDisplayHint;
+        return 2;
     }
     sdlStarted_ = true;
+    // Without a display SDL falls back to a driver that draws nowhere, and the game would run
+    // unseen at full speed with nothing pacing it. Only when asked for by name is that wanted.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !askedForDriver(driver) &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        err << "gravewatch: no display: no X11 or Wayland display to open a window on "
+               "(DISPLAY and WAYLAND_DISPLAY are unset or cannot be reached)"
+            << kNoDisplayHint;
+        return 2;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Gravewatch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,

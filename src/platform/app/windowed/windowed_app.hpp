@@ -36,7 +36,8 @@ public:
     WindowedApp& operator=(const WindowedApp&) = delete;
 
     /// Opens the window and loads the main menu; 0, or the exit code after a message on `err`
-    /// (2: font or scene missing or broken; 1: no display).
+    /// (2: no display, or the font or a scene missing or broken; 1: the window or its renderer
+    /// cannot be made).
     int open(std::ostream& err);
     /// One frame; false once the player closed the window.
     bool runFrame();
