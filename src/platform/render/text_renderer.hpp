@@ -1,9 +1,10 @@
 #pragma once
-// Text drawn with stb_truetype: one TrueType font read at start-up, glyphs (Latin-1) baked into
-// one alpha atlas texture per pixel size on first use. Lines wrap at word boundaries to the
+// Text drawn from one font read at start-up (FontFace: FreeType, which refuses damaged files),
+// glyphs (Latin-1) baked into one alpha atlas texture per pixel size on first use. Lines wrap at word boundaries to the
 // width they are given and sit centred in the height.
 
 #include "platform/core/math.hpp"
+#include "platform/font/font_face.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_rect.hpp"
 
@@ -30,9 +31,9 @@ public:
     static std::string fontPath(const std::string& flagPath);
     /// The renderer the atlases live on; changing it drops them.
     void setRenderer(SDL_Renderer* renderer);
-    /// Reads a TrueType font; false with `error` naming the file and the problem.
+    /// Reads a font file; false with `error` naming the file and the problem (the game stops).
     bool load(const std::string& path, std::string& error);
-    bool loaded() const { return !font_.empty(); }
+    bool loaded() const { return font_.loaded(); }
 
     /// Width in pixels of one line of text at a pixel height.
     float lineWidth(std::string_view text, float pixelHeight);
@@ -52,9 +53,7 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     bool oversample_ = false;
-    std::vector<unsigned char> font_;
-    struct FontInfo;
-    std::unique_ptr<FontInfo> info_;
+    FontFace font_;
     std::unordered_map<int, std::unique_ptr<Atlas>> atlases_;
     std::vector<std::string_view> lines_; // reused by every draw
 };
