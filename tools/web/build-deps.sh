@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds SDL2, SDL2_mixer and Box2D as WebAssembly static libraries from Debian's own source
+# Builds SDL2, SDL2_mixer, Box2D and FreeType as WebAssembly static libraries from Debian's own source
 # packages, at the versions of the installed -dev packages the native build uses.
 #
 # The sources come through `apt-get source` with a private apt configuration kept in
@@ -163,6 +163,30 @@ build_box2d() {
   built box2d
 }
 
+# ---- FreeType: what reading TrueType fonts needs (sfnt, truetype, the smooth rasteriser) ----
+# Its own module list and options replace the defaults: no other font formats, no zlib.
+build_freetype() {
+  needs freetype libfreetype-dev || return 0
+  echo "build-deps: FreeType $version for wasm"
+  conf=$OUT/obj/freetype-config/freetype/config
+  mkdir -p "$conf"
+  printf '%s\n' 'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )' \
+    'FT_USE_MODULE( FT_Module_Class, sfnt_module_class )' \
+    'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' \
+    'FT_USE_MODULE( FT_Module_Class, psnames_module_class )' >"$conf/ftmodule.h"
+  sed -e 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* no zlib */|' -e 's|^#define FT_CONFIG_OPTION_USE_LZW|/* no lzw */|' \
+    "$s/include/freetype/config/ftoption.h" >"$conf/ftoption.h"
+  files=$(ls "$s"/src/base/ftsystem.c "$s"/src/base/ftinit.c "$s"/src/base/ftdebug.c "$s"/src/base/ftbase.c \
+    "$s"/src/base/ftbbox.c "$s"/src/base/ftglyph.c "$s"/src/base/ftbitmap.c "$s"/src/truetype/truetype.c \
+    "$s"/src/sfnt/sfnt.c "$s"/src/smooth/smooth.c "$s"/src/psnames/psnames.c)
+  # shellcheck disable=SC2086
+  compile_all "$DEPS/lib/libfreetype.a" -O2 -DFT2_BUILD_LIBRARY -I"$OUT/obj/freetype-config" -I"$s/include" -- $files
+  rm -rf "$DEPS/include/freetype2" && mkdir -p "$DEPS/include/freetype2"
+  cp -r "$s/include/ft2build.h" "$s/include/freetype" "$DEPS/include/freetype2/"
+  cp "$conf/ftmodule.h" "$conf/ftoption.h" "$DEPS/include/freetype2/freetype/config/"
+  built freetype
+}
+
 # ---- stb: the implementations Debian's libstb carries, compiled from the installed headers ----
 build_stb() {
   v=$(dpkg-query -W -f='${Version}' libstb-dev)
@@ -200,11 +224,13 @@ link_headers() {
   pc sdl2 "$(dpkg-query -W -f='${Version}' libsdl2-dev | sed 's/+.*//')" "$DEPS/lib/libSDL2.a" "-I$DEPS/include/SDL2 -D_REENTRANT"
   pc SDL2_mixer "$(dpkg-query -W -f='${Version}' libsdl2-mixer-dev | sed 's/+.*//')" "$DEPS/lib/libSDL2_mixer.a" "-I$DEPS/include/SDL2"
   pc stb 0.0 "$DEPS/lib/libstb.a" "-I$DEPS/include/stb"
+  pc freetype2 "$(dpkg-query -W -f='${Version}' libfreetype-dev | sed 's/+.*//')" "$DEPS/lib/libfreetype.a" "-I$DEPS/include/freetype2"
 }
 
 build_sdl2
 build_mixer
 build_box2d
+build_freetype
 build_stb
 build_gtest
 link_headers
