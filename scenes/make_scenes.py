@@ -190,6 +190,13 @@ def button(name, command, anchor, offset, size, text=None, icon=None, pivot=None
                       comp("Button", onClick=command)], kids)
 
 
+def sound_button(offset):
+    """The sound toggle; its icon shows whether the game is heard (SoundIcon)."""
+    b = button("Sound", GM + ".cancelAndResumeSound", (1, 1), offset, (84, 84), icon="icon_sound", pivot=(1, 1))
+    b["children"][0]["components"].append(comp("SoundIcon"))
+    return b
+
+
 def panel(name, size, color, children, active=False):
     return obj(name, [rect((0.5, 0.5), (0, 0), size), comp("FillImage", color=color)], children, active=active)
 
@@ -236,8 +243,7 @@ def menu_scene():
             label("Caption", "BEST", (0.5, 0.5), (-110, 0), (160, 60), font=36, color="#c8a040"),
             label("Value", "", (0.5, 0.5), (70, 0), (220, 60), font=36, color="#f0d070"),
         ]),
-        button("Sound", GM + ".cancelAndResumeSound", (1, 1), (-24, -24), (84, 84), icon="icon_sound",
-               pivot=(1, 1)),
+        sound_button((-24, -24)),
     ])
     scenery = obj("Scenery", [], [
         *backdrop(),
@@ -484,8 +490,7 @@ def game_scene():
         ]),
         button("Pause", GM + ".activeMenuRestartAndMainMenuGame", (1, 1), (-24, -24), (84, 84),
                icon="icon_pause", pivot=(1, 1)),
-        button("Sound", GM + ".cancelAndResumeSound", (1, 1), (-120, -24), (84, 84), icon="icon_sound",
-               pivot=(1, 1)),
+        sound_button((-120, -24)),
         # The renderer draws the stick's base and its moving knob.
         obj("Joystick", [rect((0, 0), (36, 36), (200, 200), pivot=(0, 0)), comp("Joystick", radius=80, deadZone=0.1)]),
         # The gauge is the fill image on the button itself; a tap runs Attack, a held press the

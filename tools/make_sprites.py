@@ -926,7 +926,8 @@ def ui():
     for i in range(5):
         off[5 + i][10 + i] = "R"
         off[9 - i][10 + i] = "R"
-    write("icon_sound", 16, 16, ui_pal, [("On", 1, True, [on]), ("Off", 1, True, [off])], pivot=(8, 8))
+    write("icon_sound", 16, 16, ui_pal, [("On", 1, True, [on])], pivot=(8, 8))
+    write("icon_sound_off", 16, 16, ui_pal, [("Off", 1, True, [off])], pivot=(8, 8))
 
     base = disc(48, 48, lambda d, dx, dy: "o" if 22.6 <= d < 23.8 else ("B" if 21.0 <= d < 22.6 else ("b" if d < 21.0 else None)))
     for (dx, dy) in ((0, -1), (0, 1), (-1, 0), (1, 0)):  # direction notches

@@ -18,6 +18,7 @@ constexpr std::size_t kWaveBanner = 1;
 constexpr std::size_t kPausePanel = 2;
 constexpr std::size_t kSoundGameOver = 5;
 constexpr std::size_t kSoundSceneTune = 7;
+constexpr const char* kSoundOffKey = "SoundOff"; // 1 while the sound toggle has the game silent
 constexpr int kSceneMenu = 0;
 constexpr int kSceneGame = 1;
 } // namespace
@@ -48,6 +49,8 @@ void GameManager::reflect(gw::TypeBuilder<GameManager>& t) {
 void GameManager::awake() {
     isFirstRunGame = engine().store().get("CurrentNumberGameStart");
     topWave = engine().store().get("TopWave");
+    // The sound toggle's last choice, from this launch or an earlier one.
+    if (engine().store().get(kSoundOffKey) > 0) engine().audio().setListenerVolume(0.0f);
     if (!instance.exists()) instance = this;
     // The sources' own "sound" trace events then name the slot, whoever plays them.
     for (std::size_t i = 0; i < audios.size(); ++i)
@@ -181,6 +184,7 @@ void GameManager::PauseGame() {
 void GameManager::cancelAndResumeSound() {
     gw::AudioSystem& audio = engine().audio();
     audio.setListenerVolume(audio.listenerVolume() == 1.0f ? 0.0f : 1.0f);
+    game::storeInt(engine(), kSoundOffKey, audio.listenerVolume() == 0.0f ? 1 : 0);
 }
 
 void GameManager::activeMenuRestartAndMainMenuGame() {

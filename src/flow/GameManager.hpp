@@ -49,7 +49,8 @@ public:
     void toMainMenu();
     /// Pause toggle: a time scale of exactly 1 becomes 0, anything else 1 (0 while the game is over).
     void PauseGame();
-    /// Sound toggle: a listener volume of exactly 1 becomes 0, anything else 1.
+    /// Sound toggle: a listener volume of exactly 1 becomes 0, anything else 1; the choice is
+    /// stored ("SoundOff") and a scene built later, in this launch or the next, starts with it.
     void cancelAndResumeSound();
     /// Opens the pause panel (hiding banner and game-over panel) and freezes the game.
     void activeMenuRestartAndMainMenuGame();

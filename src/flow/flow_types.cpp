@@ -1,6 +1,7 @@
 #include "game/game_types.hpp"
 
 #include "flow/GameManager.hpp"
+#include "flow/SoundIcon.hpp"
 #include "flow/pauseInGame.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
@@ -9,6 +10,7 @@ namespace gw {
 void registerFlowTypes() {
     GameManager::staticType();
     pauseInGame::staticType();
+    SoundIcon::staticType();
     SceneLoader::setContractCheck("GameManager", &GameManager::checkScene);
 }
 

@@ -22,6 +22,10 @@ public:
     /// Sets the fill, clamped to [0, 1] (NaN reads as 0).
     void setFillAmount(float amount);
     const std::string& sprite() const { return sprite_; }
+    /// Shows another sprite (a name from assets/sprites).
+    void setSprite(const std::string& sprite) {
+        if (sprite_ != sprite) sprite_ = sprite;
+    }
     Color color() const { return color_; }
     FillMethod fillMethod() const { return fillMethod_; }
 

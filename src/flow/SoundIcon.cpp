@@ -1,0 +1,23 @@
+#include "flow/SoundIcon.hpp"
+
+#include "platform/core/contract.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene_object.hpp"
+#include "platform/ui/fill_image.hpp"
+
+GW_DEFINE_COMPONENT(SoundIcon)
+
+void SoundIcon::reflect(gw::TypeBuilder<SoundIcon>& t) {
+    t.field("on", &SoundIcon::on).field("off", &SoundIcon::off);
+}
+
+void SoundIcon::start() { show(); }
+
+// Every frame, since the toggle may be pressed while the game's time stands still.
+void SoundIcon::update() { show(); }
+
+void SoundIcon::show() {
+    gw::FillImage* image = object().getComponent<gw::FillImage>();
+    GW_EXPECT(image, object().path() + " (SoundIcon) needs a FillImage");
+    image->setSprite(engine().audio().listenerVolume() > 0.0f ? on : off);
+}
