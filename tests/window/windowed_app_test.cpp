@@ -53,4 +53,20 @@ TEST(WindowedGame, WithoutADisplayStopsWithAMessage) {
     }
 }
 
+// Sound through the system's own drivers (ALSA on a machine without a sound card, here and in
+// CI): the missing device is one line of the game's own, not the sound library's error lines.
+TEST(WindowedGame, AMissingSoundDeviceIsOneLine) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = ::testing::TempDir();
+    const auto r = gwtest::runCommand("env -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 800x480x24' " +
+                                      std::string(GW_BINARY) + " --screen 640x360 --scene-dir " + GW_TEST_FIXTURES +
+                                      "/window --data-dir " + dir + "/window-sound --screenshot " + dir +
+                                      "/window-sound.png --screenshot-after 0.2");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    std::size_t soundLines = 0;
+    for (std::size_t at = r.output.find("sound:"); at != std::string::npos; at = r.output.find("sound:", at + 1)) ++soundLines;
+    EXPECT_LE(soundLines, 1u) << r.output;
+}
+
 } // namespace

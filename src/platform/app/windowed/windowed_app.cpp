@@ -4,6 +4,7 @@
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/app/windowed/device_input.hpp"
 #include "platform/app/windowed/mixer_audio_backend.hpp"
+#include "platform/app/windowed/quiet_alsa.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/png_file.hpp"
 #include "platform/render/scene_renderer.hpp"
@@ -104,6 +105,7 @@ int WindowedApp::open(std::ostream& err) {
     ads.loadSeconds = kAdLoadSeconds;
     ads.autoDismissSeconds = 0; // the player closes it
     engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
+    const QuietAlsa quiet; // the failure below is reported once, in the game's own words
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         auto mixer = std::make_unique<MixerAudioBackend>(options_.assetDir, log);
         if (mixer->open()) {
