@@ -7,7 +7,9 @@ CMAKE_ARGS ?=
 
 .PHONY: play test deps configure build bench asan-build test-asan fuzz fuzz-build soak clean
 
-play: build
+# Playing needs the game alone; the tests and benchmarks are built by `make test` / `make build`.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target gravewatch
 	./$(BUILD)/gravewatch
 
 test: build

@@ -16,8 +16,6 @@ void RunSummary::attach(Engine& engine) {
         } else if (event == "health") {
             sawHealth_ = true;
             health_ = e.value("value", 0);
-        } else if (event == "store" && e.value("key", "") == "TopWave") {
-            bestStored_ = e.value("value", 0);
         } else if (event == "ad" && e.value("call", "") == "show") {
             ++adsShown_;
         } else if (event == "scene") {
@@ -26,8 +24,9 @@ void RunSummary::attach(Engine& engine) {
     });
 }
 
-void RunSummary::summary(Engine&, std::ostream& out) {
-    out << "wave reached: " << wave_ << " (best stored " << bestStored_ << ")\n";
+void RunSummary::summary(Engine& engine, std::ostream& out) {
+    // The store's own value: a record from an earlier run stays the best until this run beats it.
+    out << "wave reached: " << wave_ << " (best stored " << engine.store().get("TopWave") << ")\n";
     int total = 0;
     std::string kinds;
     for (const auto& [kind, n] : killsByKind_) {

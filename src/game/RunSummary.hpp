@@ -1,6 +1,7 @@
 #pragma once
 // The end-of-run summary of a headless game: waves reached, enemies killed by kind, health left.
-// Built from the event trace, so it sees exactly what a trace reader would.
+// Built from the event trace, so it sees exactly what a trace reader would; the best wave is the
+// store's at the end of the run.
 
 #include "platform/app/headless/headless_runner.hpp"
 
@@ -18,7 +19,6 @@ public:
 
 private:
     int wave_ = 0;
-    int bestStored_ = 0;
     bool sawHealth_ = false;
     int health_ = 0;
     int adsShown_ = 0;

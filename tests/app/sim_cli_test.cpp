@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -18,6 +20,24 @@ TEST(SimCommand, RunsBothScenes) {
     for (const char* scene : {"0", "1"}) {
         Result r = run(std::string("sim --scene ") + scene + " --frames 30 --seed 3 --quiet --data-dir " + dir + "/sim-data");
         EXPECT_EQ(r.code, 0) << r.output;
+    }
+}
+
+// The summary's best wave is the store's: an earlier record stands until the run beats it.
+TEST(SimCommand, SummaryReportsTheStoresBestWave) {
+    const std::string dir = ::testing::TempDir() + "/sim-best";
+    const struct { int stored; const char* seconds; const char* says; } cases[] = {
+        {48, "60", "wave reached: 3 (best stored 48)"}, // an earlier record stays the best
+        {2, "60", "wave reached: 3 (best stored 3)"},   // one this run beats is replaced
+        {0, "20", "wave reached: 1 (best stored 0)"},   // wave 1 is never recorded
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (c.stored > 0) std::ofstream(dir + "/gravewatch.json") << "{\"TopWave\": " << c.stored << "}";
+        Result r = run(std::string("sim --scene 1 --seconds ") + c.seconds + " --seed 3 --quiet --data-dir " + dir);
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.stored << "\n" << r.output;
     }
 }
 
