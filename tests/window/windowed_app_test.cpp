@@ -4,9 +4,11 @@
 #include "../support/run_command.hpp"
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,6 +69,46 @@ TEST(WindowedGame, AMissingSoundDeviceIsOneLine) {
     std::size_t soundLines = 0;
     for (std::size_t at = r.output.find("sound:"); at != std::string::npos; at = r.output.find("sound:", at + 1)) ++soundLines;
     EXPECT_LE(soundLines, 1u) << r.output;
+}
+
+// A window taller than wide shows the turn cover and the game waits behind it: the game scene
+// (started directly) spawns its first enemy 0.2 s in and logs it ("Current: ..."), but not under
+// the cover. The same window held wide plays.
+TEST(WindowedGame, AnUprightWindowIsCoveredAndTheGameWaits) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = ::testing::TempDir() + "/window-upright";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/scenes");
+    const std::string game = std::string(GW_SOURCE_DIR) + "/scenes/game.json";
+    std::filesystem::copy_file(game, dir + "/scenes/menu.json");
+    std::filesystem::copy_file(game, dir + "/scenes/game.json");
+    const struct { const char* screen; bool covered; } cases[] = {{"960x540", false}, {"540x960", true}, {"600x601", true}};
+    for (const auto& c : cases) {
+        const std::string out = dir + "/" + c.screen + ".png";
+        const auto r = gwtest::runCommand("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24' " +
+                                          std::string(GW_BINARY) + " --screen " + c.screen + " --scene-dir " + dir +
+                                          "/scenes --data-dir " + dir + "/data-" + c.screen + " --screenshot " + out +
+                                          " --screenshot-after 1");
+        ASSERT_EQ(r.code, 0) << c.screen << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Current: ") == std::string::npos, c.covered) << c.screen << "\n" << r.output;
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(out.c_str(), &w, &h, &n, 3);
+        ASSERT_NE(px, nullptr) << out;
+        std::size_t background = 0, ink = 0;
+        for (int i = 0; i < w * h; ++i) {
+            const unsigned char* p = px + static_cast<std::ptrdiff_t>(i) * 3;
+            background += p[0] == 0x1a && p[1] == 0x12 && p[2] == 0x26;
+            ink += p[0] == 0xe8 && p[1] == 0xe4 && p[2] == 0xc8;
+        }
+        stbi_image_free(px);
+        const double total = static_cast<double>(w) * h;
+        if (c.covered) {
+            EXPECT_GT(background / total, 0.9) << c.screen << ": the cover fills the window";
+            EXPECT_GT(ink, 500u) << c.screen << ": the phone and the words are drawn";
+        } else {
+            EXPECT_LT(background / total, 0.5) << c.screen << ": the game shows";
+        }
+    }
 }
 
 } // namespace

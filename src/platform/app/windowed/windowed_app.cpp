@@ -10,6 +10,7 @@
 #include "platform/render/scene_renderer.hpp"
 #include "platform/render/sprite_cache.hpp"
 #include "platform/render/text_renderer.hpp"
+#include "platform/render/turn_cover.hpp"
 #include "platform/store/file_int_store.hpp"
 
 #include <SDL.h>
@@ -183,7 +184,9 @@ bool WindowedApp::runFrame() {
     engine.screen().setSize(w, h);
     input_->setScreen(w, h, pw > 0 ? static_cast<float>(w) / pw : 1.0f, ph > 0 ? static_cast<float>(h) / ph : 1.0f);
 
-    const bool background = minimised_ || !focused_ || covered_;
+    // A window taller than wide shows the turn cover and waits behind it, as in the background.
+    const bool upright = options_.coverUpright && needsTurnCover(w, h);
+    const bool background = minimised_ || !focused_ || covered_ || upright;
     engine.setSuspended(background);
     // The engine holds the sound for the background; an interstitial silences the game too.
     if (mixer_) mixer_->setSuspended(background || engine.ads().showing());
@@ -198,9 +201,13 @@ bool WindowedApp::runFrame() {
     engine.runFrame(dt);
     wasSuspended_ = engine.suspended();
 
-    scene_->draw(engine, w, h);
-    ScreenRect ring;
-    if (input_->focusRing(ring)) scene_->drawFocus(ring);
+    if (upright) {
+        drawTurnCover(renderer_, *text_, w, h);
+    } else {
+        scene_->draw(engine, w, h);
+        ScreenRect ring;
+        if (input_->focusRing(ring)) scene_->drawFocus(ring);
+    }
     // A screenshot is read before the present, while the frame is still the one drawn.
     if (!options_.screenshot.empty() && runSeconds_ >= options_.screenshotAfter) {
         writeScreenshot(w, h);

@@ -7,8 +7,9 @@
 //
 // Like a phone app: losing focus or being minimised suspends the game and pauses the sound
 // device; coming back resumes both and lets go of whatever was held. While an interstitial
-// shows, the game is suspended too and the panel covers the screen until a tap or key. A host page
-// that covers the game itself (a phone held upright is asked to turn) suspends it the same way.
+// shows, the game is suspended too and the panel covers the screen until a tap or key. A window
+// taller than wide is covered by "Turn your phone sideways to play" and suspends the game the same
+// way; in the browser the host page covers an upright phone itself and says so (setCovered).
 // F11 or Alt+Enter switches between the window and the whole screen.
 
 #include "platform/app/windowed/windowed_options.hpp"

@@ -16,6 +16,11 @@ struct WindowedOptions {
     std::uint64_t seed = 0;         ///< --seed (0: from the clock)
     std::string screenshot;         ///< --screenshot FILE: the window's frame as a PNG, then quit
     double screenshotAfter = 2;     ///< --screenshot-after SECONDS of real time
+#ifdef __EMSCRIPTEN__
+    bool coverUpright = false;      ///< the phone page covers an upright phone itself
+#else
+    bool coverUpright = true;       ///< a window taller than wide is covered and the game waits
+#endif
 };
 
 } // namespace gw
