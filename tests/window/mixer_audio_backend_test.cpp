@@ -7,6 +7,9 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,6 +81,36 @@ TEST_F(MixerAudioBackendTest, AMissingOrForbiddenClipIsReportedOnceAndStaysSilen
     EXPECT_TRUE(volumes().empty());
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_NE(reports[0].find("no_such_clip"), std::string::npos);
+}
+
+// What leaves the mixer, seen after every effect: the largest magnitude and the samples at it.
+struct OutputProbe {
+    std::atomic<std::int64_t> peak{0};
+    std::atomic<int> blocks{0};
+    static void see(void* probe, Uint8* stream, int bytes) {
+        auto& p = *static_cast<OutputProbe*>(probe);
+        const auto* s = reinterpret_cast<const std::int32_t*>(stream);
+        std::int64_t peak = p.peak;
+        for (int i = 0; i < bytes / 4; ++i) peak = std::max<std::int64_t>(peak, std::llabs(s[i]));
+        p.peak = peak;
+        ++p.blocks;
+    }
+};
+
+// Every sound the game has at full volume, all at once, each on a channel of its own: mixed
+// on the device, the sum stays under full scale (it clipped when the mix was 16-bit).
+TEST_F(MixerAudioBackendTest, EverySoundAtOnceStaysUnderFullScale) {
+    OutputProbe probe;
+    Mix_SetPostMix(&OutputProbe::see, &probe);
+    int id = 1;
+    for (const char* clip : {"graveyard_tune", "spawn_gong", "sword_strike", "arrow_shot", "hit_thud", "enemy_death",
+                             "game_over", "mage_bolt"})
+        for (int copy = 0; copy < 2; ++copy) backend->play(id++, clip, true, 1.0f);
+    for (int waited = 0; waited < 200 && probe.blocks < 12; ++waited) SDL_Delay(10);
+    Mix_SetPostMix(nullptr, nullptr);
+    ASSERT_GE(probe.blocks, 4) << "the dummy device mixes in real time";
+    EXPECT_GT(probe.peak, std::int64_t{16000} << 16) << "the sum is loud";
+    EXPECT_LT(probe.peak, std::int64_t{32767} << 16) << "and never at full scale";
 }
 
 } // namespace

@@ -14,17 +14,30 @@ namespace gw {
 namespace {
 constexpr int kChannelBlock = 16;
 constexpr int kMaxChannels = 256;
+
+// The mix runs in 32-bit samples holding 16-bit values, so sounds that overlap add up without
+// saturating; this last effect of the mix limits the sum back under full scale.
+void limitMix(int, void* stream, int bytes, void* limiter) {
+    static_cast<PeakLimiter*>(limiter)->process(static_cast<std::int32_t*>(stream),
+                                                static_cast<std::size_t>(bytes) / sizeof(std::int32_t));
+}
 } // namespace
 
 MixerAudioBackend::MixerAudioBackend(std::string assetDir, Reporter report)
     : assetDir_(std::move(assetDir)), report_(std::move(report)) {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S32SYS, 2, 1024) != 0) {
         report_(std::string("sound: no audio device (") + Mix_GetError() + "); playing silent");
         return;
     }
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate_, &format, &channels_) || format != AUDIO_S16SYS || (channels_ != 1 && channels_ != 2)) {
-        report_("sound: the audio device does not take 16-bit mono or stereo; playing silent");
+    if (!Mix_QuerySpec(&rate_, &format, &channels_) || format != AUDIO_S32SYS || (channels_ != 1 && channels_ != 2)) {
+        report_("sound: the audio device does not take 32-bit mono or stereo; playing silent");
+        Mix_CloseAudio();
+        return;
+    }
+    limiter_ = std::make_unique<PeakLimiter>(rate_, channels_);
+    if (Mix_RegisterEffect(MIX_CHANNEL_POST, &limitMix, nullptr, limiter_.get()) == 0) {
+        report_(std::string("sound: the mix limiter cannot be set up (") + Mix_GetError() + "); playing silent");
         Mix_CloseAudio();
         return;
     }
@@ -38,7 +51,7 @@ MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
     for (auto& [name, c] : clips_)
         if (c && c->chunk) Mix_FreeChunk(c->chunk);
-    Mix_CloseAudio();
+    Mix_CloseAudio(); // stops the mix, and the limiter with it
 }
 
 Mix_Chunk* MixerAudioBackend::clip(const std::string& name) {
@@ -55,10 +68,11 @@ Mix_Chunk* MixerAudioBackend::clip(const std::string& name) {
         return nullptr;
     }
     auto c = std::make_unique<Clip>();
-    c->samples = synth->render(rate_, channels_);
-    if (c->samples.empty()) return nullptr;
+    const std::vector<std::int16_t> rendered = synth->render(rate_, channels_);
+    if (rendered.empty()) return nullptr;
+    c->samples.assign(rendered.begin(), rendered.end());
     c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->samples.data()),
-                                 static_cast<Uint32>(c->samples.size() * sizeof(std::int16_t)));
+                                 static_cast<Uint32>(c->samples.size() * sizeof(std::int32_t)));
     if (!c->chunk) return nullptr;
     slot = std::move(c);
     return slot->chunk;

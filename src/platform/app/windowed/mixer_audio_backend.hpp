@@ -7,6 +7,7 @@
 // sounding channel until the app comes back. Without a device (none present, or it cannot be opened) every call is silent.
 
 #include "platform/audio/audio_system.hpp"
+#include "platform/audio/peak_limiter.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,7 @@ public:
 
 private:
     struct Clip {
-        std::vector<std::int16_t> samples; // kept alive: the chunk plays straight from them
+        std::vector<std::int32_t> samples; // 16-bit values; kept alive: the chunk plays from them
         Mix_Chunk* chunk = nullptr;
     };
     struct Source {
@@ -59,6 +60,7 @@ private:
     bool suspended_ = false;
     int rate_ = 44100;
     int channels_ = 2;
+    std::unique_ptr<PeakLimiter> limiter_; // used on the audio thread only, once the device runs
     float listener_ = 1;
     int allocated_ = 0;
     std::unordered_map<std::string, std::unique_ptr<Clip>> clips_; // null: failed once
