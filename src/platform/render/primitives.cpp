@@ -39,7 +39,8 @@ void fillCircle(SDL_Renderer* renderer, Vec2 centre, float radius, Color color) 
     SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), index.data(), static_cast<int>(index.size()));
 }
 
-void fillRadial(SDL_Renderer* renderer, SDL_Texture* texture, const ScreenRect& rect, Color color, float fill) {
+void fillRadial(SDL_Renderer* renderer, SDL_Texture* texture, const ScreenRect& rect, Color color, float fill,
+                const ScreenRect& uv) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     if (fill <= 0 || rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
     if (!texture) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -60,14 +61,14 @@ void fillRadial(SDL_Renderer* renderer, SDL_Texture* texture, const ScreenRect& 
     std::array<SDL_Vertex, kSteps + 7> v{};
     std::array<int, (kSteps + 6) * 3> index{};
     const SDL_Color col = sdl(color);
-    v[0] = {{c.x, c.y}, col, {0.5f, 0.5f}};
+    v[0] = {{c.x, c.y}, col, {uv.x + uv.w * 0.5f, uv.y + uv.h * 0.5f}};
     for (std::size_t i = 0; i < n; ++i) {
         // Clockwise from twelve o'clock on a screen whose y grows downwards.
         const float dx = std::sin(angles[i]), dy = -std::cos(angles[i]);
         const float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f,
                                  std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f);
         const float px = c.x + dx * t, py = c.y + dy * t;
-        v[i + 1] = {{px, py}, col, {(px - rect.x) / rect.w, (py - rect.y) / rect.h}};
+        v[i + 1] = {{px, py}, col, {uv.x + uv.w * (px - rect.x) / rect.w, uv.y + uv.h * (py - rect.y) / rect.h}};
     }
     int triangles = 0;
     for (std::size_t i = 1; i < n; ++i) {

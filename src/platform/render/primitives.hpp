@@ -16,6 +16,7 @@ void fillRect(SDL_Renderer* renderer, const ScreenRect& rect, Color color);
 void fillCircle(SDL_Renderer* renderer, Vec2 centre, float radius, Color color);
 /// The part of `rect` swept clockwise from twelve o'clock through `fill` (0..1) of a full turn,
 /// textured with `texture` (tinted by `color`) or, without one, in `color`.
-void fillRadial(SDL_Renderer* renderer, SDL_Texture* texture, const ScreenRect& rect, Color color, float fill);
+void fillRadial(SDL_Renderer* renderer, SDL_Texture* texture, const ScreenRect& rect, Color color, float fill,
+                const ScreenRect& uv = {0, 0, 1, 1});
 
 } // namespace gw

@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr Color kNight{10, 12, 30, 255};
+constexpr char kUntextured = 0; // its address stands for the draws without a texture
 
 void tint(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -31,11 +32,13 @@ void tint(SDL_Texture* t, Color c) {
 }
 
 // The first frame of a sprite's first animation (widgets show still images).
-SDL_Texture* stillFrame(const SpriteCache::Entry* e, int animation = 0) {
-    if (!e || animation < 0 || e->textures.size() <= static_cast<std::size_t>(animation)) return nullptr;
-    const auto& frames = e->textures[static_cast<std::size_t>(animation)];
-    return frames.empty() ? nullptr : frames.front();
+SpriteCache::Frame stillFrame(const SpriteCache::Entry* e, int animation = 0) {
+    if (!e || animation < 0 || e->frames.size() <= static_cast<std::size_t>(animation)) return {};
+    const auto& frames = e->frames[static_cast<std::size_t>(animation)];
+    return frames.empty() ? SpriteCache::Frame{} : frames.front();
 }
+
+SDL_Rect rectOf(const SpriteCache::Frame& f) { return {f.x, f.y, f.w, f.h}; }
 
 // Which frame of an animation shows now: the animator's, else by game time.
 int frameOf(const SpriteSheet::Animation& anim, const Animator* animator, double gameTime) {
@@ -54,25 +57,39 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextR
     prescale_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+void SceneRenderer::uses(const void* texture) {
+    if (texture == lastTexture_) return;
+    lastTexture_ = texture;
+    ++stats_.textureSwitches;
+}
+
 void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c, bool flip) {
-    if (!e || animation < 0 || static_cast<std::size_t>(animation) >= e->textures.size()) return;
-    const auto& frames = e->textures[static_cast<std::size_t>(animation)];
+    if (!e || animation < 0 || static_cast<std::size_t>(animation) >= e->frames.size()) return;
+    const auto& frames = e->frames[static_cast<std::size_t>(animation)];
     if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size()) return;
-    SDL_Texture* t = frames[static_cast<std::size_t>(frame)];
+    const SpriteCache::Frame& f = frames[static_cast<std::size_t>(frame)];
+    SDL_Texture* t = f.texture;
+    SDL_Rect src = rectOf(f);
+    const SDL_Rect* from = &src;
     const float x0 = std::round(dst.x), y0 = std::round(dst.y);
     const SDL_FRect d{x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
     if (prescale_)
-        if (SDL_Texture* s = sprites_.scaled(*e, animation, frame, static_cast<int>(d.w), static_cast<int>(d.h))) t = s;
+        if (SDL_Texture* s = sprites_.scaled(*e, animation, frame, static_cast<int>(d.w), static_cast<int>(d.h))) {
+            t = s;
+            from = nullptr;
+        }
     if (!t) return;
     tint(t, c);
-    if (flip) SDL_RenderCopyExF(renderer_, t, nullptr, &d, 0, nullptr, SDL_FLIP_HORIZONTAL);
-    else SDL_RenderCopyF(renderer_, t, nullptr, &d);
+    uses(t);
+    if (flip) SDL_RenderCopyExF(renderer_, t, from, &d, 0, nullptr, SDL_FLIP_HORIZONTAL);
+    else SDL_RenderCopyF(renderer_, t, from, &d);
 }
 
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     width_ = width;
     height_ = height;
     stats_ = {};
+    lastTexture_ = nullptr;
     Scene& scene = engine.scene();
     const Camera* camera = Camera::main(scene);
     const Color bg = camera ? camera->background() : kNight;
@@ -127,7 +144,8 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
     if (anim < 0) return;
     const auto& animation = e->sheet.animations()[static_cast<std::size_t>(anim)];
     const int frameNo = frameOf(animation, animator, gameTime);
-    SDL_Texture* tex = e->textures[static_cast<std::size_t>(anim)][static_cast<std::size_t>(frameNo)];
+    const SpriteCache::Frame& frame = e->frames[static_cast<std::size_t>(anim)][static_cast<std::size_t>(frameNo)];
+    SDL_Texture* tex = frame.texture;
     if (!tex) return;
 
     const Vec3 pos = item.object->position();
@@ -159,7 +177,9 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
     } else {
         const SDL_FPoint pivot{(flip ? 1 - fx : fx) * dst.w, fy * dst.h};
         tint(tex, sr.tint());
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, degrees, &pivot, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        uses(tex);
+        const SDL_Rect src = rectOf(frame);
+        SDL_RenderCopyExF(renderer_, tex, &src, &dst, degrees, &pivot, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     }
     ++stats_.sprites;
 }
@@ -174,11 +194,21 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
     const auto* image = o.getComponent<FillImage>();
     if (image && image->color().a > 0) {
         const SpriteCache::Entry* entry = image->sprite().empty() ? nullptr : sprites_.get(image->sprite());
-        SDL_Texture* tex = stillFrame(entry);
+        const SpriteCache::Frame still = stillFrame(entry);
+        SDL_Texture* tex = still.texture;
         const float fill = image->fillAmount();
         if (image->fillMethod() == FillMethod::Radial) {
-            if (tex) tint(tex, image->color());
-            fillRadial(renderer_, tex, rect, image->color(), fill);
+            if (tex) {
+                tint(tex, image->color());
+                uses(tex);
+            }
+            int tw = 1, th = 1;
+            if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            // The frame's part of its atlas page, in texture coordinates.
+            const ScreenRect uv{static_cast<float>(still.x) / tw, static_cast<float>(still.y) / th,
+                                static_cast<float>(still.w) / tw, static_cast<float>(still.h) / th};
+            if (!tex) uses(&kUntextured);
+            fillRadial(renderer_, tex, rect, image->color(), fill, uv);
         } else if (fill > 0) {
             const bool horizontal = image->fillMethod() == FillMethod::Horizontal;
             if (tex) {
@@ -186,26 +216,32 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
                 const float x0 = std::round(rect.x), y0 = std::round(rect.y);
                 const int w = static_cast<int>(std::round(rect.x + rect.w) - x0), h = static_cast<int>(std::round(rect.y + rect.h) - y0);
                 SDL_Texture* use = prescale_ ? sprites_.scaled(*entry, 0, 0, w, h) : nullptr;
-                if (!use) use = tex;
-                int tw = 0, th = 0;
-                SDL_QueryTexture(use, nullptr, nullptr, &tw, &th);
-                SDL_Rect src{0, 0, tw, th};
+                // The prescaled frame is a texture of its own; the atlas holds it among others.
+                SDL_Rect whole{0, 0, w, h};
+                if (!use) {
+                    use = tex;
+                    whole = rectOf(still);
+                }
+                const int tw = whole.w, th = whole.h;
+                SDL_Rect src = whole;
                 SDL_FRect dst{x0, y0, static_cast<float>(w), static_cast<float>(h)};
                 if (horizontal) {
                     src.w = std::max(1, static_cast<int>(std::lround(tw * fill)));
                     dst.w = std::round(w * static_cast<float>(src.w) / tw);
                 } else {
                     src.h = std::max(1, static_cast<int>(std::lround(th * fill)));
-                    src.y = th - src.h;
+                    src.y = whole.y + th - src.h;
                     dst.h = std::round(h * static_cast<float>(src.h) / th);
                     dst.y = y0 + h - dst.h;
                 }
                 tint(use, image->color());
+                uses(use);
                 SDL_RenderCopyF(renderer_, use, &src, &dst);
             } else {
                 ScreenRect part = rect;
                 if (horizontal) part.w = rect.w * fill;
                 else { part.h = rect.h * fill; part.y = rect.y + rect.h - part.h; }
+                uses(&kUntextured);
                 fillRect(renderer_, part, image->color());
             }
         }
@@ -228,6 +264,7 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
     if (const auto* label = o.getComponent<TextLabel>()) {
         if (!label->text().empty()) {
             text_.draw(label->text(), rect, label->fontSize() * scale, label->color(), label->align());
+            if (SDL_Texture* t = text_.lastTexture()) uses(t);
             ++stats_.texts;
             drew = true;
         }

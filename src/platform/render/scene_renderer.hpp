@@ -37,6 +37,7 @@ public:
         int sprites = 0;  ///< sprites drawn (those fully off screen are skipped)
         int widgets = 0;  ///< widgets with something drawn
         int texts = 0;    ///< text labels drawn
+        int textureSwitches = 0; ///< draws whose texture differs from the draw before (a new batch on a GPU)
     };
 
     SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextRenderer& text);
@@ -62,6 +63,8 @@ private:
     void drawCanvas(const SceneObject& canvasObject, const Canvas& canvas);
     void drawWidget(const SceneObject& o, const ScreenRect& rect, float scale);
     void drawHouseAd();
+    /// Counts a texture switch when `texture` is not the one the previous draw used.
+    void uses(const void* texture);
     /// Copies a sprite frame onto `dst` (whole pixels) tinted, pre-scaled on the software renderer.
     void blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color tint, bool flip = false);
 
@@ -72,6 +75,7 @@ private:
     int width_ = 0, height_ = 0;
     float worldPixels_ = 1; // screen pixels per world unit (world canvases)
     Stats stats_;
+    const void* lastTexture_ = nullptr;
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<SpriteItem> items_;
     std::vector<const SceneObject*> screenCanvases_;

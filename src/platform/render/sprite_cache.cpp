@@ -20,13 +20,44 @@ int SpriteCache::Entry::animationIndex(std::string_view name) const {
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string assetDir, Reporter report)
     : renderer_(renderer), assetDir_(std::move(assetDir)), report_(std::move(report)) {}
 
+namespace {
+constexpr int kPageSide = 2048;
+} // namespace
+
 SpriteCache::~SpriteCache() {
     clearScaled();
-    for (auto& [name, entry] : entries_) {
-        if (!entry) continue;
-        for (auto& anim : entry->textures)
-            for (SDL_Texture* t : anim) SDL_DestroyTexture(t);
+    for (Page& p : pages_)
+        if (p.texture) SDL_DestroyTexture(p.texture);
+}
+
+SpriteCache::Frame SpriteCache::place(const std::vector<std::uint8_t>& pixels, int w, int h) {
+    Frame f;
+    // A frame larger than a page gets a page of its own size.
+    const bool alone = w + 2 > kPageSide || h + 2 > kPageSide;
+    Page* page = alone || pages_.empty() ? nullptr : &pages_.back();
+    if (page && page->x + w + 1 > kPageSide) { // next shelf
+        page->x = 1;
+        page->y += page->shelf + 1;
+        page->shelf = 0;
     }
+    if (!page || page->y + h + 1 > kPageSide) {
+        const int pw = alone ? w + 2 : kPageSide, ph = alone ? h + 2 : kPageSide;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
+        if (!t) return f;
+        // Cleared to transparent: the cells around each frame keep neighbours from bleeding in.
+        std::vector<std::uint8_t> clear(static_cast<std::size_t>(pw) * ph * 4, 0);
+        SDL_UpdateTexture(t, nullptr, clear.data(), pw * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        pages_.push_back({t});
+        page = &pages_.back();
+    }
+    f = {page->texture, page->x, page->y, w, h};
+    const SDL_Rect at{f.x, f.y, w, h};
+    SDL_UpdateTexture(page->texture, &at, pixels.data(), w * 4);
+    page->x += w + 1;
+    page->shelf = std::max(page->shelf, h);
+    if (alone) page->x = page->y = kPageSide; // nothing else goes on it
+    return f;
 }
 
 const SpriteCache::Entry* SpriteCache::get(const std::string& name) {
@@ -47,18 +78,13 @@ const SpriteCache::Entry* SpriteCache::get(const std::string& name) {
     entry->sheet = std::move(*sheet);
     const int w = entry->sheet.width(), h = entry->sheet.height();
     for (const auto& anim : entry->sheet.animations()) {
-        std::vector<SDL_Texture*> frames;
+        std::vector<Frame> frames;
         for (const auto& pixels : anim.frames) {
-            SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (t) {
-                SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
-                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-            } else {
-                report_("sprite \"" + name + "\": texture not created: " + SDL_GetError());
-            }
-            frames.push_back(t);
+            const Frame f = place(pixels, w, h);
+            if (!f.texture) report_("sprite \"" + name + "\": texture not created: " + SDL_GetError());
+            frames.push_back(f);
         }
-        entry->textures.push_back(std::move(frames));
+        entry->frames.push_back(std::move(frames));
     }
     slot = std::move(entry);
     return slot.get();

@@ -1,11 +1,14 @@
 #pragma once
 // Sprite assets by name for one SDL renderer: the sheet is read once from
-// <assets>/sprites/<name>.sprite and every frame becomes one texture, kept until the cache goes.
+// <assets>/sprites/<name>.sprite and its frames are packed into shared atlas pages (2048 x 2048
+// textures, a transparent cell around every frame), kept until the cache goes. All the game's
+// sprites fit one page, so a frame is drawn from one texture and the GPU draws it in few batches.
 // A sprite that is missing or damaged is reported once (with the loader's file:line messages)
 // and then drawn as nothing.
 
 #include "platform/assets/sprite_sheet.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,10 +25,15 @@ class SpriteCache {
 public:
     using Reporter = std::function<void(const std::string& message)>;
 
-    /// A loaded sprite: the sheet and, per animation in file order, one texture per frame.
+    /// Where one frame lies: its atlas page and its rectangle there (null texture: not made).
+    struct Frame {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    /// A loaded sprite: the sheet and, per animation in file order, where each frame lies.
     struct Entry {
         SpriteSheet sheet;
-        std::vector<std::vector<SDL_Texture*>> textures;
+        std::vector<std::vector<Frame>> frames;
         /// The animation of that name, else the first one; its index in sheet.animations().
         int animationIndex(std::string_view name) const;
     };
@@ -44,8 +52,18 @@ public:
     /// Drops the scaled frames (the screen size changed, so the sizes in use change too).
     void clearScaled();
 
+    /// Atlas pages made so far.
+    std::size_t pageCount() const { return pages_.size(); }
+
 private:
+    Frame place(const std::vector<std::uint8_t>& pixels, int w, int h);
+
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        int x = 1, y = 1, shelf = 0; // the next free spot, shelf by shelf
+    };
     SDL_Renderer* renderer_;
+    std::vector<Page> pages_;
     std::string assetDir_;
     Reporter report_;
     std::unordered_map<std::string, std::unique_ptr<Entry>> entries_; // null entry: failed once

@@ -73,6 +73,7 @@ bool TextRenderer::load(const std::string& path, std::string& error) {
 }
 
 void TextRenderer::clearAtlases() {
+    lastTexture_ = nullptr;
     for (auto& [size, a] : atlases_)
         if (a->texture) SDL_DestroyTexture(a->texture);
     atlases_.clear();
@@ -148,6 +149,7 @@ void TextRenderer::draw(std::string_view text, const ScreenRect& rect, float pix
     if (!loaded() || !renderer_ || text.empty() || color.a == 0 || !(pixelHeight >= 1)) return;
     Atlas* a = atlas(std::min(512, static_cast<int>(std::lround(pixelHeight))));
     if (!a->texture) return;
+    lastTexture_ = a->texture;
     wrap(text, rect.w, *a);
     const float total = a->glyphs.lineHeight * static_cast<float>(lines_.size());
     float top = rect.y + (rect.h - total) * 0.5f;

@@ -40,6 +40,8 @@ public:
     /// Draws text inside `rect` (screen pixels): wrapped to its width, centred in its height,
     /// aligned left, centre or right, in `color`, with a soft shadow for legibility.
     void draw(std::string_view text, const ScreenRect& rect, float pixelHeight, Color color, TextAlign align);
+    /// The atlas texture the last draw used (null before any).
+    SDL_Texture* lastTexture() const { return lastTexture_; }
     /// Atlases baked so far (one per pixel size in use).
     std::size_t atlasCount() const { return atlases_.size(); }
     /// Drops every atlas (the window changed size, so the sizes in use change too).
@@ -56,6 +58,7 @@ private:
     FontFace font_;
     std::unordered_map<int, std::unique_ptr<Atlas>> atlases_;
     std::vector<std::string_view> lines_; // reused by every draw
+    SDL_Texture* lastTexture_ = nullptr;
 };
 
 } // namespace gw
