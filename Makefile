@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 # Playing needs the game alone; the tests and benchmarks are built by `make test` / `make build`.
 play: configure
 	cmake --build $(BUILD) -j $(JOBS) --target gravewatch
-	./$(BUILD)/gravewatch
+	$(abspath $(BUILD))/gravewatch
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -30,11 +30,14 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
 	./build-bench/gravewatch_bench --table build-bench/results.md
-	# Drawing needs the window library: its benchmark exists only where that is built.
+	# Drawing needs the window library: its benchmark exists only where that is built; its GPU
+	# case needs a display (a virtual one when xvfb-run is installed) and is skipped without one.
 	if cmake --build build-bench --target help | grep -q gravewatch_render_bench; then \
 	  cmake --build build-bench -j $(JOBS) --target gravewatch_render_bench && \
-	  ./build-bench/gravewatch_render_bench --benchmark_color=false | tee build-bench/render.txt; \
-	  { printf '\nDrawing (gravewatch_render_bench, SDL software renderer):\n\n```\n'; \
+	  { if command -v xvfb-run >/dev/null 2>&1; then \
+	      SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1300x800x24' ./build-bench/gravewatch_render_bench --benchmark_color=false; \
+	    else ./build-bench/gravewatch_render_bench --benchmark_color=false; fi; } | tee build-bench/render.txt; \
+	  { printf '\nDrawing (gravewatch_render_bench: SDL software renderer; OpenGL beside a bare SDL loop where a display is):\n\n```\n'; \
 	    grep '^BM_\|^Benchmark\|^---' build-bench/render.txt; printf '```\n'; } >> build-bench/results.md; \
 	fi
 	@echo "results table: build-bench/results.md"
