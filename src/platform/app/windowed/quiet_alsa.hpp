@@ -14,7 +14,7 @@ public:
     QuietAlsa& operator=(const QuietAlsa&) = delete;
 
 private:
-    void* library_ = nullptr;
+    [[maybe_unused]] void* library_ = nullptr; // unused where there is no ALSA
 };
 
 } // namespace gw
