@@ -226,15 +226,16 @@ def sound(name, clip, **extra):
 
 def menu_scene():
     hud = screen_canvas("HUD", [
-        label("Title", "GRAVEWATCH", (0.5, 0.5), (-40, 200), (900, 140), font=100, color="#e8e0b0"),
+        label("Title", "GRAVEWATCH", (0.5, 0.5), (-40, 200), (900, 130), font=100, color="#e8e0b0"),
         label("Subtitle", "guard the tomb stone", (0.5, 0.5), (0, 110), (700, 50), font=32, color="#a8a4c8"),
         button("Play", GM + ".loadSceneManin", (0.5, 0.5), (0, -20), (300, 110), text="PLAY",
                sprite_name=None, color="#5a5290", font=48),
         # Shown from the second time a menu is built on (the game manager hides both children on a
         # fresh installation): child 0 the caption, child 1 the number.
-        obj("TopWave", [rect((0.5, 0.5), (0, -150), (420, 60))], [
-            label("Caption", "BEST", (0.5, 0.5), (-110, 0), (160, 60), font=36, color="#c8a040"),
-            label("Value", "", (0.5, 0.5), (70, 0), (220, 60), font=36, color="#f0d070"),
+        obj("TopWave", [rect((0.5, 0.5), (0, -150), (460, 60))], [
+            label("Caption", "BEST", (0.5, 0.5), (-8, 0), (180, 60), font=36, color="#c8a040", pivot=(1, 0.5),
+                  align="right"),
+            label("Value", "", (0.5, 0.5), (8, 0), (220, 60), font=36, color="#f0d070", pivot=(0, 0.5), align="left"),
         ]),
         button("Sound", GM + ".cancelAndResumeSound", (1, 1), (-24, -24), (84, 84), icon="icon_sound",
                pivot=(1, 1)),
@@ -446,8 +447,8 @@ def game_scene():
         ])
 
     banner = obj("Banner", [rect((0.5, 0.5), (0, 120), (520, 200))], [
-        label("Caption", "WAVE", (0.5, 0.5), (0, 50), (400, 70), font=56, color="#c8a040"),
-        label("Number", "1", (0.5, 0.5), (0, -30), (400, 110), font=104, color="#f0d070"),
+        label("Caption", "WAVE", (0.5, 0.5), (0, 55), (400, 60), font=56, color="#c8a040"),
+        label("Number", "1", (0.5, 0.5), (0, -30), (400, 104), font=104, color="#f0d070"),
     ], active=False)
     game_over = panel("GameOver", (620, 420), "#0c0a1ee0", [
         label("Title", "GAME OVER", (0.5, 1), (0, -70), (560, 90), font=72, color="#ff6a6a"),
@@ -474,12 +475,13 @@ def game_scene():
         selection("Archer", "archer", 240, True),
         selection("Mage", "mage", 336, False),
         selection("Warrior", "warrior", 432, False),
-        # The sign: child 0 holds the wave, hero and best-wave texts.
-        obj("Sign", [rect((0.5, 1), (150, -24), (520, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a122680")], [
-            obj("Texts", [rect((0.5, 0.5), (0, 0), (560, 56))], [
-                label("Wave", "WAVE: 1", (0, 0.5), (12, 0), (150, 44), font=26, pivot=(0, 0.5), align="left"),
-                label("Hero", "HERO: Archer", (0.5, 0.5), (0, 0), (200, 44), font=26),
-                label("Best", "BEST: 0 WAVE", (1, 0.5), (-12, 0), (170, 44), font=26, pivot=(1, 0.5), align="right"),
+        # The sign: child 0 holds the wave, hero and best-wave texts, side by side, each wide enough
+        # for wave and best 9999; it fills the room between the hero buttons and the sound button.
+        obj("Sign", [rect((0.5, 1), (154, -24), (552, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a122680")], [
+            obj("Texts", [rect((0.5, 0.5), (0, 0), (552, 56))], [
+                label("Wave", "WAVE: 1", (0, 0.5), (10, 0), (142, 44), font=26, pivot=(0, 0.5), align="left"),
+                label("Hero", "HERO: Archer", (0, 0.5), (156, 0), (176, 44), font=26, pivot=(0, 0.5)),
+                label("Best", "BEST: 0 WAVE", (1, 0.5), (-10, 0), (210, 44), font=26, pivot=(1, 0.5), align="right"),
             ]),
         ]),
         button("Pause", GM + ".activeMenuRestartAndMainMenuGame", (1, 1), (-24, -24), (84, 84),

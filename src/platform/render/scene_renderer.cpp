@@ -6,6 +6,7 @@
 #include "platform/input/joystick.hpp"
 #include "platform/render/primitives.hpp"
 #include "platform/render/sprite_cache.hpp"
+#include "platform/render/text_fit.hpp"
 #include "platform/render/text_renderer.hpp"
 #include "platform/render/widget_layout.hpp"
 #include "platform/screen/camera.hpp"
@@ -227,7 +228,11 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
     }
     if (const auto* label = o.getComponent<TextLabel>()) {
         if (!label->text().empty()) {
-            text_.draw(label->text(), rect, label->fontSize() * scale, label->color(), label->align());
+            const float px = fitPixelHeight(
+                label->text(), rect.w, rect.h, label->fontSize() * scale,
+                [this](std::string_view line, float size) { return text_.lineWidth(line, size); },
+                [this](float size) { return text_.lineHeight(size); });
+            text_.draw(label->text(), rect, px, label->color(), label->align());
             ++stats_.texts;
             drew = true;
         }

@@ -10,7 +10,7 @@
 //  5. the house interstitial while the ads SDK shows one.
 // Widgets draw parent before child: a FillImage (sprite or plain colour, with its fill), a
 // Joystick (base and knob), then a TextLabel (fontSize in reference pixels on a screen canvas,
-// in world units on a world canvas).
+// in world units on a world canvas; shrunk to fit its rectangle, see text_fit.hpp).
 
 #include "platform/core/math.hpp"
 #include "platform/render/sprite_cache.hpp"

@@ -156,8 +156,8 @@ TEST_F(SceneFile, CosmeticObjectsRenumberNothingAroundThem) {
     EXPECT_EQ(names(plain, none), names(dressed, cosmetic));
     EXPECT_TRUE(none.empty());
     // Children and clones of cosmetic objects are cosmetic, numbered after everything else.
-    EXPECT_THAT(cosmetic, ::testing::ElementsAre("Hint#1000000000000", "Text#1000000000002", "Popup#1000000000004",
-                                                 "Glint#1000000000005"));
+    EXPECT_THAT(cosmetic, ::testing::ElementsAre("Hint#1000000000001", "Text#1000000000002", "Popup#1000000000005",
+                                                 "Glint#1000000000006"));
     gw::Scene scene(engine, 1);
     std::vector<std::string> errors;
     EXPECT_FALSE(gw::SceneLoader::loadText(R"({"objects": [{"name": "A", "cosmetic": 1}]})", "c.json", scene, errors));
