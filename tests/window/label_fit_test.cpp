@@ -104,7 +104,9 @@ protected:
         EXPECT_TRUE(inside(r, {0, 0, float(s.width), float(s.height)})) << "off the screen";
         for (const gw::SceneObject* up = o.parent(); up; up = up->parent()) {
             const auto it = placed.find(up);
-            if (it != placed.end()) EXPECT_TRUE(inside(r, it->second)) << "outside " << up->path();
+            if (it != placed.end()) {
+                EXPECT_TRUE(inside(r, it->second)) << "outside " << up->path();
+            }
         }
         // Labels side by side (the sign's texts) keep apart.
         for (const gw::SceneObject* sibling : o.parent()->children()) {
