@@ -531,8 +531,8 @@ def feedback():
         obj("StoneHit", [comp("Canvas", mode="world", sortOrder=20),
                          comp("healthLossFeedback", stone="/TombStone", popup=here + "/Popup",
                               healthLabel="/HUD/Health/Value", sound=here + "/Sound")], [
-            obj("Popup", [comp("UiRect", size=[16, 5.5]),
-                          comp("TextLabel", text="", fontSize=5, color="#ff5a4a"),
+            obj("Popup", [comp("UiRect", size=[20, 7.5]),
+                          comp("TextLabel", text="", fontSize=7, color="#ff5a4a"),
                           comp("risingText", rise=7, seconds=0.9)], position=(0, 3, 0)),
             sound("Sound", "stone_hit"),
         ], position=(TOMB_X, stone_top, 0)),
@@ -541,7 +541,7 @@ def feedback():
 
 def hint(name, text, anchor, offset, size, pivot):
     return obj(name, [rect(anchor, offset, size, pivot), comp("FillImage", color="#1a1226e0")], [
-        label("Text", text, (0.5, 0.5), (0, 0), (size[0] - 24, size[1] - 10), font=26, color="#f0ecd8"),
+        label("Text", text, (0.5, 0.5), (0, 0), (size[0] - 24, size[1] - 10), font=28, color="#f0ecd8"),
     ], active=False)
 
 
@@ -549,10 +549,10 @@ def first_game_hints():
     """First game only, one after another: each beside the control it explains, clear of the
     joystick, the attack button and the hero buttons (a tap on a hint brings the next)."""
     return obj("Hints", [comp("firstGameHints", firstDelay=1.2, secondsEach=4.0)], [
-        hint("Move", "Move with the stick", (0, 0), (36, 252), (300, 56), (0, 0)),
-        hint("Climb", "On the stairs, push up to climb", (0, 0), (36, 252), (440, 56), (0, 0)),
-        hint("Attack", "Tap to attack, hold to repeat", (1, 0), (-40, 236), (420, 56), (1, 0)),
-        hint("Swap", "Tap a hero to swap", (0, 1), (150, -150), (290, 56), (0, 1)),
+        hint("Move", "Move with the stick", (0, 0), (36, 252), (320, 60), (0, 0)),
+        hint("Climb", "On the stairs, push up to climb", (0, 0), (36, 252), (470, 60), (0, 0)),
+        hint("Attack", "Tap to attack, hold to repeat", (1, 0), (-40, 236), (450, 60), (1, 0)),
+        hint("Swap", "Tap a hero to swap", (0, 1), (240, -150), (310, 60), (0, 1)),
     ], cosmetic=True)
 
 

@@ -3,6 +3,9 @@
 #include "feedback/killTally.hpp"
 #include "flow/GameManager.hpp"
 #include "flow/gameEvents.hpp"
+#include "platform/core/engine.hpp"
+
+#include <algorithm>
 
 GW_DEFINE_COMPONENT(gameOverResult)
 
@@ -15,7 +18,8 @@ void gameOverResult::reflect(gw::TypeBuilder<gameOverResult>& t) {
 void gameOverResult::update() {
     if (const GameManager* gm = GameManager::instance.get()) {
         if (waveText.exists()) game::showNumber(*waveText, "WAVE ", gm->wave);
-        if (bestText.exists()) game::showNumber(*bestText, "BEST ", gm->topWave);
+        // The stored best: the one the menu shows (the game's own topWave trails it by one).
+        if (bestText.exists()) game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")));
     }
     const killTally* tally = killTally::instance.get();
     for (std::size_t i = 0; i < killTexts.size(); ++i)

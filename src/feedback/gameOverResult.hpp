@@ -1,5 +1,5 @@
 #pragma once
-// The game-over panel's result: the wave reached, the best wave and the enemies killed by kind
+// The game-over panel's result: the wave reached, the best wave (as stored) and the enemies killed by kind
 // (each kind's picture beside its count). It runs while the panel shows and only writes its texts.
 
 #include "platform/core/component.hpp"
