@@ -481,7 +481,7 @@ def game_scene():
         selection("Warrior", "warrior", 432, False),
         # The sign: child 0 holds the wave, hero and best-wave texts, side by side, each wide enough
         # for wave and best 9999; it fills the room between the hero buttons and the sound button.
-        obj("Sign", [rect((0.5, 1), (154, -24), (552, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a122680")], [
+        obj("Sign", [rect((0.5, 1), (154, -24), (552, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a1226d0")], [
             obj("Texts", [rect((0.5, 0.5), (0, 0), (552, 56))], [
                 label("Wave", "WAVE: 1", (0, 0.5), (10, 0), (142, 44), font=26, pivot=(0, 0.5), align="left"),
                 label("Hero", "HERO: Archer", (0, 0.5), (156, 0), (176, 44), font=26, pivot=(0, 0.5)),
