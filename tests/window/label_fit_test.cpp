@@ -3,8 +3,9 @@
 // font measures the text, shrink to fit gives the size it is drawn at, and that size is no less
 // than 85 % of the label's own; the label lies on the screen, inside its parents, apart from the
 // labels beside it.
-#include "game/game_types.hpp"
+#include "feedback/killTally.hpp"
 #include "flow/GameManager.hpp"
+#include "game/game_types.hpp"
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine.hpp"
@@ -36,7 +37,8 @@ bool overlap(const gw::ScreenRect& a, const gw::ScreenRect& b) {
     return a.x + 0.5f < b.x + b.w && b.x + 0.5f < a.x + a.w && a.y + 0.5f < b.y + b.h && b.y + 0.5f < a.y + a.h;
 }
 
-// The game at its longest values, with every panel of the wave menu open at once.
+// The game at its longest values (9999 kills of each kind too), with every panel of the wave menu
+// and every hint open at once.
 void showLongestValues(gw::Engine& engine) {
     for (int i = 0; i < 70; ++i) engine.runFrame(1.0 / 60); // past the first wave banner
     GameManager& gm = *GameManager::instance;
@@ -45,10 +47,14 @@ void showLongestValues(gw::Engine& engine) {
     gm.PlayerHealth = -99;
     engine.input().queueDirect({gw::PointerEvent::Kind::Tap, engine.scene().findByPath("/HUD/SelectWarrior")->handle()});
     engine.runFrame(1.0 / 60);
+    for (typeEnemy kind : {typeEnemy::boy, typeEnemy::girl, typeEnemy::frightened, typeEnemy::punk})
+        for (int i = 0; i < 9999; ++i) killTally::instance->count(kind);
     gm.startWaveMenu();
     for (const char* panel : {"/HUD/WaveMenu/GameOver", "/HUD/WaveMenu/Pause"})
         engine.scene().findByPath(panel)->setActive(true);
     engine.runFrame(1.0 / 60);
+    // The first game's hints show one at a time; here all of them.
+    for (gw::SceneObject* hint : engine.scene().findByPath("/HUD/Hints")->children()) hint->setActive(true);
 }
 
 class LabelFit : public ::testing::Test {
