@@ -32,6 +32,16 @@ bool parseScreen(const std::string& text, int& w, int& h) {
     }
 }
 
+// The --set texts as scene overrides; false with `error` describing the first bad one.
+bool parseOverrides(const std::vector<std::string>& sets, std::vector<gw::SceneOverride>& out, std::string& error) {
+    for (const auto& s : sets) {
+        gw::SceneOverride o;
+        if (!gw::SceneOverride::parse(s, o, error)) return false;
+        out.push_back(std::move(o));
+    }
+    return true;
+}
+
 // CLI11's Range lets NaN through (every comparison with it is false): --seconds nan ran nothing and
 // reported success, --dt nan ran on NaN time.
 const CLI::Validator kFinite(
@@ -121,6 +131,8 @@ int main(int argc, char** argv) {
     shotCmd->add_option("--data-dir", shot.dataDir, "Folder of a persistent store to read (default: none, values in memory)");
     shotCmd->add_option("--font", shot.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
     shotCmd->add_option("--out", shot.out, "The PNG to write")->required();
+    std::vector<std::string> shotSets;
+    shotCmd->add_option("--set", shotSets, "Override a scene value, as for `sim --set`");
     shotScene->excludes(shotFile);
 #endif
 
@@ -165,14 +177,9 @@ int main(int argc, char** argv) {
             std::cerr << "gravewatch sim: --screen \"" << screen << "\" must read WxH, e.g. 1280x720\n" << simCmd->help(argv[0]);
             return 2;
         }
-        for (const auto& s : sets) {
-            gw::SceneOverride o;
-            std::string error;
-            if (!gw::SceneOverride::parse(s, o, error)) {
-                std::cerr << "gravewatch sim: --set " << error << '\n' << simCmd->help(argv[0]);
-                return 2;
-            }
-            sim.overrides.push_back(std::move(o));
+        if (std::string error; !parseOverrides(sets, sim.overrides, error)) {
+            std::cerr << "gravewatch sim: --set " << error << '\n' << simCmd->help(argv[0]);
+            return 2;
         }
         return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
     }
@@ -185,6 +192,10 @@ int main(int argc, char** argv) {
         }
         if (!parseScreen(shotScreen, shot.width, shot.height)) {
             std::cerr << "gravewatch shot: --screen \"" << shotScreen << "\" must read WxH, e.g. 1280x720\n";
+            return 2;
+        }
+        if (std::string error; !parseOverrides(shotSets, shot.overrides, error)) {
+            std::cerr << "gravewatch shot: --set " << error << '\n';
             return 2;
         }
         return gw::ShotRunner(shot).run(std::cerr);

@@ -4,11 +4,14 @@
 #include "platform/anim/sprite_renderer.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/joystick.hpp"
+#include "platform/render/press_look.hpp"
 #include "platform/render/primitives.hpp"
 #include "platform/render/sprite_cache.hpp"
+#include "platform/render/text_fit.hpp"
 #include "platform/render/text_renderer.hpp"
 #include "platform/render/widget_layout.hpp"
 #include "platform/screen/camera.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/fill_image.hpp"
 #include "platform/ui/text_label.hpp"
@@ -63,7 +66,8 @@ void SceneRenderer::uses(const void* texture) {
     ++stats_.textureSwitches;
 }
 
-void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c, bool flip) {
+void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c, bool flip,
+                         bool add) {
     if (!e || animation < 0 || static_cast<std::size_t>(animation) >= e->frames.size()) return;
     const auto& frames = e->frames[static_cast<std::size_t>(animation)];
     if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size()) return;
@@ -81,13 +85,17 @@ void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, 
     if (!t) return;
     tint(t, c);
     uses(t);
+    // The blend mode is taken with each draw: the atlas page is shared, so it is set back at once.
+    if (add) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
     if (flip) SDL_RenderCopyExF(renderer_, t, from, &d, 0, nullptr, SDL_FLIP_HORIZONTAL);
     else SDL_RenderCopyF(renderer_, t, from, &d);
+    if (add) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     width_ = width;
     height_ = height;
+    realTime_ = engine.time().realtimeSinceStartup();
     stats_ = {};
     lastTexture_ = nullptr;
     Scene& scene = engine.scene();
@@ -172,8 +180,12 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
     if (angle > kPi) angle -= 2 * kPi;
     if (angle < -kPi) angle += 2 * kPi;
     const double degrees = std::fabs(angle) < 1e-4f ? 0.0 : -angle * 180.0 / kPi;
+    // A flash (a hit, the stone losing a point) draws the sprite once more, added over itself.
+    Color glow = sr.flashColor();
+    glow.a = static_cast<unsigned char>(std::lround(glow.a * sr.flashStrength(realTime_)));
     if (degrees == 0) {
         blit(e, anim, frameNo, dst, sr.tint(), flip);
+        if (glow.a > 0) blit(e, anim, frameNo, dst, glow, flip, true);
     } else {
         const SDL_FPoint pivot{(flip ? 1 - fx : fx) * dst.w, fy * dst.h};
         tint(tex, sr.tint());
@@ -185,21 +197,36 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
 }
 
 void SceneRenderer::drawCanvas(const SceneObject& canvasObject, const Canvas& canvas) {
-    walkWidgets(canvasObject, canvas, width_, height_, worldPixels_,
-                [this](const SceneObject& o, const ScreenRect& rect, float scale) { drawWidget(o, rect, scale); });
+    // A held button and the widgets on it draw pressed; the walk visits a subtree in one run.
+    const SceneObject* held = nullptr;
+    ScreenRect heldRect;
+    auto under = [](const SceneObject& o, const SceneObject& top) {
+        for (const SceneObject* p = &o; p; p = p->parent())
+            if (p == &top) return true;
+        return false;
+    };
+    walkWidgets(canvasObject, canvas, width_, height_, worldPixels_, [&](const SceneObject& o, const ScreenRect& rect, float scale) {
+        if (held && !under(o, *held)) held = nullptr;
+        if (const auto* button = o.getComponent<Button>(); !held && button && button->pressed()) {
+            held = &o;
+            heldRect = rect;
+        }
+        drawWidget(o, held ? pressedRect(rect, heldRect) : rect, scale, held != nullptr);
+    });
 }
 
-void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, float scale) {
+void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, float scale, bool pressed) {
     bool drew = false;
     const auto* image = o.getComponent<FillImage>();
     if (image && image->color().a > 0) {
+        const Color colour = pressed ? pressedColor(image->color()) : image->color();
         const SpriteCache::Entry* entry = image->sprite().empty() ? nullptr : sprites_.get(image->sprite());
         const SpriteCache::Frame still = stillFrame(entry);
         SDL_Texture* tex = still.texture;
         const float fill = image->fillAmount();
         if (image->fillMethod() == FillMethod::Radial) {
             if (tex) {
-                tint(tex, image->color());
+                tint(tex, colour);
                 uses(tex);
             }
             int tw = 1, th = 1;
@@ -208,7 +235,7 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
             const ScreenRect uv{static_cast<float>(still.x) / tw, static_cast<float>(still.y) / th,
                                 static_cast<float>(still.w) / tw, static_cast<float>(still.h) / th};
             if (!tex) uses(&kUntextured);
-            fillRadial(renderer_, tex, rect, image->color(), fill, uv);
+            fillRadial(renderer_, tex, rect, colour, fill, uv);
         } else if (fill > 0) {
             const bool horizontal = image->fillMethod() == FillMethod::Horizontal;
             if (tex) {
@@ -234,7 +261,7 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
                     dst.h = std::round(h * static_cast<float>(src.h) / th);
                     dst.y = y0 + h - dst.h;
                 }
-                tint(use, image->color());
+                tint(use, colour);
                 uses(use);
                 SDL_RenderCopyF(renderer_, use, &src, &dst);
             } else {
@@ -242,7 +269,7 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
                 if (horizontal) part.w = rect.w * fill;
                 else { part.h = rect.h * fill; part.y = rect.y + rect.h - part.h; }
                 uses(&kUntextured);
-                fillRect(renderer_, part, image->color());
+                fillRect(renderer_, part, colour);
             }
         }
         drew = true;
@@ -263,7 +290,11 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
     }
     if (const auto* label = o.getComponent<TextLabel>()) {
         if (!label->text().empty()) {
-            text_.draw(label->text(), rect, label->fontSize() * scale, label->color(), label->align());
+            const float px = fitPixelHeight(
+                label->text(), rect.w, rect.h, label->fontSize() * scale,
+                [this](std::string_view line, float size) { return text_.lineWidth(line, size); },
+                [this](float size) { return text_.lineHeight(size); });
+            text_.draw(label->text(), rect, px, label->color(), label->align());
             if (SDL_Texture* t = text_.lastTexture()) uses(t);
             ++stats_.texts;
             drew = true;

@@ -117,13 +117,19 @@ private:
             name = entry["name"].get<std::string>();
             if (name.find('/') != std::string::npos) { pushPath("name"); error("a name cannot hold '/'"); popPath(); }
         }
-        SceneObject* o = templ && !parent ? scene_.createTemplate(name) :
-                         templ ? scene_.createTemplate(name, parent) : scene_.createObject(name, parent);
+        // Read first: the object's creation number depends on it.
+        bool cosmetic = false;
+        if (const auto c = entry.find("cosmetic"); c != entry.end()) {
+            pushPath("cosmetic");
+            FieldCodec<bool>::read(*c, cosmetic, *this);
+            popPath();
+        }
+        SceneObject* o = templ ? scene_.createTemplate(name, parent, cosmetic) : scene_.createObject(name, parent, cosmetic);
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
             pushPath(key);
-            if (key == "name") {
+            if (key == "name" || key == "cosmetic") {
             } else if (key == "tag") {
                 if (v.is_string()) o->setTag(v.get<std::string>()); else error("expected a string");
             } else if (key == "active") {
@@ -150,7 +156,7 @@ private:
                     popPath();
                 }
             } else {
-                error("unknown key (an object has name, tag, active, position, rotation, components, children)");
+                error("unknown key (an object has name, tag, active, cosmetic, position, rotation, components, children)");
             }
             popPath();
         }

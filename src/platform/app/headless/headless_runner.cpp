@@ -26,6 +26,7 @@ nlohmann::json dumpObject(SceneObject& o) {
     nlohmann::json j;
     j["path"] = o.path();
     j["id"] = o.describe();
+    if (o.cosmetic()) j["cosmetic"] = true;
     j["tag"] = o.tag();
     j["active"] = o.activeSelf();
     const Vec3 p = o.position();
