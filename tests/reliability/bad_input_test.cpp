@@ -116,7 +116,7 @@ TEST_F(BadInput, FilesThatAreNotWhatTheyClaimAreRefusedByName) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--scene-file", "/dev/zero", "--frames", "1"}, "/dev/zero: larger than 16 MiB"},
+        {{"--scene-file", "/dev/zero", "--frames", "1"}, "/dev/zero: cannot be read: a device, not a regular file"},
         {{"--scene", "1", "--frames", "1", "--input", script.string()}, script.string() + ":2: unknown action \"jump\""},
         {{"--replay", replay.string()}, replay.string() + ":1: settings out of range"},
         {{"--scene", "1", "--frames", "1", "--trace", (dir_ / "no" / "trace").string()}, (dir_ / "no" / "trace").string() + ": cannot be written"},

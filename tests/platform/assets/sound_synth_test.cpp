@@ -135,7 +135,7 @@ TEST(SoundSynthErrors, BrokenFilesNameTheLineAndTheFault) {
         {"bad_adsr.sound", {":3: 'adsr' needs attack and decay seconds, a sustain level 0..1 and release seconds"}},
         {"too_long.sound", {":1: 'duration' needs seconds above 0, at most 120"}},
         {"bad_sweep.sound", {":2: 'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin"}},
-        {"absent.sound", {":0: cannot open the file"}},
+        {"absent.sound", {":0: cannot be read (No such file or directory)"}},
     }, [](const std::string& path, std::vector<AssetError>& errors) { return SoundSynth::load(path, errors).has_value(); });
 }
 
