@@ -60,7 +60,7 @@ void spawnEnemys::timerWave() {
     GameManager& manager = *GameManager::instance;
     // Only the ticks after the one into wave 2 pause; the pause freezes the rest of this tick.
     if (manager.wave > 1) pauseInGame::instance->startPauseTime();
-    manager.wave += 1;
+    manager.wave = gw::saturatingAdd(manager.wave, 1);
     if (engine().trace().enabled()) engine().trace().emit("waveTick", {{"wave", manager.wave}});
     generateRandomZombieAfterSevenWave = false;
     speedPlusAfteSevenWave = false;

@@ -6,7 +6,9 @@
 #include "platform/core/component_type.hpp"
 #include "platform/core/field_codec.hpp"
 
+#include <cmath>
 #include <initializer_list>
+#include <sstream>
 #include <type_traits>
 
 namespace gw {
@@ -37,9 +39,10 @@ struct FieldBounds {
 
 namespace detail {
 inline std::string boundText(double x) {
-    std::string s = nlohmann::json(x).dump();
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    return s;
+    if (x == std::floor(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<long long>(x));
+    std::ostringstream out; // six digits: what a float holds, without its double's noise
+    out << x;
+    return out.str();
 }
 inline bool withinBounds(double x, FieldBounds b, FieldReader& r) {
     if (x >= b.lo && x <= b.hi) return true;

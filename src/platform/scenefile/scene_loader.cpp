@@ -37,7 +37,10 @@ public:
     Builder(const std::string& label, Scene& scene, std::vector<std::string>& errors)
         : label_(label), scene_(scene), errors_(errors) {}
 
-    void error(const std::string& what) override { errors_.push_back(label_ + ": " + pathText() + ": " + what); }
+    // At the top (an override's value) the label names the place already.
+    void error(const std::string& what) override {
+        errors_.push_back(label_ + ": " + (path_.empty() ? std::string() : pathText() + ": ") + what);
+    }
     void pushPath(const std::string& segment) override { path_.push_back(segment); }
     void popPath() override { path_.pop_back(); }
 
