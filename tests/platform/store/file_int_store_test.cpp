@@ -297,6 +297,15 @@ TEST_F(FileIntStoreTest, AStoreFileThatIsNotARegularFileIsReportedWithoutHanging
     }
 }
 
+// Freed recursively by the JSON library, a million '[' overflowed the stack.
+TEST_F(FileIntStoreTest, AStoreFileNestedDeeplyIsKeptAside) {
+    writeText(file_(), "{\"best\": " + std::string(300000, '[') + std::string(300000, ']') + "}");
+    FileIntStore store = open(dir_);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr("arrays and objects nested deeper than 512 levels; kept as"));
+    EXPECT_TRUE(fs::exists(dir_ / "gravewatch.json.damaged-1"));
+}
+
 TEST_F(FileIntStoreTest, AStoreFileTooLargeForAStoreIsLeftUntouched) {
     writeText(file_(), "{\"best\": 1" + std::string(2u << 20, ' ') + "}");
     FileIntStore store = open(dir_);
