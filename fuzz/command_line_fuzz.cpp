@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> words{"gravewatch"};
     std::istringstream in(gw::fuzz::text(data, size));
-    for (std::string w; std::getline(in, w);) words.push_back(w);
+    // An argument ends at its first NUL, as the C string the program is given does.
+    for (std::string w; std::getline(in, w);) words.push_back(w.substr(0, w.find('\0')));
     if (words.size() > 64) return 0;
     for (std::size_t i = 1; i < words.size(); ++i) {
         std::string& w = words[i];

@@ -191,16 +191,25 @@ TEST_F(BadInput, AnOverrideAppliesToTheScenesThatHoldIt) {
 // Set to the ends of their range, counters stay there (the wave and the health overflowed).
 TEST_F(BadInput, CountersAtTheEndsOfTheirRangeStayThere) {
     const fs::path dump = dir_ / "dump.json";
-    const GameRun r = sim({"--scene", "1", "--seconds", "45", "--seed", "1", "--set",
-                           "/Managers/GameManager.GameManager.wave=2147483646", "--set",
-                           "/Managers/GameManager.GameManager.PlayerHealth=-2147483647", "--dump", dump.string()});
-    ASSERT_EQ(r.code, 0) << r.err;
-    for (const auto& o : nlohmann::json::parse(readText(dump))["objects"])
-        for (const auto& c : o["components"])
-            if (c["type"] == "GameManager") {
-                EXPECT_EQ(c["wave"], 2147483647);
-                EXPECT_EQ(c["PlayerHealth"], -2147483647 - 1);
-            }
+    const struct {
+        const char* wave;
+        const char* health;
+        const char* field;
+        std::int64_t expected;
+    } cases[] = {
+        {"2147483646", "100000", "wave", 2147483647},              // two wave ticks in 45 s
+        {"1", "-2147483647", "PlayerHealth", -2147483647LL - 1},   // enemies reach the stone
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim({"--scene", "1", "--seconds", "45", "--seed", "1", "--set",
+                               std::string("/Managers/GameManager.GameManager.wave=") + c.wave, "--set",
+                               std::string("/Managers/GameManager.GameManager.PlayerHealth=") + c.health, "--dump", dump.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto state = nlohmann::json::parse(readText(dump));
+        for (const auto& o : state["objects"])
+            for (const auto& comp : o["components"])
+                if (comp["type"] == "GameManager") EXPECT_EQ(comp[c.field], c.expected) << c.field;
+    }
 }
 
 // On a full disk the outputs said nothing and exited 0 with truncated files.
