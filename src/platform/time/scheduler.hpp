@@ -22,7 +22,8 @@ public:
     void schedule(Component& target, const MethodInfo& method, double due, float period);
 
     /// Runs every call due at or before `now`, including repeats that fall due again before `now`
-    /// and calls scheduled (by the calls run) for a time at or before `now`.
+    /// (each repeating call at most kMaxRunsPerPass times; the rest of its catch-up waits for the
+    /// next pass) and calls scheduled (by the calls run) for a time at or before `now`.
     template <class Invoke>
     void runDue(double now, Invoke&& invoke);
 
