@@ -206,9 +206,13 @@ TEST_F(BadInput, CountersAtTheEndsOfTheirRangeStayThere) {
                                std::string("/Managers/GameManager.GameManager.PlayerHealth=") + c.health, "--dump", dump.string()});
         ASSERT_EQ(r.code, 0) << r.err;
         const auto state = nlohmann::json::parse(readText(dump));
-        for (const auto& o : state["objects"])
-            for (const auto& comp : o["components"])
-                if (comp["type"] == "GameManager") EXPECT_EQ(comp[c.field], c.expected) << c.field;
+        for (const auto& o : state["objects"]) {
+            for (const auto& comp : o["components"]) {
+                if (comp["type"] == "GameManager") {
+                    EXPECT_EQ(comp[c.field], c.expected) << c.field;
+                }
+            }
+        }
     }
 }
 
