@@ -40,8 +40,13 @@ public:
     static bool loadText(const std::string& text, const std::string& label, Scene& scene,
                          std::vector<std::string>& errors);
 
-    /// Values applied to every later load (the command line's --set).
+    /// Values applied to every later load (the command line's --set): each to the scenes that
+    /// hold its object and component; the others load without it.
     static void setOverrides(std::vector<SceneOverride> overrides);
+    /// True when every override names an object (path or template) with its component in at least
+    /// one of the scene files of a run; otherwise each one that fits none is in `errors`.
+    static bool checkOverrideTargets(const std::vector<SceneOverride>& overrides,
+                                     const std::vector<std::string>& scenePaths, std::vector<std::string>& errors);
     /// Adds a check run on every loaded scene after its references are resolved.
     static void addContractCheck(ContractCheck check);
     /// Adds or replaces the check called `name`: registration code may run any number of times

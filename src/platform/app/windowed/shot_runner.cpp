@@ -61,6 +61,10 @@ int ShotRunner::run(std::ostream& err) {
             if (!applyInputAction(engine, actions[next], problem))
                 engine.log().write("input, frame " + std::to_string(frame) + ": " + problem);
         engine.runFrame(options_.dt);
+        if (engine.halted()) {
+            for (const auto& why : engine.haltReasons()) err << why << '\n';
+            return 2;
+        }
     }
 
     OffscreenFrame frame(options_.width, options_.height);
