@@ -49,6 +49,8 @@ void Animator::restart(std::string_view state) {
     const int row = find(state);
     if (row < 0 && !states_.rows.empty()) return;
     enter(row, state);
+    EventTrace& trace = engine().trace();
+    if (trace.enabled()) trace.emit("anim", {{"object", object().describe()}, {"state", state_}});
 }
 
 void Animator::setTrigger(std::string_view trigger) { play(trigger); }
