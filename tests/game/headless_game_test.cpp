@@ -136,6 +136,32 @@ TEST_F(HeadlessGame, AutoplayHoldsOutToWaveFifteenWithEveryClass) {
     }
 }
 
+// One frame count: frames behind an interstitial count like any other, so a script's command at
+// fN (run once N frames have run) is traced at frame N and --frames F ends at dump frame F.
+TEST_F(HeadlessGame, ScriptFramesTraceFramesAndFramesRunAreOneCountThroughAnInterstitial) {
+    const std::string script = dir + "/input.txt";
+    std::ofstream(script) << "f2 command /Managers/GameManager.restartGame\n"           // asks for an interstitial
+                             "f200 command /Managers/GameManager.cancelAndResumeSound\n"; // a "volume" event
+    gw::HeadlessOptions o = game(1, 5);
+    o.seconds.reset();
+    o.frames = 250;
+    o.inputFile = script;
+    o.traceFile = dir + "/t.jsonl";
+    o.dumpFile = dir + "/d.json";
+    ASSERT_EQ(run(o), 0);
+    std::istringstream trace(slurp(dir + "/t.jsonl"));
+    long shownAt = -1, volumeAt = -1;
+    for (std::string line; std::getline(trace, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e["event"] == "ad" && e["call"] == "show") shownAt = e["frame"];
+        if (e["event"] == "volume") volumeAt = e["frame"];
+    }
+    EXPECT_GT(shownAt, 2);
+    EXPECT_LT(shownAt, 100);
+    EXPECT_EQ(volumeAt, 200);
+    EXPECT_EQ(nlohmann::json::parse(slurp(dir + "/d.json"))["frame"], 250);
+}
+
 // Several games at once, one a thread: each is a pure function of its seed, scene, overrides and
 // input, so its trace and final dump are the bytes it gives when the games run one after another.
 struct ParallelGame {
