@@ -10,7 +10,10 @@ namespace gw {
 GW_DEFINE_COMPONENT(Animator)
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
-    t.field("states", &Animator::states_).field("defaultState", &Animator::defaultState_);
+    t.field("states", &Animator::states_)
+        .field("defaultState", &Animator::defaultState_)
+        .state("state", &Animator::state_)
+        .state("stateTime", &Animator::stateTime_);
 }
 
 void Animator::awake() { enterDefault(); }

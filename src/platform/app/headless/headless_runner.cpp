@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -25,7 +26,10 @@ bool isDir(const std::string& p) {
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-nlohmann::json dumpObject(SceneObject& o) {
+// Pending scheduled calls by component, for full dumps.
+using CallsByComponent = std::unordered_map<Handle, nlohmann::json, HandleHash>;
+
+nlohmann::json dumpObject(SceneObject& o, const CallsByComponent* calls) {
     nlohmann::json j;
     j["path"] = o.path();
     j["id"] = o.describe();
@@ -40,6 +44,15 @@ nlohmann::json dumpObject(SceneObject& o) {
         nlohmann::json cj;
         cj["type"] = c->type().name();
         for (const auto& f : c->type().fields()) cj[f->name()] = f->write(*c);
+        if (calls) {
+            // Beside the fields under names no field can have: the private state and the timers.
+            if (!c->type().states().empty()) {
+                nlohmann::json state = nlohmann::json::object();
+                for (const auto& st : c->type().states()) state[st->name()] = st->write(*c);
+                cj["(private)"] = std::move(state);
+            }
+            if (auto it = calls->find(c->handle()); it != calls->end()) cj["(scheduled)"] = it->second;
+        }
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
@@ -63,15 +76,32 @@ std::string defaultSceneDir(const std::string& executablePath) {
     return std::string(GW_SOURCE_DIR) + "/scenes";
 }
 
-std::string dumpScene(Engine& engine) {
+std::string dumpScene(Engine& engine, bool all) {
     nlohmann::json out;
     out["scene"] = engine.scene().index();
     out["frame"] = engine.time().frameCount();
     out["gameTime"] = engine.time().gameTime();
     out["timeScale"] = engine.time().timeScale();
+    CallsByComponent calls;
+    if (all) {
+        for (const Scheduler::PendingCall& p : engine.scheduler().pendingCalls()) {
+            nlohmann::json call = {{"method", p.method->name}, {"due", p.due}};
+            if (p.period > 0) call["period"] = p.period;
+            calls[p.target].push_back(std::move(call));
+        }
+    }
     auto objects = nlohmann::json::array();
-    engine.scene().forEachObject([&](SceneObject& o) { objects.push_back(dumpObject(o)); });
+    engine.scene().forEachObject([&](SceneObject& o) { objects.push_back(dumpObject(o, all ? &calls : nullptr)); });
     out["objects"] = std::move(objects);
+    if (all) {
+        auto templates = nlohmann::json::array();
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            templates.push_back(dumpObject(o, &calls));
+            for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+        };
+        for (SceneObject* root : engine.scene().templateRoots()) walk(*root);
+        out["templates"] = std::move(templates);
+    }
     return out.dump(2);
 }
 
@@ -131,6 +161,7 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
                 options.sceneFile = j.value("sceneFile", std::string());
                 options.screenWidth = static_cast<int>(width);
                 options.screenHeight = static_cast<int>(height);
+                options.adsFailLoads = j.contains("adsFailLoads") && j["adsFailLoads"].get<bool>();
                 options.overrides.clear();
                 for (const auto& o : j.at("set")) {
                     options.overrides.push_back(SceneOverride{o.at("object").get<std::string>(), o.at("component").get<std::string>(),
@@ -190,7 +221,9 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     eo.quietLog = options_.quiet;
     Engine engine(eo);
     engine.screen().setSize(options_.screenWidth, options_.screenHeight);
-    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace()));
+    SimulatedAdsOptions ads;
+    ads.failLoads = options_.adsFailLoads;
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
     if (!options_.memoryStore) {
         const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
         engine.setStore(std::make_unique<FileIntStore>(folder, [&engine](const std::string& m) { engine.log().write(m); }));
@@ -231,6 +264,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);
         header["sceneFile"] = options_.sceneFile;
         header["screen"] = {options_.screenWidth, options_.screenHeight};
+        if (options_.adsFailLoads) header["adsFailLoads"] = true;
         header["set"] = nlohmann::json::array();
         for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
         record << header.dump() << '\n' << recorded;
@@ -285,7 +319,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
             err << options_.dumpFile << ": cannot be written\n";
             return 2;
         }
-        dump << dumpScene(engine) << '\n';
+        dump << dumpScene(engine, options_.dumpAll) << '\n';
     }
     if (options_.summary) {
         std::ostream& s = options_.traceFile == "-" ? err : out;
