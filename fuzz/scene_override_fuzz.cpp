@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     gw::Engine engine(gw::Engine::Options{.seed = 3, .quietLog = true});
     engine.setScenePaths({kGame, kGame});
-    gw::SceneLoader::setOverrides(overrides);
+    engine.setSceneOverrides(overrides);
     const bool loaded = engine.loadScene(1, &errors);
-    gw::SceneLoader::setOverrides({});
     gw::fuzz::require(loaded == errors.empty(), "a load succeeds exactly when it reports no problem");
     for (const auto& e : errors) gw::fuzz::require(e.rfind(kGame + ": ", 0) == 0, "every problem names the scene file");
     if (!loaded) return 0;

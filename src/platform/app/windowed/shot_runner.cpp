@@ -38,7 +38,7 @@ int ShotRunner::run(std::ostream& err) {
         engine.setStore(std::make_unique<FileIntStore>(options_.dataDir, [&engine](const std::string& m) { engine.log().write(m); }));
     engine.setAds(std::make_unique<SimulatedAdsSdk>(nullptr));
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
-    SceneLoader::setOverrides(options_.overrides);
+    engine.setSceneOverrides(options_.overrides);
 
     std::vector<std::string> errors;
     const bool loaded = options_.sceneFile.empty()
