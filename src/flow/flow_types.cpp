@@ -11,7 +11,7 @@ void registerFlowTypes() {
     GameManager::staticType();
     pauseInGame::staticType();
     SoundIcon::staticType();
-    SceneLoader::setContractCheck("GameManager", &GameManager::checkScene);
+    SceneLoader::registerContractCheck("GameManager", &GameManager::checkScene);
 }
 
 } // namespace gw
