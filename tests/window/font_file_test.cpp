@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -82,14 +83,18 @@ TEST(FontFile, TheGameAndShotStopWithTheFileNamed) {
     const std::string fifo = dir + "/font-fifo.ttf";
     std::remove(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir + "/font-zero.ttf";
+    std::remove(zero.c_str());
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
     const struct { std::string path; std::string says; } cases[] = {
         {writeFile("font-truncated.ttf", {font.begin(), font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2)}), "not a TrueType font"},
         {writeFile("font-head.ttf", {font.begin(), font.begin() + 12}), "not a TrueType font"},
         {writeFile("font-empty.ttf", {}), "empty file"},
         {writeFile("font-text.ttf", {'h', 'e', 'l', 'l', 'o', '\n'}), "not a TrueType font"},
         {dir + "/no-such-font.ttf", "font not found"},
-        {std::string(GW_TEST_FIXTURES), "is a folder"},
-        {fifo, "is not a regular file"},
+        {std::string(GW_TEST_FIXTURES), "cannot be read: a folder"},
+        {fifo, "cannot be read: a FIFO"},
+        {zero, "cannot be read: a device"}, // endless: never read into memory
     };
     const std::string bin = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + GW_BINARY;
     const std::string scene = std::string(GW_TEST_FIXTURES) + "/window/game.json";
@@ -102,6 +107,7 @@ TEST(FontFile, TheGameAndShotStopWithTheFileNamed) {
         }
     }
     std::remove(fifo.c_str());
+    std::remove(zero.c_str());
 }
 
 } // namespace

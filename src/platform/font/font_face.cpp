@@ -1,52 +1,18 @@
 #include "platform/font/font_face.hpp"
 
+#include "platform/core/file_io.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 
 namespace gw {
 
 namespace {
-
-// Reads the whole of a regular file without ever blocking on it (a FIFO, a device);
-// false with `error` saying why, the path left for the caller to put in front.
-bool readFontFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno == ENOENT ? "font not found (install fonts-dejavu-core, or give --font PATH or GRAVEWATCH_FONT)"
-                                : std::string("font cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) error = std::string("font cannot be read: ") + std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) error = "is a folder, not a font file", ok = false;
-    else if (!S_ISREG(st.st_mode)) error = "is not a regular file, so not a font file", ok = false;
-    else if (static_cast<std::size_t>(st.st_size) > FontFace::kMaxFileBytes)
-        error = "font file too large (" + std::to_string(st.st_size) + " bytes)", ok = false;
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        bytes.resize(got); // a file that shrank while read is judged on what was read
-    }
-    ::close(fd);
-    return ok;
-}
 
 // Shelf packing of glyph boxes into a square; false once they overflow it.
 struct ShelfPacker {
@@ -124,12 +90,15 @@ FontFace::~FontFace() = default;
 bool FontFace::loaded() const { return face_ != nullptr; }
 
 bool FontFace::load(const std::string& path, std::string& error) {
-    std::vector<unsigned char> bytes;
-    if (!readFontFile(path, bytes, error)) {
-        error = path + ": " + error;
+    std::string text, problem;
+    switch (readRegularFile(path, kMaxFileBytes, text, problem)) {
+    case ReadResult::Ok: break;
+    case ReadResult::Absent:
+        error = path + ": font not found (install fonts-dejavu-core, or give --font PATH or GRAVEWATCH_FONT)";
         return false;
+    case ReadResult::Failed: error = path + ": " + problem; return false;
     }
-    return loadBytes(std::move(bytes), path, error);
+    return loadBytes(std::vector<unsigned char>(text.begin(), text.end()), path, error);
 }
 
 bool FontFace::loadBytes(std::vector<unsigned char> bytes, const std::string& name, std::string& error) {

@@ -39,8 +39,8 @@ public:
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    /// Reads a font file (a regular file, at most kMaxFileBytes); false with `error` naming the
-    /// file and the problem, the previous font kept.
+    /// Reads a font file (a regular file, at most kMaxFileBytes, opened without blocking); false
+    /// with `error` naming the file and the problem, the previous font kept.
     bool load(const std::string& path, std::string& error);
     /// The same for bytes already in memory, `name` used in messages.
     bool loadBytes(std::vector<unsigned char> bytes, const std::string& name, std::string& error);
