@@ -50,10 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gw::Engine engine(gw::Engine::Options{.seed = options.seed == 0 ? 1 : options.seed, .quietLog = true});
     engine.screen().setSize(options.screenWidth, options.screenHeight);
     engine.setScenePaths(gw::scenePathsIn(GW_SOURCE_DIR "/scenes"));
-    gw::SceneLoader::setOverrides(options.overrides);
+    engine.setSceneOverrides(options.overrides);
     std::vector<std::string> errors;
     const bool loaded = engine.loadScene(options.sceneIndex.value_or(0), &errors);
-    gw::SceneLoader::setOverrides({});
     if (!loaded) return 0;
     const long frames = std::min(*options.frames, kMaxFrames);
     std::size_t next = 0;

@@ -10,7 +10,7 @@
 
 GW_DEFINE_COMPONENT(GameManager)
 
-gw::Ref<GameManager> GameManager::instance;
+gw::Singleton<GameManager> GameManager::instance;
 
 namespace {
 constexpr std::size_t kGameOverPanel = 0;

@@ -9,7 +9,7 @@
 
 GW_DEFINE_COMPONENT(ControlActiveCharacter)
 
-gw::Ref<ControlActiveCharacter> ControlActiveCharacter::instance;
+gw::Singleton<ControlActiveCharacter> ControlActiveCharacter::instance;
 
 void ControlActiveCharacter::reflect(gw::TypeBuilder<ControlActiveCharacter>& t) {
     t.field("staticPlayer", &ControlActiveCharacter::staticPlayer)

@@ -4,7 +4,7 @@
 
 GW_DEFINE_COMPONENT(AdManager)
 
-gw::Ref<AdManager> AdManager::instance;
+gw::Singleton<AdManager> AdManager::instance;
 
 void AdManager::reflect(gw::TypeBuilder<AdManager>& t) {
     t.method("startAd", &AdManager::startAd);

@@ -1,6 +1,6 @@
 // Headless games through the sim runner on the shipped scenes: a seed and an input give one
-// trace, byte for byte, and a recorded run replays to it; the built-in player holds out to wave
-// 15 with every hero class.
+// trace, byte for byte, also with other games running on other threads, and a recorded run
+// replays to it; the built-in player holds out to wave 15 with every hero class.
 #include "game/AutoPlayer.hpp"
 #include "game/RunSummary.hpp"
 #include "game/game_types.hpp"
@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 namespace gwtest {
 namespace {
@@ -132,6 +134,68 @@ TEST_F(HeadlessGame, AutoplayHoldsOutToWaveFifteenWithEveryClass) {
         EXPECT_EQ(summary.find("health left: 0"), std::string::npos) << summary;
         EXPECT_NE(summary.find("boy "), std::string::npos) << summary; // kills counted by kind
     }
+}
+
+// Several games at once, one a thread: each is a pure function of its seed, scene, overrides and
+// input, so its trace and final dump are the bytes it gives when the games run one after another.
+struct ParallelGame {
+    const char* name;
+    int scene;
+    double seconds;
+    std::uint64_t seed;
+    std::optional<classCharacter> hero; // none: nobody plays
+    std::vector<const char*> sets;
+};
+
+// Different seeds, heroes, overrides and starts (the menu loads the game: a scene load hands the
+// singletons over); the warrior's long game reaches wave 20 and its interstitial.
+const ParallelGame kParallelGames[] = {
+    {"warrior", 1, 400, 2, classCharacter::Warrior, {}},
+    {"archer-fast-waves", 1, 150, 1, classCharacter::Archer, {"/Managers/spawnEnemys.spawnEnemys.TimerVave=12"}},
+    {"mage-from-menu", 0, 150, 3, classCharacter::Mage, {}},
+    {"idle-frail", 1, 150, 1, std::nullopt, {"/Managers/GameManager.GameManager.PlayerHealth=3"}},
+    {"archer-same-seed", 1, 150, 1, classCharacter::Archer, {}},
+};
+
+TEST_F(HeadlessGame, GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother) {
+    // Writes `<dir>/<prefix>-<name>.{trace,dump}`; the exit code.
+    auto play = [this](const ParallelGame& g, const std::string& prefix) {
+        gw::HeadlessOptions o = game(g.seconds, g.seed);
+        o.sceneIndex = g.scene;
+        for (const char* text : g.sets) {
+            gw::SceneOverride ov;
+            std::string error;
+            if (!gw::SceneOverride::parse(text, ov, error)) return -1;
+            o.overrides.push_back(ov);
+        }
+        if (g.hero) o.autoplay = bot(*g.hero);
+        const std::string base = dir + "/" + prefix + "-" + g.name;
+        o.traceFile = base + ".trace";
+        o.dumpFile = base + ".dump";
+        std::ostringstream out, err;
+        return gw::HeadlessRunner(std::move(o)).run(out, err);
+    };
+    for (const ParallelGame& g : kParallelGames) ASSERT_EQ(play(g, "alone"), 0) << g.name;
+
+    std::vector<int> codes(std::size(kParallelGames), -1);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(kParallelGames); ++i)
+        threads.emplace_back([&, i] { codes[i] = play(kParallelGames[i], "threaded"); });
+    for (auto& t : threads) t.join();
+
+    for (std::size_t i = 0; i < std::size(kParallelGames); ++i) {
+        const std::string name = kParallelGames[i].name;
+        SCOPED_TRACE(name);
+        ASSERT_EQ(codes[i], 0);
+        const std::string trace = slurp(dir + "/alone-" + name + ".trace");
+        EXPECT_GT(trace.size(), 5000u);
+        EXPECT_TRUE(trace == slurp(dir + "/threaded-" + name + ".trace"));
+        EXPECT_TRUE(slurp(dir + "/alone-" + name + ".dump") == slurp(dir + "/threaded-" + name + ".dump"));
+    }
+    // The overrides reached only their own game, the interstitial only the long one.
+    EXPECT_NE(slurp(dir + "/alone-idle-frail.dump").find("\"PlayerHealth\": 0"), std::string::npos);
+    EXPECT_NE(slurp(dir + "/alone-warrior.trace").find("\"call\":\"show\""), std::string::npos);
+    EXPECT_NE(slurp(dir + "/alone-archer-fast-waves.trace"), slurp(dir + "/alone-archer-same-seed.trace"));
 }
 
 TEST(AutoPlayerClass, NamesTheThreeClassesInAnyCase) {

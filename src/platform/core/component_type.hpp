@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -103,6 +104,7 @@ private:
 
 /// Every component type by name, for scene files. Types add themselves on first use of
 /// T::staticType(); the registration functions make sure every type is known before loading.
+/// Safe to use from several threads (games side by side).
 class TypeRegistry {
 public:
     static TypeRegistry& global();
@@ -111,6 +113,7 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    mutable std::shared_mutex lock_;
     std::unordered_map<std::string, const ComponentType*> types_;
 };
 

@@ -1,37 +1,57 @@
 #include "platform/core/engine.hpp"
 
-#include "platform/random/random.hpp"
-#include "platform/scenefile/scene_loader.hpp"
 
 #include <algorithm>
 #include <chrono>
 
 namespace gw {
 
-Engine* Engine::current_ = nullptr;
+namespace {
+
+thread_local Engine* currentEngine = nullptr;
+
+std::uint64_t seedOrClock(std::uint64_t seed) {
+    if (seed != 0) return seed;
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+} // namespace
 
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options)
     : store_(std::make_unique<MemoryIntStore>()),
-      ads_(makeNullAdsSdk()) {
-    current_ = this;
-    std::uint64_t seed = options.seed;
-    if (seed == 0) {
-        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    }
-    Random::reseed(seed);
+      ads_(makeNullAdsSdk()),
+      random_(seedOrClock(options.seed)),
+      contractChecks_(options.contractChecks) {
+    makeCurrent();
     log_.setQuiet(options.quietLog);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scene_ = std::make_unique<Scene>(*this, -1);
 }
 
 Engine::~Engine() {
+    Engine* const before = currentEngine;
+    makeCurrent(); // the scene's destroy hooks are this engine's code
     scene_->clear();
     scene_.reset();
     physics_.reset();
-    if (current_ == this) current_ = nullptr;
+    currentEngine = nullptr;
+    RandomSource::makeCurrent(nullptr);
+    if (before && before != this) before->makeCurrent();
+}
+
+Engine* Engine::current() { return currentEngine; }
+
+void Engine::makeCurrent() {
+    currentEngine = this;
+    RandomSource::makeCurrent(&random_);
+}
+
+void Engine::setSingleton(std::size_t slot, Handle handle) {
+    if (slot >= singletons_.size()) singletons_.resize(slot + 1);
+    singletons_[slot] = handle;
 }
 
 std::string Engine::setting(const std::string& key, const std::string& fallback) const {
@@ -51,7 +71,7 @@ bool Engine::loadScene(int index, std::vector<std::string>* errors) {
 }
 
 bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors) {
-    current_ = this;
+    makeCurrent();
     auto next = std::make_unique<Scene>(*this, index);
     std::vector<std::string> problems;
     next->setDeferAwake(true);
@@ -102,7 +122,7 @@ void Engine::reportOnce(const std::string& what) {
  * While suspended (app in the background, an interstitial showing) only real time advances.
  */
 void Engine::runFrame(double realSeconds) {
-    current_ = this;
+    makeCurrent();
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);

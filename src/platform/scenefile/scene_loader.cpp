@@ -1,12 +1,15 @@
 #include "platform/scenefile/scene_loader.hpp"
 
 #include "platform/core/component.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/field_codec.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/scenefile/json_document.hpp"
 
 #include <fstream>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
 
 namespace gw {
@@ -14,13 +17,15 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<SceneOverride>& overrides() {
-    static std::vector<SceneOverride> o;
-    return o;
-}
-// Each check with its name ("" for unnamed ones, which are never replaced).
-std::vector<std::pair<std::string, SceneLoader::ContractCheck>>& contractChecks() {
-    static std::vector<std::pair<std::string, SceneLoader::ContractCheck>> c;
+// The registered checks by name, in registration order. Registration happens before games start;
+// the lock makes a late one safe while other threads load scenes.
+struct ContractChecks {
+    std::shared_mutex lock;
+    std::vector<std::pair<std::string, SceneLoader::ContractCheck>> checks;
+};
+
+ContractChecks& contractChecks() {
+    static ContractChecks c;
     return c;
 }
 
@@ -195,7 +200,7 @@ json parseOverrideValue(const std::string& text) {
 }
 
 void applyOverrides(Scene& scene, const std::string& label, std::vector<std::string>& errors) {
-    for (const auto& ov : overrides()) {
+    for (const auto& ov : scene.engine().sceneOverrides()) {
         const std::string where = label + ": --set " + ov.objectPath + "." + ov.component + "." + ov.field;
         SceneObject* o = scene.findByPath(ov.objectPath);
         if (!o) o = scene.findTemplate(ov.objectPath);
@@ -246,9 +251,11 @@ bool SceneLoader::loadText(const std::string& text, const std::string& label, Sc
     Builder builder(label, scene, errors);
     builder.build(doc);
     if (errors.size() == before) applyOverrides(scene, label, errors);
-    if (errors.size() == before) {
+    if (errors.size() == before && scene.engine().contractChecks()) {
         std::vector<std::string> problems;
-        for (const auto& [name, check] : contractChecks()) check(scene, problems);
+        ContractChecks& registered = contractChecks();
+        std::shared_lock<std::shared_mutex> reading(registered.lock);
+        for (const auto& [name, check] : registered.checks) check(scene, problems);
         for (const auto& p : problems) errors.push_back(label + ": " + p);
     }
     if (errors.size() != before) {
@@ -258,13 +265,12 @@ bool SceneLoader::loadText(const std::string& text, const std::string& label, Sc
     return true;
 }
 
-void SceneLoader::setOverrides(std::vector<SceneOverride> o) { overrides() = std::move(o); }
-void SceneLoader::addContractCheck(ContractCheck check) { contractChecks().emplace_back(std::string(), std::move(check)); }
-void SceneLoader::setContractCheck(const std::string& name, ContractCheck check) {
-    for (auto& [n, c] : contractChecks())
+void SceneLoader::registerContractCheck(const std::string& name, ContractCheck check) {
+    ContractChecks& registered = contractChecks();
+    std::unique_lock<std::shared_mutex> writing(registered.lock);
+    for (auto& [n, c] : registered.checks)
         if (n == name) { c = std::move(check); return; }
-    contractChecks().emplace_back(name, std::move(check));
+    registered.checks.emplace_back(name, std::move(check));
 }
-void SceneLoader::clearContractChecks() { contractChecks().clear(); }
 
 } // namespace gw

@@ -24,7 +24,7 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
     }
-    Engine engine{Engine::Options{.seed = 7, .quietLog = true}};
+    Engine engine{Engine::Options{.seed = 7, .quietLog = true, .contractChecks = false}};
     const std::vector<AnimatorState> heroStates{
         {"Idle", 0, ""}, {"Run", 0, ""}, {"Attack", 0.5f, "Idle"}, {"Dead", 0.25f, ""}};
 };
@@ -116,8 +116,7 @@ TEST_F(AnimatorTest, StateTimeFollowsScaledTimeAndStandsWhileFrozen) {
 // The state table is read from scene files; a wrong table is a scene error with its place.
 TEST(AnimatorSceneFile, StateTableIsReadAndCheckedAsAWhole) {
     registerEngineTypes();
-    SceneLoader::clearContractChecks();
-    Engine engine(Engine::Options{.seed = 7, .quietLog = true});
+    Engine engine(Engine::Options{.seed = 7, .quietLog = true, .contractChecks = false});
     auto scene = [](const std::string& states, const std::string& extra = "") {
         return R"({"objects": [{"name": "Boy", "components": [{"type": "Animator", "states": )" + states + extra +
                "}]}]}";

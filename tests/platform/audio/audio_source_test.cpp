@@ -19,7 +19,6 @@ class AudioSourceTest : public testing::Test {
 protected:
     void SetUp() override {
         registerEngineTypes();
-        SceneLoader::clearContractChecks();
         engine.trace().addListener([this](const nlohmann::json& line) {
             if (line["event"] == "sound") sounds.push_back(line);
         });
@@ -33,7 +32,7 @@ protected:
     const std::vector<AudioCall>& calls() { return backend().calls(); }
     RecordingAudioBackend& backend() { return dynamic_cast<RecordingAudioBackend&>(engine.audio().backend()); }
 
-    Engine engine{Engine::Options{.seed = 7, .quietLog = true}};
+    Engine engine{Engine::Options{.seed = 7, .quietLog = true, .contractChecks = false}};
     std::vector<nlohmann::json> sounds;
 };
 

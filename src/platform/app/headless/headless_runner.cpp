@@ -8,8 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/random/random.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -198,7 +196,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         engine.setStore(std::make_unique<FileIntStore>(folder, [&engine](const std::string& m) { engine.log().write(m); }));
     }
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
-    SceneLoader::setOverrides(options_.overrides);
+    engine.setSceneOverrides(options_.overrides);
 
     std::ofstream traceFile;
     if (!options_.traceFile.empty()) {
@@ -227,7 +225,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     auto writeRecord = [&](long ran) {
         nlohmann::json header;
         header["replay"] = 1;
-        header["seed"] = Random::seed();
+        header["seed"] = engine.random().seed();
         header["dt"] = options_.dt;
         header["frames"] = ran;
         header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);

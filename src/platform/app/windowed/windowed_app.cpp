@@ -99,6 +99,7 @@ int WindowedApp::open(std::ostream& err) {
     input_ = std::make_unique<DeviceInput>(engine);
 
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
+    engine.setSceneOverrides(options_.overrides);
     std::vector<std::string> errors;
     if (!engine.loadScene(0, &errors)) {
         for (const auto& e : errors) err << e << '\n';
