@@ -59,7 +59,7 @@ void GameRecorder::summary(Engine& engine, std::ostream&) {
     else record_.end = GameRecord::End::Stalled;
 }
 
-WaveCounts& GameRecorder::current() {
+WaveCounts& GameRecorder::waveNow() {
     // Before the first wave tick everything belongs to wave 1.
     const std::size_t wave = static_cast<std::size_t>(std::max(record_.wave, 1));
     if (record_.waves.size() < wave) record_.waves.resize(wave);
@@ -94,14 +94,14 @@ void GameRecorder::onEvent(const nlohmann::json& e) {
     const std::string& event = e.at("event").get_ref<const std::string&>();
     if (event == "clone") {
         const int kind = kindOfTemplate(e.at("template").get_ref<const std::string&>());
-        if (kind >= 0) ++current().spawned[static_cast<std::size_t>(kind)];
+        if (kind >= 0) ++waveNow().spawned[static_cast<std::size_t>(kind)];
     } else if (event == "death") {
         const int kind = kindNamed(e.value("kind", std::string()));
-        if (kind >= 0) ++current().killed[static_cast<std::size_t>(kind)];
+        if (kind >= 0) ++waveNow().killed[static_cast<std::size_t>(kind)];
     } else if (event == "health") {
         const int value = e.value("value", 0);
         if (value < health_) {
-            WaveCounts& w = current();
+            WaveCounts& w = waveNow();
             w.healthLost += health_ - value;
             const int kind = kindOfLeak();
             if (kind >= 0) ++w.leaked[static_cast<std::size_t>(kind)];
@@ -113,7 +113,7 @@ void GameRecorder::onEvent(const nlohmann::json& e) {
         }
     } else if (event == "waveTick" || event == "spawnTick") {
         record_.wave = std::max(record_.wave, e.value("wave", 0));
-        current();
+        waveNow();
     } else if (event == "ad") {
         if (e.value("call", std::string()) == "show") ++record_.interstitials;
     } else if (event == "scene") {

@@ -22,7 +22,7 @@ public:
 
 private:
     void onEvent(const nlohmann::json& e);
-    WaveCounts& current();
+    WaveCounts& waveNow();
     int kindOfTemplate(const std::string& name);
     int kindOfLeak();
 

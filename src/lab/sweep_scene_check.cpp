@@ -27,10 +27,8 @@ std::string pathProblem(Scene& scene, const GridAxis& axis) {
 bool loadGameScene(Engine& engine, const std::string& sceneDir, std::vector<SceneOverride> overrides,
                    std::vector<std::string>& errors) {
     engine.setScenePaths(scenePathsIn(sceneDir));
-    SceneLoader::setOverrides(std::move(overrides));
-    const bool loaded = engine.loadScene(1, &errors);
-    SceneLoader::setOverrides({});
-    return loaded;
+    engine.setSceneOverrides(std::move(overrides));
+    return engine.loadScene(1, &errors);
 }
 
 bool checkSweepScene(const Sweep& sweep, const std::string& sceneDir, std::vector<std::string>& errors) {

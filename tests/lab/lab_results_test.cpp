@@ -162,8 +162,9 @@ TEST(LabResults, EachWayAGameEnds) {
     }
 }
 
-// A sweep with a grid: every shard's rows, put together, are the whole sweep's rows byte for byte.
-TEST(LabResults, ShardsPutTogetherAreTheWholeSweep) {
+// A sweep with a grid: played on any number of threads, and every shard's rows put together, it
+// gives the whole sweep's files byte for byte.
+TEST(LabResults, ThreadsAndShardsGiveTheSameFiles) {
     ScratchFolder dir;
     const auto sweep = dir.path() / "grid.json";
     const std::string text =
@@ -195,6 +196,12 @@ TEST(LabResults, ShardsPutTogetherAreTheWholeSweep) {
             EXPECT_LT(idleTime.at(s + "1 " + speed), idleTime.at(s + "4 " + speed)) << "seed " << seed << ", speed " << speed;
         }
 
+    for (const char* jobs : {"3", "8"}) {
+        const auto threaded = dir.path() / (std::string("jobs") + jobs);
+        ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + threaded.string() + " --quiet --jobs " + jobs).code, 0);
+        for (const char* name : {"games.csv", "waves.csv", "sweep.json"})
+            EXPECT_EQ(gwtest::readText(threaded / name), gwtest::readText(whole / name)) << name << " with --jobs " << jobs;
+    }
     for (const char* name : {"games.csv", "waves.csv"}) {
         std::string joined;
         for (int k = 1; k <= 3; ++k) {
