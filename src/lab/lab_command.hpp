@@ -1,6 +1,7 @@
 #pragma once
 // The `lab` subcommand of the gravewatch executable:
 //   gravewatch lab SWEEP --out DIR [--jobs N] [--shard K/N] [--quiet] [--scene-dir DIR]
+//   gravewatch lab SWEEP --check       (checks it, prints its size)
 
 #include <iosfwd>
 #include <string>
@@ -24,6 +25,7 @@ private:
     std::string sweepFile_, outDir_, sceneDir_, shard_ = "1/1";
     unsigned jobs_ = 0;
     bool quiet_ = false;
+    bool checkOnly_ = false;
 };
 
 } // namespace gw

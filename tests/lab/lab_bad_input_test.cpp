@@ -69,7 +69,7 @@ TEST(LabBadInput, CommandLineRefusedWithExitTwo) {
         {sweep.string() + out + " --shard half", "--shard \"half\" must read K/N"},
         {sweep.string() + out + " --shard 1/3", "more shards than the 2 seeds of " + sweep.string()},
         {sweep.string() + out + " --jobs 0", "--jobs"},
-        {sweep.string(), "--out"},
+        {sweep.string(), "give --out DIR (or --check)"},
         {(dir.path() / "absent.json").string() + out, (dir.path() / "absent.json").string() + ": cannot be read"},
     };
     for (const auto& c : cases) {
