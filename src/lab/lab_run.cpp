@@ -110,9 +110,10 @@ int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!options.quiet) {
         char line[160];
-        std::snprintf(line, sizeof line, "%llu games in %.1f s (%.1f games/s, %u threads)",
-                      static_cast<unsigned long long>(last - first), seconds, double(last - first) / seconds,
-                      static_cast<unsigned>(std::min<std::uint64_t>(jobs, last - first)));
+        const unsigned threads = static_cast<unsigned>(std::min<std::uint64_t>(jobs, last - first));
+        std::snprintf(line, sizeof line, "%llu games in %.1f s (%.1f games/s) on %u thread%s",
+                      static_cast<unsigned long long>(last - first), seconds, double(last - first) / seconds, threads,
+                      threads == 1 ? "" : "s");
         err << "gravewatch lab: " << line << ": " << (dir / "games.csv").string() << ", " << (dir / "waves.csv").string() << '\n';
     }
     if (failed) {
