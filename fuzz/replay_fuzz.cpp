@@ -3,11 +3,10 @@
 // file's own scene path is not opened: a fuzzer must not read files it names).
 
 #include "fuzz_support.hpp"
+#include "game_fuzz_support.hpp"
 
-#include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/engine_types.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -23,9 +22,7 @@ constexpr long kMaxFrames = 4;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gw::registerEngineTypes();
-    gw::registerGameTypes();
-    ::setenv("GW_CONTRACT_THROWS", "1", 1);
+    gw::fuzz::prepareGame();
     replayPath = gw::fuzz::scratchFolder("replay") + "/run.replay";
     return 0;
 }

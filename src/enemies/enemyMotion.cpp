@@ -85,7 +85,7 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
     }
     if (other.name() == "TombStone") {
         GameManager& gm = *GameManager::instance;
-        gm.PlayerHealth -= 1;
+        gm.PlayerHealth = gw::saturatingAdd(gm.PlayerHealth, -1);
         // The "health" trace event is written by changeHealth, called below.
         gw::SceneObject* anchor = object().child(0);
         // Dead or alive the enemy costs the point; its bar goes with child 0 when that is destroyed.

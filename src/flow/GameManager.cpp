@@ -58,7 +58,7 @@ void GameManager::awake() {
     if (isFirstRunGame <= 0) {
         label.child(0)->setActive(false);
         label.child(1)->setActive(false);
-        isFirstRunGame += 1;
+        isFirstRunGame = gw::saturatingAdd(isFirstRunGame, 1);
         game::storeInt(engine(), "CurrentNumberGameStart", isFirstRunGame);
     } else {
         label.child(0)->setActive(true);

@@ -6,7 +6,6 @@
 #include "platform/app/headless/input_script.hpp"
 
 #include <algorithm>
-#include <ostream>
 #include <sstream>
 
 namespace gw {
@@ -42,9 +41,8 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     const double cap = sweep.cap;
     o.observer = [&record, cap] { return std::make_unique<GameRecorder>(record, cap); };
 
-    std::ostream discard(nullptr);
-    std::ostringstream problems;
-    if (HeadlessRunner(std::move(o)).run(discard, problems) != 0) {
+    std::ostringstream summary, problems;   // the summary text is not kept: the record holds it all
+    if (HeadlessRunner(std::move(o)).run(summary, problems) != 0) {
         record.end = GameRecord::End::Error;
         record.error = problems.str();
         while (!record.error.empty() && record.error.back() == '\n') record.error.pop_back();

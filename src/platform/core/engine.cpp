@@ -123,6 +123,7 @@ void Engine::reportOnce(const std::string& what) {
  */
 void Engine::runFrame(double realSeconds) {
     makeCurrent();
+    if (halted()) return;
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);
@@ -139,6 +140,7 @@ void Engine::runFrame(double realSeconds) {
     ads_->update(realSeconds);
 
     runPhysicsSteps();
+    if (halted()) return;
 
     dispatchPointerEvents(*this, input_.pending());
     deliverDirectPointerEvents(*this, input_.pendingDirect());
@@ -159,13 +161,14 @@ void Engine::runPhysicsSteps() {
     physicsAccumulator_ += time_.deltaTime();
     // The small tolerance keeps 0.02 + 0.02 + ... from leaving a step behind to rounding.
     constexpr double kTolerance = 1e-7;
+    std::string problem;
     while (physicsAccumulator_ + kTolerance >= GameTime::kFixedStep) {
         physicsAccumulator_ -= GameTime::kFixedStep;
-        physics_->pushPositions();
+        if (!physics_->pushPositions(problem)) break;
         time_.setInFixedStep(true);
         scene_->runFixedUpdates();
         time_.setInFixedStep(false);
-        physics_->pushPositions();
+        if (!physics_->pushPositions(problem)) break;
         physics_->step(GameTime::kFixedStep);
         time_.setInFixedStep(true);
         physics_->dispatchContacts();
@@ -173,13 +176,23 @@ void Engine::runPhysicsSteps() {
         physics_->pullPositions();
     }
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+    if (!problem.empty()) halt(problem);
+}
+
+void Engine::halt(const std::string& why) {
+    if (!haltReasons_.empty() && haltReasons_.back() == why) return;
+    haltReasons_.push_back(why);
+    log_.write("error: " + why);
 }
 
 void Engine::applyRequestedScene() {
     if (requestedScene_ < 0) return;
     const int index = requestedScene_;
     requestedScene_ = -1;
-    loadScene(index);
+    // The game asked for a scene it cannot have: going on in the old one would hide that.
+    std::vector<std::string> errors;
+    if (!loadScene(index, &errors))
+        for (const auto& e : errors) halt(e);
 }
 
 } // namespace gw

@@ -86,6 +86,13 @@ public:
     void setSuspended(bool suspended);
     bool suspended() const { return suspended_ || ads_->showing(); }
 
+    /// Stops the game: a requested scene failed to load, or a body left the range physics
+    /// computes with. Later frames do nothing; the drivers end the run with the reasons (exit 2).
+    void halt(const std::string& why);
+    bool halted() const { return !haltReasons_.empty(); }
+    /// Why the game stopped, each "file: json-path: problem" or "object: problem".
+    const std::vector<std::string>& haltReasons() const { return haltReasons_; }
+
     /// Logs a failure once per distinct text (contract violations caught around hooks).
     void reportOnce(const std::string& what);
     /// Failures caught so far (tests assert there are none).
@@ -124,6 +131,7 @@ private:
     std::vector<std::string> scenePaths_;
     std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
     std::vector<std::string> failures_;
+    std::vector<std::string> haltReasons_;
     double physicsAccumulator_ = 0;
     int requestedScene_ = -1;
     bool suspended_ = false;

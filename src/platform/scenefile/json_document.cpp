@@ -1,5 +1,7 @@
 #include "platform/scenefile/json_document.hpp"
 
+#include "platform/core/json_depth.hpp"
+
 namespace gw {
 
 bool parseJsonDocument(const std::string& text, const std::string& label, nlohmann::json& doc,
@@ -12,6 +14,10 @@ bool parseJsonDocument(const std::string& text, const std::string& label, nlohma
         }
         return label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
     };
+    if (jsonNestsDeeperThan(text)) {
+        errors.push_back(label + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return false;
+    }
     try {
         doc = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {

@@ -10,7 +10,7 @@
 namespace gw {
 
 /// Parses `text` into `doc`; false, with "<label>: line L, column C: what" added to `errors`,
-/// when it is not JSON.
+/// when it is not JSON (or nests too deeply to parse safely).
 bool parseJsonDocument(const std::string& text, const std::string& label, nlohmann::json& doc,
                        std::vector<std::string>& errors);
 

@@ -5,7 +5,7 @@
 namespace gw {
 
 void Scheduler::schedule(Component& target, const MethodInfo& method, double due, float period) {
-    push(Entry{due, seq_++, target.handle(), &method, period});
+    push(Entry{due, seq_++, target.handle(), &method, period, 0, 0});
 }
 
 void Scheduler::push(const Entry& e) {

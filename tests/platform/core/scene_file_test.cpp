@@ -4,6 +4,7 @@
 
 #include "platform/scenefile/scene_loader.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -144,6 +145,43 @@ TEST(SceneContractChecks, RunOncePerLoadHoweverOftenRegisteredAndOnlyWhereSwitch
             EXPECT_EQ(errors[0], "c.json: a probe was checked");
         }
     }
+}
+
+TEST_F(SceneFile, CosmeticObjectsRenumberNothingAroundThem) {
+    // The same scene with and without cosmetic objects (one holding a component, one with a
+    // child, one beside a template's part): the other objects and later clones keep their names.
+    const char* plain = R"({
+      "templates": [{"name": "boy", "components": [{"type": "Holder"}], "children": [{"name": "Bar"}]}],
+      "objects": [{"name": "A", "components": [{"type": "Holder"}]},
+                  {"name": "HUD", "children": [{"name": "Label"}]}]})";
+    const char* dressed = R"({
+      "templates": [{"name": "boy", "components": [{"type": "Holder"}],
+                     "children": [{"name": "Bar"}, {"name": "Glint", "cosmetic": true}]}],
+      "objects": [{"name": "Hint", "cosmetic": true, "components": [{"type": "Holder"}],
+                   "children": [{"name": "Text", "components": [{"type": "Holder"}]}]},
+                  {"name": "A", "components": [{"type": "Holder"}]},
+                  {"name": "HUD", "children": [{"name": "Popup", "cosmetic": true}, {"name": "Label"}]}]})";
+    auto names = [this](const char* text, std::vector<std::string>& cosmetic) {
+        gw::Scene scene(engine, 1);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(gw::SceneLoader::loadText(text, "c.json", scene, errors)) << (errors.empty() ? "" : errors[0]);
+        scene.awakePending();
+        scene.clone(*scene.findTemplate("boy"), {});
+        std::vector<std::string> game;
+        scene.forEachObject([&](gw::SceneObject& o) { (o.cosmetic() ? cosmetic : game).push_back(o.describe()); });
+        return game;
+    };
+    std::vector<std::string> none, cosmetic;
+    EXPECT_EQ(names(plain, none), names(dressed, cosmetic));
+    EXPECT_TRUE(none.empty());
+    // Children and clones of cosmetic objects are cosmetic, numbered after everything else.
+    EXPECT_THAT(cosmetic, ::testing::ElementsAre("Hint#1000000000001", "Text#1000000000002", "Popup#1000000000005",
+                                                 "Glint#1000000000006"));
+    gw::Scene scene(engine, 1);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(gw::SceneLoader::loadText(R"({"objects": [{"name": "A", "cosmetic": 1}]})", "c.json", scene, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "c.json: objects[0].cosmetic: expected a boolean, got an integer");
 }
 
 TEST(SceneOverrideText, ParsesPathComponentFieldAndValue) {

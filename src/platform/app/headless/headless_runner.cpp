@@ -2,7 +2,10 @@
 
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/data_dir.hpp"
 #include "platform/core/engine_types.hpp"
+#include "platform/core/file_io.hpp"
+#include "platform/core/json_depth.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/store/file_int_store.hpp"
 
@@ -15,20 +18,15 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace gw {
 namespace {
-
-bool isDir(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 nlohmann::json dumpObject(SceneObject& o) {
     nlohmann::json j;
     j["path"] = o.path();
     j["id"] = o.describe();
+    if (o.cosmetic()) j["cosmetic"] = true;
     j["tag"] = o.tag();
     j["active"] = o.activeSelf();
     const Vec3 p = o.position();
@@ -52,15 +50,8 @@ std::vector<std::string> scenePathsIn(const std::string& sceneDir) {
     return {sceneDir + "/menu.json", sceneDir + "/game.json"};
 }
 
-std::string defaultSceneDir(const std::string& executablePath) {
-    if (const char* env = std::getenv("GRAVEWATCH_SCENES"); env && *env) return env;
-    const auto slash = executablePath.rfind('/');
-    if (slash != std::string::npos) {
-        const std::string dir = executablePath.substr(0, slash);
-        for (const std::string& candidate : {dir + "/scenes", dir + "/../scenes"})
-            if (isDir(candidate)) return candidate;
-    }
-    return std::string(GW_SOURCE_DIR) + "/scenes";
+std::string defaultSceneDir(const std::string& executable) {
+    return findDataDir(executablePath(executable), "scenes", "GRAVEWATCH_SCENES", "game.json");
 }
 
 std::string dumpScene(Engine& engine) {
@@ -101,6 +92,10 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
         ++lineNo;
         if (line.empty()) continue;
         const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+        if (jsonNestsDeeperThan(line)) {
+            err << where << "arrays and objects nested deeper than " << kMaxJsonDepth << " levels\n";
+            return false;
+        }
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(line);
@@ -191,11 +186,21 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     Engine engine(eo);
     engine.screen().setSize(options_.screenWidth, options_.screenHeight);
     engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace()));
-    if (!options_.memoryStore) {
-        const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
-        engine.setStore(std::make_unique<FileIntStore>(folder, [&engine](const std::string& m) { engine.log().write(m); }));
+    // Without --data-dir the run keeps its values in memory: a balance run must never touch a
+    // player's record.
+    if (!options_.memoryStore && !options_.dataDir.empty()) {
+        engine.setStore(std::make_unique<FileIntStore>(options_.dataDir, [&engine](const std::string& m) { engine.log().write(m); }));
     }
-    engine.setScenePaths(scenePathsIn(options_.sceneDir));
+    std::vector<std::string> scenePaths = scenePathsIn(options_.sceneDir);
+    engine.setScenePaths(scenePaths);
+    if (!options_.sceneFile.empty()) scenePaths.push_back(options_.sceneFile);
+    {
+        std::vector<std::string> problems;
+        if (!SceneLoader::checkOverrideTargets(options_.overrides, scenePaths, problems)) {
+            for (const auto& p : problems) err << p << '\n';
+            return 2;
+        }
+    }
     engine.setSceneOverrides(options_.overrides);
 
     std::ofstream traceFile;
@@ -218,11 +223,11 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     std::unique_ptr<RunObserver> observer = options_.observer ? options_.observer() : nullptr;
     if (observer) observer->attach(engine);
 
-    std::ofstream record;
+    const bool recording = !options_.recordFile.empty();
     const long frames = framesToRun();
     // The header holds the frames actually run (a run may stop early), so it is written last.
     std::string recorded;
-    auto writeRecord = [&](long ran) {
+    auto recordText = [&](long ran) {
         nlohmann::json header;
         header["replay"] = 1;
         header["seed"] = engine.random().seed();
@@ -233,17 +238,8 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         header["screen"] = {options_.screenWidth, options_.screenHeight};
         header["set"] = nlohmann::json::array();
         for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
-        record << header.dump() << '\n' << recorded;
-        record.flush();
-        return static_cast<bool>(record);
+        return header.dump() + '\n' + recorded;
     };
-    if (!options_.recordFile.empty()) {
-        record.open(options_.recordFile, std::ios::binary | std::ios::trunc);
-        if (!record) {
-            err << options_.recordFile << ": cannot be written\n";
-            return 2;
-        }
-    }
 
     std::vector<std::string> errors;
     const bool loaded = options_.sceneFile.empty()
@@ -269,23 +265,36 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
             a.frame = frame;
             std::string problem;
             if (!applyInputAction(engine, a, problem)) engine.log().write("input, frame " + std::to_string(frame) + ": " + problem);
-            if (record.is_open()) recorded += a.toJson().dump() + '\n';
+            if (recording) recorded += a.toJson().dump() + '\n';
         }
         engine.runFrame(options_.dt);
+        if (engine.halted()) break;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (record.is_open() && !writeRecord(ran)) {
-        err << options_.recordFile << ": cannot be written\n";
-        return 2;
-    }
-
-    if (!options_.dumpFile.empty()) {
-        std::ofstream dump(options_.dumpFile, std::ios::binary | std::ios::trunc);
-        if (!dump) {
-            err << options_.dumpFile << ": cannot be written\n";
+    // The trace so far is kept (it shows how the run got there); a recording of a failed run is not
+    // written, so an earlier recording at that name survives.
+    std::ostream* traceOut = options_.traceFile == "-" ? &std::cout : &traceFile;
+    if (!options_.traceFile.empty()) {
+        traceOut->flush();
+        if (traceFile.is_open()) traceFile.close();
+        if (!*traceOut) {
+            err << (options_.traceFile == "-" ? std::string("the trace on standard output") : options_.traceFile)
+                << ": cannot be written (a write failed: is the disk full?)\n";
             return 2;
         }
-        dump << dumpScene(engine) << '\n';
+    }
+    if (engine.halted()) {
+        for (const auto& why : engine.haltReasons()) err << why << '\n';
+        return 2;
+    }
+    std::string problem;
+    if (recording && !replaceFile(options_.recordFile, recordText(ran), problem)) {
+        err << problem << '\n';
+        return 2;
+    }
+    if (!options_.dumpFile.empty() && !writeWholeFile(options_.dumpFile, dumpScene(engine) + '\n', problem)) {
+        err << problem << '\n';
+        return 2;
     }
     if (options_.summary) {
         std::ostream& s = options_.traceFile == "-" ? err : out;
@@ -294,6 +303,11 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         std::snprintf(line, sizeof line, "simulated %.2f s of game time (%ld frames, %.2f s real) in %.3f s wall\n",
                       engine.time().gameTime(), ran, engine.time().realtimeSinceStartup(), wall);
         s << line;
+    }
+    out.flush();
+    if (!out) {
+        err << "the summary on standard output: cannot be written\n";
+        return 2;
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/render/text_renderer.hpp"
 #include "platform/store/file_int_store.hpp"
 
+#include <iostream>
 #include <SDL.h>
 
 #include <algorithm>
@@ -175,6 +176,7 @@ bool WindowedApp::runFrame() {
     lastCounter_ = now;
     runSeconds_ += dt;
     engine.runFrame(dt);
+    if (engine.halted()) return false;
     wasSuspended_ = engine.suspended();
 
     scene_->draw(engine, w, h);
@@ -201,6 +203,11 @@ bool WindowedApp::writeScreenshot(int width, int height) {
 int WindowedApp::run() {
     while (runFrame())
         if (idle()) SDL_Delay(50); // minimised: vsync no longer paces the loop
+    // The game stopped on what it cannot go on with (a scene that failed to load): say why.
+    if (engine_->halted()) {
+        for (const auto& why : engine_->haltReasons()) std::cerr << why << '\n';
+        return 2;
+    }
     return 0;
 }
 
