@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
     simCmd->add_option("--screen", screen, "Screen size in pixels, WxH");
     simCmd->add_option("--trace", sim.traceFile, "Write the event trace (JSON lines) to FILE, - for stdout");
     simCmd->add_option("--dump", sim.dumpFile, "Write the final state of every object to FILE");
+    simCmd->add_flag("--dump-all", sim.dumpAll, "The dump also holds private state and the templates");
+    simCmd->add_flag("--ads-fail-loads", sim.adsFailLoads, "Every interstitial load of the simulated ad SDK fails");
     simCmd->add_option("--set", sets, "Override a scene value: /Path/To/Object.Component.field=value");
     simCmd->add_flag("--quiet", sim.quiet, "Keep the debug log off stderr");
     simCmd->add_option("--input", sim.inputFile, "A script of timed actions (see the README)")->check(CLI::ExistingFile);

@@ -33,7 +33,15 @@ void enemyMotion::reflect(gw::TypeBuilder<enemyMotion>& t) {
         .field("startWave", &enemyMotion::startWave)
         .field("_typeEnemy", &enemyMotion::_typeEnemy)
         .field("speed", &enemyMotion::speed)
-        .method("timeStartRun", &enemyMotion::timeStartRun);
+        .method("timeStartRun", &enemyMotion::timeStartRun)
+        .state("isStartRun", &enemyMotion::isStartRun)
+        .state("isTrack", &enemyMotion::isTrack)
+        .state("ISstartRun", &enemyMotion::ISstartRun)
+        .state("isStartSteps", &enemyMotion::isStartSteps)
+        .state("sizetX", &enemyMotion::sizetX)
+        .state("posX", &enemyMotion::posX)
+        .state("distX", &enemyMotion::distX)
+        .state("directionSteps", &enemyMotion::directionSteps);
 }
 
 void enemyMotion::start() {

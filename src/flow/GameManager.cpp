@@ -42,7 +42,10 @@ void GameManager::reflect(gw::TypeBuilder<GameManager>& t) {
         .method("PauseGame", &GameManager::PauseGame)
         .method("cancelAndResumeSound", &GameManager::cancelAndResumeSound)
         .method("activeMenuRestartAndMainMenuGame", &GameManager::activeMenuRestartAndMainMenuGame)
-        .method("resumeGame", &GameManager::resumeGame);
+        .method("resumeGame", &GameManager::resumeGame)
+        .state("enemysInScene", &GameManager::enemysInScene)
+        .state("IsPlaySoundEndGame", &GameManager::IsPlaySoundEndGame)
+        .state("_changeCharacter", &GameManager::_changeCharacter);
 }
 
 void GameManager::awake() {

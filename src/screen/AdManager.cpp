@@ -7,7 +7,10 @@ GW_DEFINE_COMPONENT(AdManager)
 gw::Singleton<AdManager> AdManager::instance;
 
 void AdManager::reflect(gw::TypeBuilder<AdManager>& t) {
-    t.method("startAd", &AdManager::startAd);
+    t.method("startAd", &AdManager::startAd).state("interstitial", [](const AdManager& a) {
+        const gw::Interstitial* held = a.held->interstitial;
+        return held == nullptr ? "none" : held->isLoaded() ? "loaded" : "requested";
+    });
 }
 
 void AdManager::awake() {

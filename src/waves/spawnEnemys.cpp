@@ -39,7 +39,19 @@ void spawnEnemys::reflect(gw::TypeBuilder<spawnEnemys>& t) {
         .method("currentWave", &spawnEnemys::currentWave)
         .method("timerInWave", &spawnEnemys::timerInWave)
         .method("timerWave", &spawnEnemys::timerWave)
-        .method("timePlayMusic", &spawnEnemys::timePlayMusic);
+        .method("timePlayMusic", &spawnEnemys::timePlayMusic)
+        .state("generateRandomZombieAfterSevenWave", &spawnEnemys::generateRandomZombieAfterSevenWave)
+        .state("speedPlusAfteSevenWave", &spawnEnemys::speedPlusAfteSevenWave)
+        .state("tempWare", &spawnEnemys::tempWare)
+        .state("TimerInWaveStart", &spawnEnemys::TimerInWaveStart)
+        .state("countWaveAd", &spawnEnemys::countWaveAd)
+        .state("bands", [](const spawnEnemys& s) {
+            const EndlessBands& b = s.bands;
+            return nlohmann::json::array({nlohmann::json::array({b.randomCount1Min, b.randomCount1Max}),
+                                          nlohmann::json::array({b.randomCount2Min, b.randomCount2Max}),
+                                          nlohmann::json::array({b.randomCount3Min, b.randomCount3Max}),
+                                          nlohmann::json::array({b.randomCount4Min, b.randomCount4Max})});
+        });
 }
 
 void spawnEnemys::start() {

@@ -136,6 +136,129 @@ TEST_F(HeadlessGame, AutoplayHoldsOutToWaveFifteenWithEveryClass) {
     }
 }
 
+// With failing ad loads a restart asks for an interstitial that never loads, so the game is never
+// suspended; a record keeps the setting, so its replay fails the same loads.
+TEST_F(HeadlessGame, FailingAdLoadsNeverShowAndReplayTheSame) {
+    const std::string script = dir + "/input.txt";
+    std::ofstream(script) << "f2 command /Managers/GameManager.restartGame\n";
+    auto calls = [&](const std::string& trace) {
+        std::vector<std::string> out;
+        std::istringstream lines(slurp(trace));
+        for (std::string line; std::getline(lines, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            if (e["event"] == "ad") out.push_back(e["call"]);
+        }
+        return out;
+    };
+    gw::HeadlessOptions o = game(10, 4);
+    o.inputFile = script;
+    o.adsFailLoads = true;
+    o.traceFile = dir + "/failing.jsonl";
+    o.recordFile = dir + "/run.replay";
+    ASSERT_EQ(run(o), 0);
+    const std::vector<std::string> failing = calls(dir + "/failing.jsonl");
+    EXPECT_NE(std::find(failing.begin(), failing.end(), "load"), failing.end());
+    EXPECT_EQ(std::find(failing.begin(), failing.end(), "loaded"), failing.end());
+    EXPECT_EQ(std::find(failing.begin(), failing.end(), "show"), failing.end());
+
+    gw::HeadlessOptions replay = game(1, 1);
+    replay.replayFile = dir + "/run.replay";
+    replay.traceFile = dir + "/replayed.jsonl";
+    ASSERT_EQ(run(replay), 0);
+    EXPECT_EQ(slurp(dir + "/failing.jsonl"), slurp(dir + "/replayed.jsonl"));
+
+    o.adsFailLoads = false;
+    o.recordFile.clear();
+    o.traceFile = dir + "/serving.jsonl";
+    ASSERT_EQ(run(o), 0);
+    const std::vector<std::string> serving = calls(dir + "/serving.jsonl");
+    EXPECT_NE(std::find(serving.begin(), serving.end(), "show"), serving.end());
+}
+
+// A full dump shows what a plain one leaves out: private state, pending timers and the templates.
+TEST_F(HeadlessGame, AFullDumpAddsPrivateStateTimersAndTemplates) {
+    gw::HeadlessOptions o = game(200, 2); // past wave 8: the bands have drifted
+    o.autoplay = bot(classCharacter::Warrior);
+    o.dumpFile = dir + "/plain.json";
+    ASSERT_EQ(run(o), 0);
+    o.dumpFile = dir + "/all.json";
+    o.dumpAll = true;
+    ASSERT_EQ(run(o), 0);
+    const nlohmann::json plain = nlohmann::json::parse(slurp(dir + "/plain.json"));
+    const nlohmann::json all = nlohmann::json::parse(slurp(dir + "/all.json"));
+    EXPECT_FALSE(plain.contains("templates"));
+    auto component = [](const nlohmann::json& dump, const std::string& path, const std::string& type) {
+        for (const auto& obj : dump["objects"])
+            if (obj["path"] == path)
+                for (const auto& c : obj["components"])
+                    if (c["type"] == type) return c;
+        return nlohmann::json();
+    };
+    const nlohmann::json director = component(all, "/Managers/spawnEnemys", "spawnEnemys");
+    const nlohmann::json& hidden = director["(private)"];
+    ASSERT_EQ(hidden["bands"].size(), 4u);
+    EXPECT_LT(hidden["bands"][0][1].get<int>(), 40); // the first band has shrunk from 1-40
+    EXPECT_EQ(hidden["bands"][3][1], 100);
+    EXPECT_GT(hidden["countWaveAd"].get<int>(), 1);
+    std::vector<std::string> timers;
+    for (const auto& call : director["(scheduled)"]) timers.push_back(call["method"]);
+    EXPECT_EQ(timers, (std::vector<std::string>{"timerInWave", "timerWave"}));
+    EXPECT_TRUE(component(all, "/Warrior/HitZone", "defaultAttackWarrior")["(private)"].contains("count"));
+    // The plain fields are the plain dump's, and the enemy templates (sped up) are there.
+    nlohmann::json fieldsOnly = director;
+    fieldsOnly.erase("(private)");
+    fieldsOnly.erase("(scheduled)");
+    EXPECT_EQ(fieldsOnly, component(plain, "/Managers/spawnEnemys", "spawnEnemys"));
+    std::vector<std::string> templates;
+    for (const auto& t : all["templates"]) templates.push_back(t["path"]);
+    for (const char* kind : {"boy", "girl", "frightened", "punk"})
+        EXPECT_NE(std::find(templates.begin(), templates.end(), kind), templates.end()) << kind;
+}
+
+// A resize mid-run reaches the camera fit (800 x 480 fits at size 52), and a record replays it.
+TEST_F(HeadlessGame, AScreenActionResizesTheScreenMidRunAndReplays) {
+    const std::string script = dir + "/input.txt";
+    std::ofstream(script) << "f10 screen 800x480\n";
+    gw::HeadlessOptions o = game(2, 3);
+    o.inputFile = script;
+    o.dumpFile = dir + "/scripted.json";
+    o.recordFile = dir + "/run.replay";
+    ASSERT_EQ(run(o), 0);
+    gw::HeadlessOptions replay = game(1, 1);
+    replay.replayFile = dir + "/run.replay";
+    replay.dumpFile = dir + "/replayed.json";
+    ASSERT_EQ(run(replay), 0);
+    const std::string dump = slurp(dir + "/scripted.json");
+    EXPECT_NE(dump.find("\"orthographicSize\": 52.0"), std::string::npos);
+    EXPECT_EQ(dump, slurp(dir + "/replayed.json"));
+}
+
+// One frame count: frames behind an interstitial count like any other, so a script's command at
+// fN (run once N frames have run) is traced at frame N and --frames F ends at dump frame F.
+TEST_F(HeadlessGame, ScriptFramesTraceFramesAndFramesRunAreOneCountThroughAnInterstitial) {
+    const std::string script = dir + "/input.txt";
+    std::ofstream(script) << "f2 command /Managers/GameManager.restartGame\n"           // asks for an interstitial
+                             "f200 command /Managers/GameManager.cancelAndResumeSound\n"; // a "volume" event
+    gw::HeadlessOptions o = game(1, 5);
+    o.seconds.reset();
+    o.frames = 250;
+    o.inputFile = script;
+    o.traceFile = dir + "/t.jsonl";
+    o.dumpFile = dir + "/d.json";
+    ASSERT_EQ(run(o), 0);
+    std::istringstream trace(slurp(dir + "/t.jsonl"));
+    long shownAt = -1, volumeAt = -1;
+    for (std::string line; std::getline(trace, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e["event"] == "ad" && e["call"] == "show") shownAt = e["frame"];
+        if (e["event"] == "volume") volumeAt = e["frame"];
+    }
+    EXPECT_GT(shownAt, 2);
+    EXPECT_LT(shownAt, 100);
+    EXPECT_EQ(volumeAt, 200);
+    EXPECT_EQ(nlohmann::json::parse(slurp(dir + "/d.json"))["frame"], 250);
+}
+
 // Several games at once, one a thread: each is a pure function of its seed, scene, overrides and
 // input, so its trace and final dump are the bytes it gives when the games run one after another.
 struct ParallelGame {

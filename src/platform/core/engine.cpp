@@ -27,6 +27,7 @@ Engine::Engine(const Options& options)
       contractChecks_(options.contractChecks) {
     makeCurrent();
     log_.setQuiet(options.quietLog);
+    audio_.setTrace(&trace_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scene_ = std::make_unique<Scene>(*this, -1);
 }
@@ -119,7 +120,8 @@ void Engine::reportOnce(const std::string& what) {
  *  5. Scheduled calls that have come due (due order, ties in scheduling order), then routines.
  *  6. End of frame: destruction, then a requested scene load.
  *  7. Drawing is the windowed driver's, after this returns.
- * While suspended (app in the background, an interstitial showing) only real time advances.
+ * While suspended (app in the background, an interstitial showing) only real time and the frame
+ * count advance.
  */
 void Engine::runFrame(double realSeconds) {
     makeCurrent();

@@ -88,6 +88,16 @@ private:
     FieldBounds bounds_;
 };
 
+template <class C, class Write>
+class WrittenState final : public StateInfo {
+public:
+    WrittenState(std::string name, Write write) : StateInfo(std::move(name)), write_(std::move(write)) {}
+    nlohmann::json write(const Component& source) const override { return write_(static_cast<const C&>(source)); }
+
+private:
+    Write write_;
+};
+
 template <class C>
 class TypeBuilder {
 public:
@@ -106,6 +116,19 @@ public:
     TypeBuilder& field(const char* name, F Owner::*member, FieldBounds bounds) {
         static_assert(std::is_base_of_v<Owner, C>);
         type_.fields_.push_back(std::make_unique<BoundedField<C, F>>(name, static_cast<F C::*>(member), bounds));
+        return *this;
+    }
+
+    /// Private state shown by full dumps (--dump-all) only, written as a field would be.
+    template <class F, class Owner>
+    TypeBuilder& state(const char* name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        return state(name, [member](const C& c) { return FieldCodec<F>::write(c.*member); });
+    }
+    /// The same with a function of the component that gives the JSON.
+    template <class Write, class = std::enable_if_t<!std::is_member_object_pointer_v<Write>>>
+    TypeBuilder& state(const char* name, Write write) {
+        type_.states_.push_back(std::make_unique<WrittenState<C, Write>>(name, std::move(write)));
         return *this;
     }
 

@@ -41,14 +41,14 @@ public:
     static bool loadText(const std::string& text, const std::string& label, Scene& scene,
                          std::vector<std::string>& errors);
 
-    /// Registers the contract check called `name`, run on every scene load of every engine whose
-    /// contract checks are on (the default). The game's registration functions call it; a name
-    /// registered again replaces its check, so registration may run any number of times.
-    static void registerContractCheck(const std::string& name, ContractCheck check);
     /// True when every override names an object (path or template) with its component in at least
     /// one of the scene files of a run; otherwise each one that fits none is in `errors`.
     static bool checkOverrideTargets(const std::vector<SceneOverride>& overrides,
                                      const std::vector<std::string>& scenePaths, std::vector<std::string>& errors);
+    /// Registers the contract check called `name`, run on every scene load of every engine whose
+    /// contract checks are on (the default). The game's registration functions call it; a name
+    /// registered again replaces its check, so registration may run any number of times.
+    static void registerContractCheck(const std::string& name, ContractCheck check);
 };
 
 } // namespace gw

@@ -32,3 +32,17 @@ Scheduler::Entry Scheduler::pop() {
 }
 
 } // namespace gw
+
+namespace gw {
+
+std::vector<Scheduler::PendingCall> Scheduler::pendingCalls() const {
+    std::vector<Entry> live;
+    for (const Entry& e : heap_)
+        if (EngineObject::lookup(e.target)) live.push_back(e);
+    std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) { return later(b, a); });
+    std::vector<PendingCall> out;
+    for (const Entry& e : live) out.push_back(PendingCall{e.target, e.method, e.due, e.period});
+    return out;
+}
+
+} // namespace gw

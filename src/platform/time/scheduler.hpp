@@ -29,6 +29,16 @@ public:
 
     /// Pending calls (including those of destroyed components not yet dropped).
     std::size_t pending() const { return heap_.size(); }
+
+    /// A pending call of a live component, as state dumps show it.
+    struct PendingCall {
+        Handle target;
+        const MethodInfo* method;
+        double due;
+        float period; ///< 0: once
+    };
+    /// The pending calls of live components in the order they will run.
+    std::vector<PendingCall> pendingCalls() const;
     void clear() { heap_.clear(); deferred_.clear(); compactAt_ = kMinCompact; }
 
 private:

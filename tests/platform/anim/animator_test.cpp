@@ -51,6 +51,24 @@ TEST_F(AnimatorTest, AttackRunsOnceThenReturnsToItsNextState) {
     EXPECT_FLOAT_EQ(b.stateTime(), 0.0625f);
 }
 
+// The trace shows the states the game asks for and gets: not a request for the playing state, an
+// unknown one, a timed hand-over or the default state at creation.
+TEST_F(AnimatorTest, StatesTheGameEntersAreTracedOnce) {
+    std::vector<std::string> traced;
+    engine.trace().addListener([&](const nlohmann::json& line) {
+        if (line["event"] == "anim") traced.push_back(line["object"].get<std::string>() + " " + line["state"].get<std::string>());
+    });
+    Animator& a = hero(heroStates);
+    const std::string who = a.object().describe();
+    a.play("Run");
+    a.play("Run");
+    a.play("Fly");
+    a.setTrigger("Attack");
+    frames(9); // Attack hands over to Idle
+    a.restart("Idle");
+    EXPECT_EQ(traced, (std::vector<std::string>{who + " Run", who + " Attack", who + " Idle"}));
+}
+
 TEST_F(AnimatorTest, ATimedStateWithoutNextHoldsItsLastFrame) {
     Animator& a = hero(heroStates);
     a.play("Dead");

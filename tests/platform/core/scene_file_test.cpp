@@ -114,6 +114,34 @@ TEST_F(SceneFile, SingletonIsTakenOverByTheNextScenesComponentAndTemplatesAreReb
     EXPECT_EQ(engine.scene().findTemplate("boy")->getComponent<Holder>()->speed, 2);
 }
 
+// Two games on one thread keep their own singletons and overrides: each engine's code sees its own.
+TEST(SceneSingletons, BelongToTheirEngineAndFollowTheEngineThatRuns) {
+    gwtest::registerTestTypes();
+    const char* text = R"({"objects": [{"name": "M", "components": [{"type": "Holder", "speed": 1}]}]})";
+    gw::Engine first(gwtest::quietOptions());
+    gw::Engine second(gwtest::quietOptions());
+    gw::SceneOverride faster;
+    std::string error;
+    ASSERT_TRUE(gw::SceneOverride::parse("/M.Holder.speed=5", faster, error));
+    second.setSceneOverrides({faster});
+    std::vector<std::string> errors;
+    for (gw::Engine* e : {&first, &second}) {
+        e->makeCurrent();
+        ASSERT_TRUE(gw::SceneLoader::loadText(text, "m.json", e->scene(), errors));
+        e->scene().awakePending();
+    }
+    Holder* mine = first.scene().findByPath("/M")->getComponent<Holder>();
+    Holder* theirs = second.scene().findByPath("/M")->getComponent<Holder>();
+    EXPECT_EQ(mine->speed, 1);
+    EXPECT_EQ(theirs->speed, 5);
+    first.runFrame(1.0 / 60);
+    EXPECT_EQ(Holder::instance.get(), mine);
+    second.runFrame(1.0 / 60);
+    EXPECT_EQ(Holder::instance.get(), theirs);
+    first.makeCurrent();
+    EXPECT_EQ(Holder::instance.get(), mine);
+}
+
 // A check registered for the whole process: it counts only scenes holding "Probe", so the scenes
 // of other tests go by untouched.
 std::atomic<int> probeChecks{0};

@@ -16,13 +16,17 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
 namespace gw {
 namespace {
 
-nlohmann::json dumpObject(SceneObject& o) {
+// Pending scheduled calls by component, for full dumps.
+using CallsByComponent = std::unordered_map<Handle, nlohmann::json, HandleHash>;
+
+nlohmann::json dumpObject(SceneObject& o, const CallsByComponent* calls) {
     nlohmann::json j;
     j["path"] = o.path();
     j["id"] = o.describe();
@@ -38,6 +42,15 @@ nlohmann::json dumpObject(SceneObject& o) {
         nlohmann::json cj;
         cj["type"] = c->type().name();
         for (const auto& f : c->type().fields()) cj[f->name()] = f->write(*c);
+        if (calls) {
+            // Beside the fields under names no field can have: the private state and the timers.
+            if (!c->type().states().empty()) {
+                nlohmann::json state = nlohmann::json::object();
+                for (const auto& st : c->type().states()) state[st->name()] = st->write(*c);
+                cj["(private)"] = std::move(state);
+            }
+            if (auto it = calls->find(c->handle()); it != calls->end()) cj["(scheduled)"] = it->second;
+        }
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
@@ -54,15 +67,32 @@ std::string defaultSceneDir(const std::string& executable) {
     return findDataDir(executablePath(executable), "scenes", "GRAVEWATCH_SCENES", "game.json");
 }
 
-std::string dumpScene(Engine& engine) {
+std::string dumpScene(Engine& engine, bool all) {
     nlohmann::json out;
     out["scene"] = engine.scene().index();
     out["frame"] = engine.time().frameCount();
     out["gameTime"] = engine.time().gameTime();
     out["timeScale"] = engine.time().timeScale();
+    CallsByComponent calls;
+    if (all) {
+        for (const Scheduler::PendingCall& p : engine.scheduler().pendingCalls()) {
+            nlohmann::json call = {{"method", p.method->name}, {"due", p.due}};
+            if (p.period > 0) call["period"] = p.period;
+            calls[p.target].push_back(std::move(call));
+        }
+    }
     auto objects = nlohmann::json::array();
-    engine.scene().forEachObject([&](SceneObject& o) { objects.push_back(dumpObject(o)); });
+    engine.scene().forEachObject([&](SceneObject& o) { objects.push_back(dumpObject(o, all ? &calls : nullptr)); });
     out["objects"] = std::move(objects);
+    if (all) {
+        auto templates = nlohmann::json::array();
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            templates.push_back(dumpObject(o, &calls));
+            for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+        };
+        for (SceneObject* root : engine.scene().templateRoots()) walk(*root);
+        out["templates"] = std::move(templates);
+    }
     return out.dump(2);
 }
 
@@ -126,6 +156,7 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
                 options.sceneFile = j.value("sceneFile", std::string());
                 options.screenWidth = static_cast<int>(width);
                 options.screenHeight = static_cast<int>(height);
+                options.adsFailLoads = j.contains("adsFailLoads") && j["adsFailLoads"].get<bool>();
                 options.overrides.clear();
                 for (const auto& o : j.at("set")) {
                     options.overrides.push_back(SceneOverride{o.at("object").get<std::string>(), o.at("component").get<std::string>(),
@@ -185,7 +216,9 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     eo.quietLog = options_.quiet;
     Engine engine(eo);
     engine.screen().setSize(options_.screenWidth, options_.screenHeight);
-    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace()));
+    SimulatedAdsOptions ads;
+    ads.failLoads = options_.adsFailLoads;
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
     // Without --data-dir the run keeps its values in memory: a balance run must never touch a
     // player's record.
     if (!options_.memoryStore && !options_.dataDir.empty()) {
@@ -236,6 +269,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);
         header["sceneFile"] = options_.sceneFile;
         header["screen"] = {options_.screenWidth, options_.screenHeight};
+        if (options_.adsFailLoads) header["adsFailLoads"] = true;
         header["set"] = nlohmann::json::array();
         for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
         return header.dump() + '\n' + recorded;
@@ -292,7 +326,7 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         err << problem << '\n';
         return 2;
     }
-    if (!options_.dumpFile.empty() && !writeWholeFile(options_.dumpFile, dumpScene(engine) + '\n', problem)) {
+    if (!options_.dumpFile.empty() && !writeWholeFile(options_.dumpFile, dumpScene(engine, options_.dumpAll) + '\n', problem)) {
         err << problem << '\n';
         return 2;
     }

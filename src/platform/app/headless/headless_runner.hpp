@@ -47,6 +47,8 @@ struct HeadlessOptions {
     int screenWidth = 1280, screenHeight = 720;
     std::string traceFile;                 ///< --trace FILE ("-" for stdout)
     std::string dumpFile;                  ///< --dump FILE
+    bool dumpAll = false;                  ///< --dump-all: private state and templates in the dump too
+    bool adsFailLoads = false;             ///< --ads-fail-loads: the simulated ad SDK's loads all fail
     std::vector<SceneOverride> overrides;  ///< --set
     bool quiet = false;                    ///< debug log not on stderr
     std::string inputFile;                 ///< --input FILE, scripted actions
@@ -64,8 +66,9 @@ std::vector<std::string> scenePathsIn(const std::string& sceneDir);
 /// (findDataDir).
 std::string defaultSceneDir(const std::string& executablePath);
 
-/// Every object of the running scene with its serialized fields, as JSON.
-std::string dumpScene(Engine& engine);
+/// Every object of the running scene with its serialized fields, as JSON; with `all`, also each
+/// component's private state and the scene's templates.
+std::string dumpScene(Engine& engine, bool all = false);
 
 class HeadlessRunner {
 public:
