@@ -72,6 +72,7 @@ void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, 
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     width_ = width;
     height_ = height;
+    insets_ = engine.screen().safeInsets();
     stats_ = {};
     Scene& scene = engine.scene();
     const Camera* camera = Camera::main(scene);
@@ -165,7 +166,7 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
 }
 
 void SceneRenderer::drawCanvas(const SceneObject& canvasObject, const Canvas& canvas) {
-    walkWidgets(canvasObject, canvas, width_, height_, worldPixels_,
+    walkWidgets(canvasObject, canvas, width_, height_, insets_, worldPixels_,
                 [this](const SceneObject& o, const ScreenRect& rect, float scale) { drawWidget(o, rect, scale); });
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/render/sprite_cache.hpp"
+#include "platform/screen/screen.hpp"
 #include "platform/ui/ui_rect.hpp"
 
 #include <SDL.h>
@@ -70,6 +71,7 @@ private:
     SpriteCache& sprites_;
     TextRenderer& text_;
     int width_ = 0, height_ = 0;
+    SafeInsets insets_; // of the frame being drawn
     float worldPixels_ = 1; // screen pixels per world unit (world canvases)
     Stats stats_;
     // Reused every frame so drawing allocates nothing once warmed up.
