@@ -16,6 +16,10 @@ Module['gwMain'] = function () {
     };
     if (scene === null) override();
     Module['gwStartAt'] = performance.now(); // store read: the game opens now
+    // What the page followed while the game was loading: an upright phone, the safe area.
+    Module['gwReady'] = true;
+    if (Module['gwCovered']) _gw_web_cover(Module['gwCovered']() ? 1 : 0);
+    if (Module['gwInsets']) _gw_web_insets.apply(null, Module['gwInsets']());
     var code = _gw_web_start();
     if (code === 0 && scene !== null) {
       override();
@@ -35,7 +39,10 @@ Module['gwPersist'] = function () {
   FS.syncfs(false, function (err) {
     gwPersistBusy = false;
     if (err) console.warn('gravewatch: the best wave could not be saved:', err);
-    else Module['gwPersisted']++;
+    else {
+      Module['gwPersisted']++;
+      if (Module['gwStoreSaved']) Module['gwStoreSaved']();
+    }
     if (gwPersistAgain) { gwPersistAgain = false; Module['gwPersist'](); }
   });
 };

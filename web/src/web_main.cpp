@@ -13,6 +13,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/screen/screen.hpp"
 #include "platform/store/int_store.hpp"
 #include "platform/ui/ui_rect.hpp"
 
@@ -35,6 +36,8 @@ constexpr int kStatsEvery = 60; // frames between reports of the frame time to t
 
 std::unique_ptr<gw::WindowedApp> app;
 bool covered = false; // asked for before the game opens too
+gw::SafeInsets insets; // likewise
+int shownScene = -1;
 ino_t storeNode = 0;
 long frames = 0;
 double frameMsSum = 0, frameMsMax = 0;
@@ -56,6 +59,10 @@ void frame(void*) {
     frameMsSum += ms;
     if (ms > frameMsMax) frameMsMax = ms;
     if (frames == 1) EM_ASM(Module.gwFirstFrame());
+    if (gw::Engine* engine = gw::Engine::current(); engine && engine->scene().index() != shownScene) {
+        shownScene = engine->scene().index();
+        EM_ASM({ Module.gwSceneShown($0); }, shownScene);
+    }
     if (frames % kStatsEvery == 0) {
         EM_ASM({ Module.gwFrameStats($0, $1); }, frameMsSum / kStatsEvery, frameMsMax);
         frameMsSum = frameMsMax = 0;
@@ -76,6 +83,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_frame() {
 extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_cover(int cover) {
     covered = cover != 0;
     if (app) app->setCovered(covered);
+}
+
+/// The safe area of the screen changed (a notched phone turned): insets in drawing-buffer pixels
+/// that the game's screen widgets keep clear of.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_insets(int left, int top, int right, int bottom) {
+    insets = {left, top, right, bottom};
+    if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
 }
 
 /// Adds a scene override ("/Path.Component.field=value") for the game about to open; 0 when the
@@ -178,6 +192,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_start() {
         return code;
     }
     app->setCovered(covered);
+    if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
     struct stat st {};
     if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
