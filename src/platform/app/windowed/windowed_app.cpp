@@ -175,6 +175,7 @@ bool WindowedApp::runFrame() {
     runSeconds_ += dt;
     engine.runFrame(dt);
     wasSuspended_ = engine.suspended();
+    if (mixer_) mixer_->update(); // a slice of any long clip still being synthesised
 
     scene_->draw(engine, w, h);
     ScreenRect ring;
