@@ -77,17 +77,15 @@
   var hasWebGL = function () {
     try {
       var probe = document.createElement('canvas');
-      return !!(window.WebGLRenderingContext && (probe.getContext('webgl') || probe.getContext('experimental-webgl')));
+      var gl = window.WebGLRenderingContext && (probe.getContext('webgl') || probe.getContext('experimental-webgl'));
+      var lose = gl && gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext(); // only a probe: the game makes its own
+      return !!gl;
     } catch (e) { return false; }
   };
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     fail('no WebAssembly', 'This browser cannot run the game: it has no WebAssembly. Update it, or open the page ' +
       'in a current Chrome, Firefox, Safari or Edge.', false);
-    return;
-  }
-  if (!hasWebGL()) {
-    fail('no WebGL', 'The game draws with WebGL, which this browser has turned off. Turn on hardware acceleration ' +
-      'in the browser settings (or try another browser), then reload.', true);
     return;
   }
 
@@ -134,6 +132,12 @@
   });
   var data = download('gravewatch.data').then(function (response) { return response.arrayBuffer(); });
   var script = download('gravewatch.js').then(function (response) { return response.text(); });
+  // Probed while the files download: making a context costs a moment on a slow phone.
+  if (!hasWebGL()) {
+    fail('no WebGL', 'The game draws with WebGL, which this browser has turned off. Turn on hardware acceleration ' +
+      'in the browser settings (or try another browser), then reload.', true);
+    return;
+  }
   wasm.catch(function (e) {
     if (stats.failed === null) fail('compile', 'This browser could not compile the game (' + e.message + '). Update it, or try another browser.', true);
   });
@@ -146,6 +150,7 @@
     return {};
   };
   Promise.all([data, script, wasm]).then(function (parts) {
+    if (stats.failed !== null) return;
     Module.gwData = parts[0];
     stats.loadedMs = performance.now() - started;
     stats.stage = 'starting';

@@ -9,7 +9,8 @@
 
 var VERSION = '@GW_VERSION@';
 var CACHE = 'gravewatch-' + VERSION;
-var PAGE = ['./', 'boot.js', 'gravewatch.js', 'gravewatch.wasm', 'gravewatch.data'];
+var PAGE = ['./', 'boot.js', 'gravewatch.js', 'gravewatch.wasm', 'gravewatch.data', 'manifest.webmanifest',
+  'icons/icon-192.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {

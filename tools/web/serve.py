@@ -54,6 +54,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if os.environ.get('GW_SERVE_QUIET') != '1':
             sys.stderr.write('%s %s\n' % (self.address_string(), fmt % args))
 
+    def log_request(self, code='-', size='-'):
+        # Logged once the body is out, with its size (respond() below), so a log adds up to the
+        # bytes a visit cost; errors and 304s are logged as they are sent.
+        if getattr(self, 'body_size', None) is None or code != 200:
+            super().log_request(code, size)
+
     def resolve(self):
         """The file asked for, or None (outside the site, missing, or a compressed twin)."""
         path = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
@@ -91,6 +97,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header('Content-Length', '0')
             self.end_headers()
             return
+        self.body_size = st.st_size
         self.send_response(200)
         self.send_header('Content-Type', TYPES.get(os.path.splitext(full)[1], 'application/octet-stream'))
         self.send_header('Content-Length', str(st.st_size))
@@ -108,6 +115,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     if not chunk:
                         break
                     self.wfile.write(chunk)
+        self.log_message('"%s" %d %d %s', self.requestline, 200, st.st_size if body else 0, coding or 'identity')
+        self.body_size = None
 
 
 def main():

@@ -20,12 +20,14 @@ Module['gwMain'] = function () {
     Module['gwReady'] = true;
     if (Module['gwCovered']) _gw_web_cover(Module['gwCovered']() ? 1 : 0);
     if (Module['gwInsets']) _gw_web_insets.apply(null, Module['gwInsets']());
-    var code = _gw_web_start();
-    if (code === 0 && scene !== null) {
-      override();
-      if (!_gw_web_load(scene)) code = 2;
-    }
-    if (code !== 0 && Module['gwFailed']) Module['gwFailed'](code);
+    // Open: the game calls back before its first frame.
+    Module['gwOpened'] = function () {
+      if (scene !== null) {
+        override();
+        if (!_gw_web_load(scene)) Module['gwFailed'](2);
+      }
+    };
+    _gw_web_start();
   });
 };
 

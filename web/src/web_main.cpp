@@ -179,24 +179,41 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_load(int index) {
     return 0;
 }
 
-/// Opens the game once the store has been read from IndexedDB; 0, or the driver's exit code.
-extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_start() {
+namespace {
+int nextOpenStep = 0;
+
+// The game opens a step a browser task (window, engine, main menu), so that no one task holds
+// the page for the whole set-up; then the page hears it is open and the frames begin.
+void openNext(void*) {
+    if (const int code = app->openStep(nextOpenStep, std::cerr)) {
+        app.reset();
+        EM_ASM({ Module.gwFailed($0); }, code);
+        return;
+    }
+    if (++nextOpenStep < gw::WindowedApp::kOpenSteps) {
+        emscripten_async_call(openNext, nullptr, 0);
+        return;
+    }
+    app->setCovered(covered);
+    if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
+    struct stat st {};
+    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+    EM_ASM(Module.gwOpened());
+    emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
+}
+} // namespace
+
+/// Opens the game once the store has been read from IndexedDB, over the next browser tasks; a
+/// failure reaches the page through Module.gwFailed with the driver's exit code.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     gw::WindowedOptions options;
     options.dataDir = kStoreFolder;
     options.sceneDir = "/game/scenes";
     options.assetDir = "/game/assets";
     options.fontPath = "/game/fonts/DejaVuSans.ttf";
     app = std::make_unique<gw::WindowedApp>(options);
-    if (const int code = app->open(std::cerr)) {
-        app.reset();
-        return code;
-    }
-    app->setCovered(covered);
-    if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
-    struct stat st {};
-    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
-    emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
-    return 0;
+    nextOpenStep = 0;
+    openNext(nullptr);
 }
 
 int main() {
