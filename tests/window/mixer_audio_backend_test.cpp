@@ -92,7 +92,7 @@ TEST_F(MixerAudioBackendTest, ALongClipStartsWhenSynthesisedAsTheGameLeftItsSour
     backend->pause(4);
     backend->resume(4);
     EXPECT_EQ(backend->clipsPending(), 1u);
-    backend->play(5, "hit_thud", false, 1.0f);
+    backend->play(5, "hit_thud", true, 1.0f); // looped, so it still sounds however long the tune takes
     EXPECT_EQ(volumes().size(), 1u) << "an effect does not wait for the tune";
 
     backend->update();

@@ -112,7 +112,7 @@ test('the first visit fetches each file once, compressed, and shows its progress
   const end = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
     .filter((e) => /gravewatch\.(wasm|data|js)$/.test(e.name)).map((e) => [e.name.split('/').pop(), e.responseEnd])));
   assert.ok(end['gravewatch.wasm'] > end['gravewatch.data'] + 100, `the wasm comes last: ${JSON.stringify(end)}`);
-  const atData = loading.filter((l) => l.at <= end['gravewatch.data'] + 5).pop();
+  const atData = loading.find((l) => l.at >= end['gravewatch.data']);
   assert.ok(atData && atData.pct < 90, `with the data file in and the wasm to come it shows ${atData && atData.text}`);
   for (const l of loading) {
     if (l.at < end['gravewatch.wasm'] - 30) assert.ok(l.pct < 100, `${l.text} at ${l.at} ms, before the wasm was in (${end['gravewatch.wasm']})`);

@@ -18,11 +18,19 @@ constexpr int kMaxChannels = 256;
 // its layers) is synthesised over the next frames instead. Effects are far below; the tune above.
 constexpr std::size_t kRenderAtOnceFrames = 48000;
 constexpr std::size_t kSliceFrames = 2048; // between looks at the clock
+#ifdef __EMSCRIPTEN__
+// In a browser the mixer runs on the page's main thread (a ScriptProcessorNode: emscripten 3.1.6
+// has no audio worklets), so a long frame delays it: 4096 frames (85 ms at 48 kHz) ride out the
+// slow frames of a scene load on a phone, at that much more latency.
+constexpr int kDeviceFrames = 4096;
+#else
+constexpr int kDeviceFrames = 1024;
+#endif
 } // namespace
 
 MixerAudioBackend::MixerAudioBackend(std::string assetDir, Reporter report)
     : assetDir_(std::move(assetDir)), report_(std::move(report)) {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kDeviceFrames) != 0) {
         report_(std::string("sound: no audio device (") + Mix_GetError() + "); playing silent");
         return;
     }
