@@ -38,6 +38,7 @@ std::unique_ptr<gw::WindowedApp> app;
 bool covered = false; // asked for before the game opens too
 gw::SafeInsets insets; // likewise
 int shownScene = -1;
+bool opened = false; // every open step done: frames may run
 ino_t storeNode = 0;
 long frames = 0;
 double frameMsSum = 0, frameMsMax = 0;
@@ -75,7 +76,7 @@ void frame(void*) {
 /// One frame now, outside the animation frame: the page calls it when the tab is hidden, so the
 /// game sees the hide and suspends before the browser stops animation frames.
 extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_frame() {
-    if (app) frame(nullptr);
+    if (app && opened) frame(nullptr);
 }
 
 /// The page covers the game (1) or shows it again (0): a phone held upright is asked to turn
@@ -198,6 +199,7 @@ void openNext(void*) {
     if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
     struct stat st {};
     if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+    opened = true;
     EM_ASM(Module.gwOpened());
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
 }
