@@ -363,9 +363,7 @@ std::size_t Scene::flushDestroyed() {
             if (!o) continue; // went with an ancestor
             if (engine_->trace().enabled()) engine_->trace().emit("destroy", {{"object", o->describe()}});
             if (o->parent_) {
-                auto& sib = o->parent_->children_;
-                sib.erase(std::find(sib.begin(), sib.end(), o));
-                o->parent_ = nullptr;
+                o->detachFromParent();
             } else {
                 roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
             }
@@ -380,11 +378,7 @@ std::size_t Scene::flushDestroyed() {
 }
 
 void Scene::deleteObject(SceneObject* o) {
-    if (o->parent_) {
-        auto& sib = o->parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-        o->parent_ = nullptr;
-    }
+    o->detachFromParent();
     for (const auto& cp : o->components_) {
         Component& c = *cp;
         if (c.enabledNotified_) {

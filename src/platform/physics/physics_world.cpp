@@ -137,6 +137,7 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->held = def.position;
     n->slot = bodies.size();
     bodies.push_back(n);
+    o.countBody(+1);
     o.clearPositionDirty();
     return n;
 }
@@ -150,6 +151,7 @@ void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
     }
     world.DestroyBody(n.body); // ends the touching contacts (EndContact queues them)
     n.body = nullptr;
+    n.object->countBody(-1);
     Body2D::Native* last = bodies.back();
     bodies[n.slot] = last;
     last->slot = n.slot;

@@ -156,6 +156,40 @@ TEST(Body, BodyUnderAMovedParentFollowsIt) {
     EXPECT_EQ(o->position(), (gw::Vec3{6, 5, 0}));
 }
 
+// Moving an object carries the bodies below it to the physics world, however they came to be
+// there; a body moved out from under it stays behind. The target trigger tells where it went.
+TEST(Body, BodiesBelowAMovedObjectReachTheirNewPlace) {
+    enum class Setup { Grandchild, ReparentedUnder, SiblingDestroyed, MovedAway };
+    struct Case {
+        const char* name;
+        Setup setup;
+    };
+    for (const Case& c : {Case{"grandchild", Setup::Grandchild}, Case{"reparented under", Setup::ReparentedUnder},
+                          Case{"sibling destroyed", Setup::SiblingDestroyed}, Case{"moved away", Setup::MovedAway}}) {
+        PhysicsScene w;
+        gw::SceneObject* target = w.box("Target", {50, 0, 0}, {1, 1}, true, std::nullopt);
+        auto* probe = w.probe(target);
+        gw::SceneObject* mover = w.scene.createObject("Mover");
+        gw::SceneObject* middle = w.scene.createObject("Middle", mover);
+        gw::SceneObject* elsewhere = w.scene.createObject("Elsewhere");
+        gw::SceneObject* carried = w.box("Carried", {0, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0,
+                                         c.setup == Setup::ReparentedUnder ? elsewhere : middle);
+        gw::SceneObject* sibling = w.box("Sibling", {0, 10, 0}, {1, 1}, false, BodyType::Dynamic, 0, middle);
+        w.step();
+        if (c.setup == Setup::ReparentedUnder) carried->setParent(middle);
+        if (c.setup == Setup::SiblingDestroyed) w.scene.destroy(*sibling);
+        if (c.setup == Setup::MovedAway) carried->setParent(elsewhere);
+        w.step();
+        mover->setPosition({50, 0, 0});
+        w.step();
+        EXPECT_EQ(probe->enters, c.setup == Setup::MovedAway ? 0 : 1) << c.name;
+        if (c.setup != Setup::MovedAway) continue;
+        elsewhere->setPosition({50, 0, 0});
+        w.step();
+        EXPECT_EQ(probe->enters, 1) << c.name << ", its new parent moved";
+    }
+}
+
 TEST(Body, ShapeAddedBeforeItsBodyMovesOntoIt) {
     PhysicsScene w;
     gw::SceneObject* o = w.scene.createObject("Late");
