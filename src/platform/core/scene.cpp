@@ -92,6 +92,7 @@ void Scene::onComponentAdded(Component& c) {
     if (c.object_->isTemplate_) return;
     if (c.type().has(kHookUpdate)) updateList_.push_back(&c);
     if (c.type().has(kHookFixedUpdate)) fixedList_.push_back(&c);
+    if (c.type().has(kHookTriggerStay)) stayList_.push_back(&c);
     // A component added to an object that is already live wakes at once; objects still being
     // built wake when refreshActive first sees them active.
     if (c.object_->activeInHierarchy_) {
@@ -357,6 +358,7 @@ std::size_t Scene::flushDestroyed() {
         auto dead = [](Component* c) { return c->object_->destroyPending_; };
         updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), dead), updateList_.end());
         fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
+        stayList_.erase(std::remove_if(stayList_.begin(), stayList_.end(), dead), stayList_.end());
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
         for (Handle h : flushing_) {
             auto* o = static_cast<SceneObject*>(EngineObject::lookup(h));
@@ -414,6 +416,7 @@ void Scene::clear() {
     }
     updateList_.clear();
     fixedList_.clear();
+    stayList_.clear();
     startQueue_.clear();
     destroyQueue_.clear();
     awakeQueue_.clear();

@@ -81,10 +81,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // Box2D calls these inside Step and inside body or fixture removal: they only queue.
     void BeginContact(b2Contact* c) override {
-        if (isTriggerPair(c)) begins.push_back(ContactEvent::of(c));
+        if (!isTriggerPair(c)) return;
+        begins.push_back(ContactEvent::of(c));
+        ++touchingNow;
     }
     void EndContact(b2Contact* c) override {
-        if (isTriggerPair(c)) ends.push_back(ContactEvent::of(c));
+        if (!isTriggerPair(c)) return;
+        ends.push_back(ContactEvent::of(c));
+        --touchingNow;
     }
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         return b2ContactFilter::ShouldCollide(a, b) && !belongsTo(a, b) && !belongsTo(b, a);
@@ -98,6 +102,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown);
     void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
     void applySettings(Vec2 gravity, bool hasBound, float bound);
+    void queueStays();
+    void queueStay(b2Contact* c);
 
     Engine& engine;
     b2World world;
@@ -106,7 +112,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
     std::vector<ContactEvent> stays;
-    std::size_t touching = 0; // trigger pairs touching after the last step
+    std::size_t touching = 0;    // trigger pairs touching after the last step
+    std::size_t touchingNow = 0; // the same, kept by the contact callbacks
     std::uint64_t steps = 0;
     std::uint32_t nextIncarnation = 1;
     Handle settings;
@@ -258,6 +265,37 @@ void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t
     }
 }
 
+void PhysicsWorld::Impl::queueStay(b2Contact* c) {
+    if (!c->IsTouching() || !isTriggerPair(c)) return;
+    if ((shapeOf(c->GetFixtureA())->hooks() | shapeOf(c->GetFixtureB())->hooks()) & kHookTriggerStay)
+        stays.push_back(ContactEvent::of(c));
+}
+
+void PhysicsWorld::Impl::queueStays() {
+    stays.clear();
+    // Few objects declare the continue hook (in the game, the hero alone): when their shapes are
+    // all on one body, its own contacts are all there is to visit. Box2D keeps a body's contacts
+    // in the order of the world's list, so the hooks run in the same order either way.
+    b2Body* only = nullptr;
+    for (const Component* c : engine.scene().triggerStayComponents()) {
+        const SceneObject& o = c->object();
+        if (!o.activeInHierarchy()) continue;
+        for (const auto& part : o.components()) {
+            if (&part->cachedType() != &BoxShape2D::staticType()) continue;
+            const BoxShape2D::Native* s = static_cast<const BoxShape2D&>(*part).native();
+            if (!s || !s->fixture) continue;
+            b2Body* b = s->fixture->GetBody();
+            if (only && b != only) {
+                for (b2Contact* k = world.GetContactList(); k; k = k->GetNext()) queueStay(k);
+                return;
+            }
+            only = b;
+        }
+    }
+    if (!only) return;
+    for (b2ContactEdge* e = only->GetContactList(); e; e = e->next) queueStay(e->contact);
+}
+
 void PhysicsWorld::Impl::applySettings(Vec2 gravity, bool hasBound, float bound) {
     world.SetGravity(b2Vec2(gravity.x, gravity.y));
     hasLowerBound = hasBound;
@@ -321,15 +359,8 @@ void PhysicsWorld::dispatchContacts() {
     m.deliver(m.begins, kHookTriggerEnter, false);
     m.begins.clear();
     // Every pair touching now continues, the ones that just began included.
-    m.stays.clear();
-    m.touching = 0;
-    for (b2Contact* c = m.world.GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching() || !isTriggerPair(c)) continue;
-        ++m.touching;
-        // Most objects declare no continue hook (only pairs that would call one are kept).
-        if ((shapeOf(c->GetFixtureA())->hooks() | shapeOf(c->GetFixtureB())->hooks()) & kHookTriggerStay)
-            m.stays.push_back(ContactEvent::of(c));
-    }
+    m.touching = m.touchingNow;
+    m.queueStays();
     m.deliver(m.stays, kHookTriggerStay, false);
     m.deliver(m.ends, kHookTriggerExit, false);
     m.ends.clear();
