@@ -107,12 +107,11 @@ void Body2D::setGravityScale(float scale) {
 
 Vec2 Body2D::velocity() const {
     if (!native_ || !native_->body) return velocity_;
-    const b2Vec2 v = native_->body->GetLinearVelocity();
-    return {v.x, v.y};
+    return native_->scale.toUnits(native_->body->GetLinearVelocity());
 }
 
 void Body2D::setVelocity(Vec2 v) {
-    if (native_ && native_->body) native_->body->SetLinearVelocity(b2Vec2(v.x, v.y));
+    if (native_ && native_->body) native_->body->SetLinearVelocity(native_->scale.toMetres(v));
     else velocity_ = v;
 }
 
@@ -132,7 +131,8 @@ void Body2D::setConstraints(int bits) {
 
 void Body2D::addImpulse(Vec2 impulse) {
     if (native_ && native_->body) {
-        native_->body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+        // The mass is the same number in both unit systems, so the impulse scales as a velocity.
+        native_->body->ApplyLinearImpulseToCenter(native_->scale.toMetres(impulse), true);
     } else if (bodyType_ == BodyType::Dynamic) {
         velocity_ = velocity_ + impulse * (1.0f / (mass_ > 0 ? mass_ : 1.0f));
     }

@@ -7,6 +7,7 @@
 #include "platform/physics/physics_settings.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace gw {
@@ -17,8 +18,13 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 const Vec2 kDefaultGravity{0, -9.81f};
-// Half extent below which a box would be degenerate for Box2D (zero area breaks the mass).
-constexpr float kMinHalfExtent = b2_linearSlop;
+// Half extent below which a box counts as degenerate, in world units; and in metres, where a
+// smaller box would have too little area for Box2D to give it a mass.
+constexpr float kMinHalfExtent = 0.005f;
+constexpr float kMinHalfExtentMetres = 0.0005f;
+// Box2D rounds every polygon by a skin that is part of when shapes touch. It is kept this thick
+// in world units whatever the scale, so triggers begin and end at the same world-unit distances.
+constexpr float kShapeSkin = 0.01f;
 
 BoxShape2D::Native* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -64,7 +70,8 @@ struct ContactEvent {
 };
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
-    explicit Impl(Engine& e) : engine(e), world(b2Vec2(kDefaultGravity.x, kDefaultGravity.y)) {
+    explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, 0)) {
+        applySettings(kDefaultGravity, false, 0);
         world.SetContactListener(this);
         world.SetContactFilter(this);
         // Bodies are mostly moved by position writes, which Box2D does not count as motion: a
@@ -106,6 +113,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void queueStay(b2Contact* c);
 
     Engine& engine;
+    UnitScale scale{PhysicsWorld::kDefaultMetresPerUnit};
+    Vec2 gravity = kDefaultGravity; // in world units, as set
     b2World world;
     std::vector<Body2D::Native*> bodies; // every body, Body2D's and lone shapes'
     std::vector<ContactEvent> begins;
@@ -126,16 +135,16 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     const Vec3 p = o.position();
     b2BodyDef def;
     def.type = type;
-    def.position.Set(p.x, p.y);
+    def.position = scale.toMetres(p.x, p.y);
     def.angle = radiansFromDegrees(worldRotationZ(o));
     if (owner) {
         def.gravityScale = owner->gravityScale();
         def.linearDamping = owner->linearDamping();
         def.fixedRotation = (owner->constraints() & kFreezeRotation) != 0;
-        const Vec2 v = owner->velocity();
-        def.linearVelocity.Set(v.x, v.y);
+        def.linearVelocity = scale.toMetres(owner->velocity());
     }
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(n);
+    n->scale = scale;
     n->body = world.CreateBody(&def);
     n->object = &o;
     n->owner = owner;
@@ -169,14 +178,15 @@ void PhysicsWorld::Impl::attachFixture(BoxShape2D::Native& s, Body2D::Native& b)
     const BoxShape2D& shape = *s.shape;
     const Vec2 size = shape.size();
     const Vec2 offset = shape.offset();
-    const float hx = std::max(size.x * 0.5f, kMinHalfExtent);
-    const float hy = std::max(size.y * 0.5f, kMinHalfExtent);
-    if (hx != size.x * 0.5f || hy != size.y * 0.5f) {
+    const float hx = std::max(scale.toMetres(std::max(size.x * 0.5f, kMinHalfExtent)), kMinHalfExtentMetres);
+    const float hy = std::max(scale.toMetres(std::max(size.y * 0.5f, kMinHalfExtent)), kMinHalfExtentMetres);
+    if (hx != scale.toMetres(size.x * 0.5f) || hy != scale.toMetres(size.y * 0.5f)) {
         engine.log().write("warning: BoxShape2D on " + shape.object().path() +
                            ": size too small for a box, using the smallest box physics allows");
     }
     b2PolygonShape box;
-    box.SetAsBox(hx, hy, b2Vec2(offset.x, offset.y), 0);
+    box.SetAsBox(hx, hy, scale.toMetres(offset), 0);
+    box.m_radius = scale.toMetres(kShapeSkin);
     b2FixtureDef def;
     def.shape = &box;
     def.density = 1; // the body's mass is set by applyMass; density only spreads it
@@ -296,8 +306,9 @@ void PhysicsWorld::Impl::queueStays() {
     for (b2ContactEdge* e = only->GetContactList(); e; e = e->next) queueStay(e->contact);
 }
 
-void PhysicsWorld::Impl::applySettings(Vec2 gravity, bool hasBound, float bound) {
-    world.SetGravity(b2Vec2(gravity.x, gravity.y));
+void PhysicsWorld::Impl::applySettings(Vec2 g, bool hasBound, float bound) {
+    gravity = g;
+    world.SetGravity(scale.toMetres(g));
     hasLowerBound = hasBound;
     lowerBound = bound;
 }
@@ -318,12 +329,13 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::pushPositions() {
-    for (Body2D::Native* n : impl_->bodies) {
+    Impl& m = *impl_;
+    for (Body2D::Native* n : m.bodies) {
         SceneObject& o = *n->object;
         if (o.positionDirty()) {
             o.clearPositionDirty();
             const Vec3 p = o.position();
-            const b2Vec2 pos(p.x, p.y);
+            const b2Vec2 pos = m.scale.toMetres(p.x, p.y);
             const float angle = radiansFromDegrees(worldRotationZ(o));
             // Objects are marked dirty when an ancestor moves too; skip what did not change.
             if (pos != n->lastPosition || angle != n->lastAngle) {
@@ -391,7 +403,8 @@ void PhysicsWorld::pullPositions() {
         const b2Vec2 p = body->GetPosition();
         const float angle = body->GetAngle();
         if (p != n->lastPosition || angle != n->lastAngle) {
-            o.setPositionFromPhysics(Vec3{p.x, p.y, o.position().z});
+            const Vec2 at = m.scale.toUnits(p);
+            o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
             if (angle != n->lastAngle) {
                 Vec3 r = o.rotation();
                 r.z += degreesFromRadians(angle - n->lastAngle);
@@ -401,7 +414,7 @@ void PhysicsWorld::pullPositions() {
             n->lastPosition = p;
             n->lastAngle = angle;
         }
-        if (m.hasLowerBound && p.y < m.lowerBound && !o.destroyPending()) o.scene().destroy(o);
+        if (m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound && !o.destroyPending()) o.scene().destroy(o);
     }
 }
 
@@ -416,9 +429,16 @@ void PhysicsWorld::clear() {
     m.applySettings(kDefaultGravity, false, 0);
 }
 
-Vec2 PhysicsWorld::gravity() const {
-    const b2Vec2 g = impl_->world.GetGravity();
-    return {g.x, g.y};
+Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+float PhysicsWorld::metresPerUnit() const { return impl_->scale.metresPerUnit; }
+
+bool PhysicsWorld::setMetresPerUnit(float metresPerUnit) {
+    Impl& m = *impl_;
+    if (!(metresPerUnit > 0) || !std::isfinite(metresPerUnit) || !m.bodies.empty()) return false;
+    m.scale.metresPerUnit = metresPerUnit;
+    m.applySettings(m.gravity, m.hasLowerBound, m.lowerBound);
+    return true;
 }
 
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }

@@ -20,11 +20,16 @@ TEST(Body, FallsOntoStaticGroundAndRestsThere) {
     w.box("Ground", {0, 0, 0}, {20, 1}, false, std::nullopt);
     gw::SceneObject* crate = w.box("Crate", {0, 5, 0}, {1, 1}, false, BodyType::Dynamic, 1);
     auto* body = crate->getComponent<gw::Body2D>();
+    // Ground top 0.5 + half the crate; the solver lets resting solids overlap by up to its slop
+    // (5 mm, whatever a world unit measures).
+    const float slop = 0.005f / w.engine.physics().metresPerUnit();
     w.step(150);
-    EXPECT_NEAR(crate->position().y, 1.0f, 0.02f); // ground top 0.5 + half the crate
+    EXPECT_GT(crate->position().y, 1.0f - slop);
+    EXPECT_LT(crate->position().y, 1.0f + 0.02f);
     EXPECT_NEAR(body->velocity().y, 0.0f, 0.05f);
+    const float rest = crate->position().y;
     w.step(100);
-    EXPECT_NEAR(crate->position().y, 1.0f, 0.02f);
+    EXPECT_NEAR(crate->position().y, rest, 1e-4f);
 }
 
 struct GravityCase {
@@ -129,6 +134,60 @@ TEST(Body, ImpulseEveryStepAddsImpulseOverMassEachStep) {
         ASSERT_NEAR(body->velocity().x, 0.5f * i, 1e-4) << i;
     }
     EXPECT_NEAR(o->position().x, x, 1e-3);
+}
+
+struct SpeedCase {
+    float metresPerUnit; // 0: the world's default
+    float mass;
+    gw::Vec2 size;
+};
+
+class FastBody : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(FastBody, ImpulsesKeepAcceleratingInWorldUnitsWhateverTheScaleMassOrArea) {
+    // The body's mass is its own, not its shape's area, at any scale between world units and
+    // physics metres; an impulse changes the velocity by impulse / mass in world units, and
+    // gravity acts in world units, with no speed limit within what the game reaches.
+    const SpeedCase& c = GetParam();
+    PhysicsScene w;
+    if (c.metresPerUnit > 0) {
+        ASSERT_TRUE(w.engine.physics().setMetresPerUnit(c.metresPerUnit));
+    }
+    w.scene.createObject("Settings")->addComponent<gw::PhysicsSettings>()->setGravity({0, -4});
+    gw::SceneObject* o = w.box("Shot", {0, 0, 0}, c.size, true, BodyType::Dynamic, 2);
+    auto* body = o->getComponent<gw::Body2D>();
+    body->setMass(c.mass);
+    body->setConstraints(gw::kFreezeRotation);
+    o->addComponent<gwtest::Pusher>()->impulse = {20, 0};
+    gw::Vec3 last = o->position();
+    float vx = 0, vy = 0;
+    for (int i = 1; i <= 30; ++i) {
+        w.step();
+        vx += 20 / c.mass;
+        vy += -8 * kStep;
+        const gw::Vec3 p = o->position();
+        ASSERT_NEAR(p.x - last.x, vx * kStep, vx * kStep * 1e-4f) << "step " << i;
+        ASSERT_NEAR(p.y - last.y, vy * kStep, 1e-4f) << "step " << i;
+        last = p;
+    }
+    EXPECT_NEAR(body->velocity().x, vx, vx * 1e-4f);
+    EXPECT_NEAR(body->velocity().y, vy, 1e-4f);
+    EXPECT_GT(vx * kStep, 10.0f); // well past two units a step
+}
+
+INSTANTIATE_TEST_SUITE_P(Body, FastBody, ::testing::Values(
+    SpeedCase{0, 1, {5, 1}}, SpeedCase{0, 1, {0.5f, 0.1f}}, SpeedCase{0, 0.5f, {40, 40}},
+    SpeedCase{1.0f / 32, 1, {5, 1}}, SpeedCase{0.125f, 1, {5, 1}}, SpeedCase{0.1f, 1, {2, 2}}));
+
+TEST(Body, WorldScaleIsFixedOnceBodiesExist) {
+    PhysicsScene w;
+    const float initial = w.engine.physics().metresPerUnit();
+    EXPECT_GT(initial, 0.0f);
+    EXPECT_FALSE(w.engine.physics().setMetresPerUnit(0));
+    EXPECT_FALSE(w.engine.physics().setMetresPerUnit(-1));
+    w.box("Body", {0, 0, 0}, {1, 1}, true);
+    EXPECT_FALSE(w.engine.physics().setMetresPerUnit(initial * 2));
+    EXPECT_EQ(w.engine.physics().metresPerUnit(), initial);
 }
 
 TEST(Body, PositionWrittenByCodeReachesTheBodyAndKeepsVelocity) {
