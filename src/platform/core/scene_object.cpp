@@ -66,12 +66,16 @@ void SceneObject::setRotation(Vec3 eulerDegrees) {
 void SceneObject::markSubtreeDirty() {
     // Only physics reads the flag: subtrees without a body are left alone.
     if (bodiesInSubtree_ == 0) return;
+    if (ownBodies_ && !positionDirty_) ++bodyMoves_;
     positionDirty_ = true;
     for (SceneObject* c : children_)
         if (c->bodiesInSubtree_) c->markSubtreeDirty();
 }
 
-void SceneObject::countBody(int delta) { addToBodyCounts(delta); }
+void SceneObject::countBody(int delta) {
+    ownBodies_ += static_cast<std::uint32_t>(delta);
+    addToBodyCounts(delta);
+}
 
 void SceneObject::addToBodyCounts(int delta) const {
     for (const SceneObject* o = this; o; o = o->parent_)

@@ -118,6 +118,7 @@ void Body2D::setVelocity(Vec2 v) {
 void Body2D::setConstraints(int bits) {
     constraints_.bits = bits & kAllConstraints;
     if (!native_ || !native_->body) return;
+    engine().physics().constraintsChanged(*this);
     b2Body* body = native_->body;
     const bool fixed = (constraints_.bits & kFreezeRotation) != 0;
     if (body->IsFixedRotation() != fixed) {

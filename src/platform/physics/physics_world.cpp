@@ -110,6 +110,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
     void applySettings(Vec2 gravity, bool hasBound, float bound);
     void queueStays();
+    void refreshFrozen(Body2D::Native& n);
     void queueStay(b2Contact* c);
 
     Engine& engine;
@@ -117,6 +118,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     Vec2 gravity = kDefaultGravity; // in world units, as set
     b2World world;
     std::vector<Body2D::Native*> bodies; // every body, Body2D's and lone shapes'
+    std::vector<char> follows;           // per body: a Body2D's (its object follows it after the step)
+    std::vector<Body2D::Native*> frozen; // bodies with a frozen position axis
+    std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
     std::vector<ContactEvent> begins;
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
@@ -153,6 +157,8 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->held = def.position;
     n->slot = bodies.size();
     bodies.push_back(n);
+    follows.push_back(owner != nullptr);
+    refreshFrozen(*n);
     o.countBody(+1);
     o.clearPositionDirty();
     return n;
@@ -168,8 +174,11 @@ void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
     world.DestroyBody(n.body); // ends the touching contacts (EndContact queues them)
     n.body = nullptr;
     n.object->countBody(-1);
+    refreshFrozen(n);
     Body2D::Native* last = bodies.back();
     bodies[n.slot] = last;
+    follows[n.slot] = follows.back();
+    follows.pop_back();
     last->slot = n.slot;
     bodies.pop_back();
 }
@@ -275,6 +284,22 @@ void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t
     }
 }
 
+void PhysicsWorld::Impl::refreshFrozen(Body2D::Native& n) {
+    const bool want = n.body && n.owner && (n.owner->constraints() & (kFreezePositionX | kFreezePositionY));
+    const bool listed = n.frozenSlot != Body2D::Native::kNotFrozen;
+    if (want == listed) return;
+    if (want) {
+        n.frozenSlot = frozen.size();
+        frozen.push_back(&n);
+        return;
+    }
+    Body2D::Native* last = frozen.back();
+    frozen[n.frozenSlot] = last;
+    last->frozenSlot = n.frozenSlot;
+    frozen.pop_back();
+    n.frozenSlot = Body2D::Native::kNotFrozen;
+}
+
 void PhysicsWorld::Impl::queueStay(b2Contact* c) {
     if (!c->IsTouching() || !isTriggerPair(c)) return;
     if ((shapeOf(c->GetFixtureA())->hooks() | shapeOf(c->GetFixtureB())->hooks()) & kHookTriggerStay)
@@ -330,9 +355,13 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::pushPositions() {
     Impl& m = *impl_;
-    for (Body2D::Native* n : m.bodies) {
-        SceneObject& o = *n->object;
-        if (o.positionDirty()) {
+    // One look at the bodies, and none when no object with a body moved since the last push
+    // (the second push of a step, after the physics-step hooks, mostly finds nothing).
+    if (SceneObject::bodyMoves() != m.movesSeen) {
+        m.movesSeen = SceneObject::bodyMoves();
+        for (Body2D::Native* n : m.bodies) {
+            SceneObject& o = *n->object;
+            if (!o.positionDirty()) continue;
             o.clearPositionDirty();
             const Vec3 p = o.position();
             const b2Vec2 pos = m.scale.toMetres(p.x, p.y);
@@ -345,12 +374,12 @@ void PhysicsWorld::pushPositions() {
                 n->held = pos;
             }
         }
-        if (n->owner && (n->owner->constraints() & (kFreezePositionX | kFreezePositionY))) {
-            b2Vec2 v = n->body->GetLinearVelocity();
-            if (n->owner->constraints() & kFreezePositionX) v.x = 0;
-            if (n->owner->constraints() & kFreezePositionY) v.y = 0;
-            n->body->SetLinearVelocity(v);
-        }
+    }
+    for (Body2D::Native* n : m.frozen) {
+        b2Vec2 v = n->body->GetLinearVelocity();
+        if (n->owner->constraints() & kFreezePositionX) v.x = 0;
+        if (n->owner->constraints() & kFreezePositionY) v.y = 0;
+        n->body->SetLinearVelocity(v);
     }
 }
 
@@ -382,8 +411,9 @@ void PhysicsWorld::dispatchContacts() {
 void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
     for (std::size_t i = 0; i < m.bodies.size(); ++i) {
+        if (!m.follows[i]) continue; // a lone shape's static body: nothing to read
         Body2D::Native* n = m.bodies[i];
-        if (!n->owner || n->body->GetType() == b2_staticBody) continue;
+        if (n->body->GetType() == b2_staticBody) continue;
         b2Body* body = n->body;
         SceneObject& o = *n->object;
         const int bits = n->owner->constraints();
@@ -470,6 +500,10 @@ void PhysicsWorld::addBody(Body2D& b) {
         m.attachFixture(*shape.native(), *n);
     }
     applyMass(*n);
+}
+
+void PhysicsWorld::constraintsChanged(Body2D& b) {
+    if (b.native()) impl_->refreshFrozen(*b.native());
 }
 
 void PhysicsWorld::removeBody(Body2D& b, bool final) {

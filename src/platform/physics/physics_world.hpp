@@ -61,6 +61,8 @@ public:
     // hierarchy. Removal ends the contacts of what is removed (the partners get their contact end).
     /// Creates the body of a Body2D and moves onto it the live shapes of its object.
     void addBody(Body2D& body);
+    /// A Body2D's constraints changed (frozen axes are held at every push and pull).
+    void constraintsChanged(Body2D& body);
     /// Removes a Body2D's body; `final` (component deletion) also frees its native state.
     void removeBody(Body2D& body, bool final);
     /// Creates a shape's fixture on its object's body (or on a static body of its own).

@@ -105,6 +105,38 @@ INSTANTIATE_TEST_SUITE_P(Body, Constraints, ::testing::Values(
                    gw::kFreezeRotation, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A frozen axis holds whenever it was set: before the body existed, on the live body, across a
+// hide and show; freed again, the body moves along it.
+TEST(Body, FrozenAxisHoldsWhenEverItWasSetAndFreeingReleasesIt) {
+    enum class When { BeforeLive, Live, AcrossHideAndShow, ThenFreed };
+    struct Case {
+        const char* name;
+        When when;
+    };
+    for (const Case& c : {Case{"before live", When::BeforeLive}, Case{"live", When::Live},
+                          Case{"across hide and show", When::AcrossHideAndShow}, Case{"then freed", When::ThenFreed}}) {
+        PhysicsScene w;
+        gw::SceneObject* holder = w.scene.createObject("Holder");
+        if (c.when == When::BeforeLive) holder->setActive(false);
+        gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0, holder);
+        auto* body = o->getComponent<gw::Body2D>();
+        body->setConstraints(gw::kFreezePositionX);
+        if (c.when == When::BeforeLive) holder->setActive(true);
+        w.step();
+        if (c.when == When::AcrossHideAndShow) {
+            holder->setActive(false);
+            w.step();
+            holder->setActive(true);
+        }
+        if (c.when == When::ThenFreed) body->setConstraints(gw::kConstraintNone);
+        body->setVelocity({2, 1});
+        w.step(5);
+        EXPECT_EQ(o->position().x != 0, c.when == When::ThenFreed) << c.name;
+        EXPECT_NE(o->position().y, 0) << c.name;
+        EXPECT_EQ(body->velocity().x, c.when == When::ThenFreed ? 2 : 0) << c.name;
+    }
+}
+
 TEST(Body, FrozenRotationKeepsABoxUprightOnALedge) {
     // A box dropped half over the edge of a ledge tips over unless its rotation is frozen.
     for (bool frozen : {false, true}) {
