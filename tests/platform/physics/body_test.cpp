@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Body, Constraints, ::testing::Values(
     [](const auto& info) { return std::string(info.param.label); });
 
 // A frozen axis holds whenever it was set: before the body existed, on the live body, across a
-// hide and show; freed again, the body moves along it.
+// hide and show; freed again, the body moves along it. Held during the step too: a velocity set
+// along the axis never pushes the body touching it.
 TEST(Body, FrozenAxisHoldsWhenEverItWasSetAndFreeingReleasesIt) {
     enum class When { BeforeLive, Live, AcrossHideAndShow, ThenFreed };
     struct Case {
@@ -118,7 +119,8 @@ TEST(Body, FrozenAxisHoldsWhenEverItWasSetAndFreeingReleasesIt) {
         PhysicsScene w;
         gw::SceneObject* holder = w.scene.createObject("Holder");
         if (c.when == When::BeforeLive) holder->setActive(false);
-        gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0, holder);
+        gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0, holder);
+        auto* beside = w.box("Beside", {1, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0)->getComponent<gw::Body2D>();
         auto* body = o->getComponent<gw::Body2D>();
         body->setConstraints(gw::kFreezePositionX);
         if (c.when == When::BeforeLive) holder->setActive(true);
@@ -129,11 +131,12 @@ TEST(Body, FrozenAxisHoldsWhenEverItWasSetAndFreeingReleasesIt) {
             holder->setActive(true);
         }
         if (c.when == When::ThenFreed) body->setConstraints(gw::kConstraintNone);
-        body->setVelocity({2, 1});
-        w.step(5);
+        body->setVelocity({10, 1});
+        w.step();
+        EXPECT_EQ(beside->velocity().x > 0, c.when == When::ThenFreed) << c.name;
         EXPECT_EQ(o->position().x != 0, c.when == When::ThenFreed) << c.name;
         EXPECT_NE(o->position().y, 0) << c.name;
-        EXPECT_EQ(body->velocity().x, c.when == When::ThenFreed ? 2 : 0) << c.name;
+        if (c.when != When::ThenFreed) EXPECT_EQ(body->velocity().x, 0) << c.name;
     }
 }
 
