@@ -54,6 +54,13 @@ bool belongsTo(const b2Fixture* lone, const b2Fixture* other) {
 
 } // namespace
 
+// The contact queues' starting room. A step that needs many times more (a crowd cloned at once
+// begins thousands of pairs) grows a queue; once this many steps in a row have used less than a
+// quarter of it, the surplus goes back, so a burst does not keep its memory for good while a
+// steadily busy world keeps its room and allocates nothing.
+constexpr std::size_t kQueueCapacity = 256;
+constexpr std::size_t kQueueTrimAfterSteps = 64;
+
 /// One queued trigger contact: both objects and both shapes by handle (they may be gone by the
 /// time it is delivered), and the fixture incarnations it was seen with.
 struct ContactEvent {
@@ -79,7 +86,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         world.SetAllowSleeping(false);
         // The queues keep their capacity from step to step; starting roomy means a steady game
         // never allocates for them (a busier step than any before still grows them once).
-        constexpr std::size_t kQueueCapacity = 256;
         begins.reserve(kQueueCapacity);
         ends.reserve(kQueueCapacity);
         earlyEnds.reserve(kQueueCapacity);
@@ -110,6 +116,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
     void applySettings(Vec2 gravity, bool hasBound, float bound);
     void queueStays();
+    /// Empties a delivered queue that held `used` events, giving back surplus room (see above).
+    void recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps);
     void refreshFrozen(Body2D::Native& n);
     void queueStay(b2Contact* c);
 
@@ -125,6 +133,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
     std::vector<ContactEvent> stays;
+    std::size_t quietSteps[4] = {}; // per queue, for recycle: earlyEnds, begins, stays, ends
     std::size_t touching = 0;    // trigger pairs touching after the last step
     std::size_t touchingNow = 0; // the same, kept by the contact callbacks
     std::uint64_t steps = 0;
@@ -284,6 +293,19 @@ void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t
     }
 }
 
+void PhysicsWorld::Impl::recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps) {
+    queue.clear();
+    if (queue.capacity() <= 4 * kQueueCapacity || used * 4 > queue.capacity()) {
+        quietSteps = 0;
+        return;
+    }
+    if (++quietSteps < kQueueTrimAfterSteps) return;
+    quietSteps = 0;
+    std::vector<ContactEvent> smaller;
+    smaller.reserve(std::max(kQueueCapacity, 2 * used));
+    queue.swap(smaller);
+}
+
 void PhysicsWorld::Impl::refreshFrozen(Body2D::Native& n) {
     const bool want = n.body && n.owner && (n.owner->constraints() & (kFreezePositionX | kFreezePositionY));
     const bool listed = n.frozenSlot != Body2D::Native::kNotFrozen;
@@ -396,15 +418,16 @@ void PhysicsWorld::dispatchContacts() {
     Impl& m = *impl_;
     m.dispatching = true;
     m.deliver(m.earlyEnds, kHookTriggerExit, false);
-    m.earlyEnds.clear();
+    m.recycle(m.earlyEnds, m.earlyEnds.size(), m.quietSteps[0]);
     m.deliver(m.begins, kHookTriggerEnter, false);
-    m.begins.clear();
+    m.recycle(m.begins, m.begins.size(), m.quietSteps[1]);
     // Every pair touching now continues, the ones that just began included.
     m.touching = m.touchingNow;
     m.queueStays();
     m.deliver(m.stays, kHookTriggerStay, false);
+    m.recycle(m.stays, m.stays.size(), m.quietSteps[2]);
     m.deliver(m.ends, kHookTriggerExit, false);
-    m.ends.clear();
+    m.recycle(m.ends, m.ends.size(), m.quietSteps[3]);
     m.dispatching = false;
 }
 

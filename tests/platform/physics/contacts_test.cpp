@@ -169,6 +169,25 @@ TEST(Contacts, StayReachesTheDeclaringObjectFromEveryPartner) {
     }
 }
 
+// A crowd whose pairs all begin in one step, then a long quiet spell, then all end and begin
+// again: every contact is delivered however the queues grew and gave their room back.
+TEST(Contacts, BurstsOfContactsAreAllDeliveredAcrossQuietSpells) {
+    constexpr int kCrowd = 1100, kQuietSteps = 80;
+    PhysicsScene w;
+    ContactProbe* zone = w.probe(w.box("Zone", {0, 0, 0}, {2, 2}, true, std::nullopt));
+    std::vector<gw::SceneObject*> crowd;
+    for (int i = 0; i < kCrowd; ++i) crowd.push_back(w.box("C", {0, 0, 0}, {0.5f, 0.5f}, true));
+    w.step(kQuietSteps);
+    EXPECT_EQ(zone->enters, kCrowd);
+    EXPECT_EQ(zone->stays, kCrowd * kQuietSteps);
+    for (gw::SceneObject* o : crowd) o->setPosition({50, 0, 0});
+    w.step(kQuietSteps);
+    for (gw::SceneObject* o : crowd) o->setPosition({0, 0, 0});
+    w.step();
+    EXPECT_EQ(zone->exits, kCrowd);
+    EXPECT_EQ(zone->enters, 2 * kCrowd);
+}
+
 TEST(Contacts, ChildShapeWithoutBodyNeverTouchesItsParentBody) {
     PhysicsScene w;
     gw::SceneObject* hero = w.box("Hero", {0, 0, 0}, {1, 2}, true);
