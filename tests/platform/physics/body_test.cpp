@@ -136,7 +136,9 @@ TEST(Body, FrozenAxisHoldsWhenEverItWasSetAndFreeingReleasesIt) {
         EXPECT_EQ(beside->velocity().x > 0, c.when == When::ThenFreed) << c.name;
         EXPECT_EQ(o->position().x != 0, c.when == When::ThenFreed) << c.name;
         EXPECT_NE(o->position().y, 0) << c.name;
-        if (c.when != When::ThenFreed) EXPECT_EQ(body->velocity().x, 0) << c.name;
+        if (c.when != When::ThenFreed) {
+            EXPECT_EQ(body->velocity().x, 0) << c.name;
+        }
     }
 }
 
