@@ -57,6 +57,9 @@ SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, 
     o->localPosition_ = src.localPosition_;
     o->localRotation_ = src.localRotation_;
     o->activeSelf_ = src.activeSelf_;
+    // Exactly the room the copy needs: a crowd of clones keeps no growth slack.
+    o->components_.reserve(src.components_.size());
+    o->children_.reserve(src.children_.size());
     for (const auto& c : src.components_) {
         o->components_.push_back(c->type().create());
         Component* copy = o->components_.back().get();
