@@ -1,6 +1,7 @@
 #include "enemies/hitEnemy.hpp"
 
 #include "enemies/enemyAttribute.hpp"
+#include "feedback/hitFlash.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
@@ -13,6 +14,7 @@ void hitEnemy(gw::SceneObject& enemy) {
     attr->Health -= hero->damage;
     // The bar exists from the enemy's first frame on; a hit landing before it has nothing to move.
     if (gw::SceneObject* bar = attr->dinamicHealthBar.get()) bar->setParent(attr->worldCanvas.get());
+    flashHit(enemy);
     gw::Engine& engine = enemy.scene().engine();
     if (engine.trace().enabled()) engine.trace().emit("hit", {{"object", enemy.describe()}, {"health", attr->Health}});
 }

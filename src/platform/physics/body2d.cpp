@@ -1,6 +1,7 @@
 #include "platform/physics/body2d.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/physics_native.hpp"
 
 #include <array>
@@ -68,12 +69,14 @@ struct FieldCodec<ConstraintSet> {
 GW_DEFINE_COMPONENT(Body2D)
 
 void Body2D::reflect(TypeBuilder<Body2D>& t) {
+    // Box2D asserts on a negative damping; beyond the magnitude its float arithmetic overflows.
+    const FieldBounds any{-kMaxPhysicsMagnitude, kMaxPhysicsMagnitude}, positive{0, kMaxPhysicsMagnitude};
     t.field("bodyType", &Body2D::bodyType_)
-        .field("gravityScale", &Body2D::gravityScale_)
-        .field("mass", &Body2D::mass_)
-        .field("linearDamping", &Body2D::linearDamping_)
+        .field("gravityScale", &Body2D::gravityScale_, any)
+        .field("mass", &Body2D::mass_, any)
+        .field("linearDamping", &Body2D::linearDamping_, positive)
         .field("constraints", &Body2D::constraints_)
-        .field("velocity", &Body2D::velocity_);
+        .field("velocity", &Body2D::velocity_, any);
 }
 
 void applyMass(Body2D::Native& n) {
@@ -111,8 +114,12 @@ Vec2 Body2D::velocity() const {
 }
 
 void Body2D::setVelocity(Vec2 v) {
-    if (native_ && native_->body) native_->body->SetLinearVelocity(native_->scale.toMetres(v));
-    else velocity_ = v;
+    if (native_ && native_->body) {
+        native_->body->SetLinearVelocity(native_->scale.toMetres(v));
+        engine().physics().velocityChanged(*this);
+    } else {
+        velocity_ = v;
+    }
 }
 
 void Body2D::setConstraints(int bits) {
@@ -134,6 +141,7 @@ void Body2D::addImpulse(Vec2 impulse) {
     if (native_ && native_->body) {
         // The mass is the same number in both unit systems, so the impulse scales as a velocity.
         native_->body->ApplyLinearImpulseToCenter(native_->scale.toMetres(impulse), true);
+        engine().physics().velocityChanged(*this);
     } else if (bodyType_ == BodyType::Dynamic) {
         velocity_ = velocity_ + impulse * (1.0f / (mass_ > 0 ? mass_ : 1.0f));
     }

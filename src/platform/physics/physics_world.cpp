@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace gw {
@@ -119,6 +120,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// Empties a delivered queue that held `used` events, giving back surplus room (see above).
     void recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps);
     void refreshFrozen(Body2D::Native& n);
+    /// Marks the world for a checked push when the body's velocity is out of range.
+    void checkVelocity(const Body2D::Native& n);
+    /// The push that checks every body's velocity, in body order.
+    bool pushChecked(std::string& problem);
+    bool pushOne(Body2D::Native& n, std::string& problem);
+    void holdFrozen(Body2D::Native& n);
     void queueStay(b2Contact* c);
 
     Engine& engine;
@@ -129,6 +136,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<char> follows;           // per body: a Body2D's (its object follows it after the step)
     std::vector<Body2D::Native*> frozen; // bodies with a frozen position axis
     std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
+    bool velocitySuspect = false; // some body's velocity may be out of range (see pushPositions)
     std::vector<ContactEvent> begins;
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
@@ -168,6 +176,7 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     bodies.push_back(n);
     follows.push_back(owner != nullptr);
     refreshFrozen(*n);
+    checkVelocity(*n);
     o.countBody(+1);
     o.clearPositionDirty();
     return n;
@@ -375,34 +384,76 @@ PhysicsWorld::~PhysicsWorld() {
     impl_->world.SetContactListener(nullptr);
 }
 
-void PhysicsWorld::pushPositions() {
+namespace {
+bool inPhysicsRange(float x) { return std::fabs(x) <= kMaxPhysicsMagnitude; } // false for NaN too
+bool inPhysicsRange(Vec2 v) { return inPhysicsRange(v.x) && inPhysicsRange(v.y); }
+std::string vectorText(float x, float y) {
+    std::ostringstream out;
+    out << '(' << x << ", " << y << ')';
+    return out.str();
+}
+} // namespace
+
+void PhysicsWorld::Impl::checkVelocity(const Body2D::Native& n) {
+    if (!inPhysicsRange(scale.toUnits(n.body->GetLinearVelocity()))) velocitySuspect = true;
+}
+
+bool PhysicsWorld::Impl::pushChecked(std::string& problem) {
+    for (Body2D::Native* n : bodies) {
+        SceneObject& o = *n->object;
+        const Vec2 velocity = scale.toUnits(n->body->GetLinearVelocity());
+        if (!inPhysicsRange(velocity)) {
+            problem = o.path() + ": velocity " + vectorText(velocity.x, velocity.y) + " is beyond what physics computes with";
+            return false;
+        }
+        if (o.positionDirty() && !pushOne(*n, problem)) return false;
+        if (n->frozenSlot != Body2D::Native::kNotFrozen) holdFrozen(*n);
+    }
+    velocitySuspect = false;
+    return true;
+}
+
+bool PhysicsWorld::Impl::pushOne(Body2D::Native& n, std::string& problem) {
+    SceneObject& o = *n.object;
+    const Vec3 p = o.position();
+    if (!inPhysicsRange(p.x) || !inPhysicsRange(p.y)) {
+        problem = o.path() + ": position " + vectorText(p.x, p.y) + " is beyond what physics computes with";
+        return false;
+    }
+    o.clearPositionDirty();
+    const b2Vec2 pos = scale.toMetres(p.x, p.y);
+    const float angle = radiansFromDegrees(worldRotationZ(o));
+    // Objects are marked dirty when an ancestor moves too; skip what did not change.
+    if (pos != n.lastPosition || angle != n.lastAngle) {
+        n.body->SetTransform(pos, angle);
+        n.lastPosition = pos;
+        n.lastAngle = angle;
+        n.held = pos;
+    }
+    return true;
+}
+
+void PhysicsWorld::Impl::holdFrozen(Body2D::Native& n) {
+    b2Vec2 v = n.body->GetLinearVelocity();
+    if (n.owner->constraints() & kFreezePositionX) v.x = 0;
+    if (n.owner->constraints() & kFreezePositionY) v.y = 0;
+    n.body->SetLinearVelocity(v);
+}
+
+bool PhysicsWorld::pushPositions(std::string& problem) {
     Impl& m = *impl_;
+    // A velocity out of range (seen after a step, or set by code) is looked for body by body,
+    // in order, as the rest of the push goes.
+    if (m.velocitySuspect) return m.pushChecked(problem);
     // One look at the bodies, and none when no object with a body moved since the last push
     // (the second push of a step, after the physics-step hooks, mostly finds nothing).
     if (SceneObject::bodyMoves() != m.movesSeen) {
         m.movesSeen = SceneObject::bodyMoves();
-        for (Body2D::Native* n : m.bodies) {
-            SceneObject& o = *n->object;
-            if (!o.positionDirty()) continue;
-            o.clearPositionDirty();
-            const Vec3 p = o.position();
-            const b2Vec2 pos = m.scale.toMetres(p.x, p.y);
-            const float angle = radiansFromDegrees(worldRotationZ(o));
-            // Objects are marked dirty when an ancestor moves too; skip what did not change.
-            if (pos != n->lastPosition || angle != n->lastAngle) {
-                n->body->SetTransform(pos, angle);
-                n->lastPosition = pos;
-                n->lastAngle = angle;
-                n->held = pos;
-            }
-        }
+        for (Body2D::Native* n : m.bodies)
+            if (n->object->positionDirty() && !m.pushOne(*n, problem)) return false;
     }
-    for (Body2D::Native* n : m.frozen) {
-        b2Vec2 v = n->body->GetLinearVelocity();
-        if (n->owner->constraints() & kFreezePositionX) v.x = 0;
-        if (n->owner->constraints() & kFreezePositionY) v.y = 0;
-        n->body->SetLinearVelocity(v);
-    }
+    for (Body2D::Native* n : m.frozen) m.holdFrozen(*n);
+    return true;
 }
 
 void PhysicsWorld::step(float dt) {
@@ -450,6 +501,7 @@ void PhysicsWorld::pullPositions() {
             if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
             body->SetLinearVelocity(v);
         }
+        m.checkVelocity(*n);
         // Code moved the object after the step (in a contact hook): its position wins and
         // reaches the body at the next push.
         if (o.positionDirty()) continue;
@@ -527,6 +579,10 @@ void PhysicsWorld::addBody(Body2D& b) {
 
 void PhysicsWorld::constraintsChanged(Body2D& b) {
     if (b.native()) impl_->refreshFrozen(*b.native());
+}
+
+void PhysicsWorld::velocityChanged(Body2D& b) {
+    if (b.native() && b.native()->body) impl_->checkVelocity(*b.native());
 }
 
 void PhysicsWorld::removeBody(Body2D& b, bool final) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace gw {
 
@@ -17,6 +18,10 @@ class BoxShape2D;
 class Engine;
 class PhysicsSettings;
 
+/// The largest magnitude of a physics value (coordinate, size, speed, scale): far beyond any
+/// scene, far below where Box2D's float arithmetic overflows into values it asserts on.
+constexpr float kMaxPhysicsMagnitude = 1e6f;
+
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Engine& engine);
@@ -24,8 +29,10 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// Positions written by code since the last step reach the bodies (velocities kept).
-    void pushPositions();
+    /// Positions written by code since the last step reach the bodies (velocities kept). False,
+    /// with `problem` naming the object, when a position or a velocity is not finite or beyond
+    /// kMaxPhysicsMagnitude: Box2D cannot step it, so the world must not step again.
+    bool pushPositions(std::string& problem);
     /// Advances the world by `dt` seconds; contact callbacks only queue.
     void step(float dt);
     /// Delivers the queued trigger contacts: begins, continues (every touching pair), ends.
@@ -63,6 +70,8 @@ public:
     void addBody(Body2D& body);
     /// A Body2D's constraints changed (frozen axes are held at every push and pull).
     void constraintsChanged(Body2D& body);
+    /// Code set a Body2D's velocity (one out of range stops the world at the next push).
+    void velocityChanged(Body2D& body);
     /// Removes a Body2D's body; `final` (component deletion) also frees its native state.
     void removeBody(Body2D& body, bool final);
     /// Creates a shape's fixture on its object's body (or on a static body of its own).

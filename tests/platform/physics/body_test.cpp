@@ -286,6 +286,36 @@ TEST(Body, BodiesBelowAMovedObjectReachTheirNewPlace) {
     }
 }
 
+// A velocity beyond what physics computes with stops the world before the next step, whether code
+// set it or an impulse gave it; a sane one set back in time does not. (Box2D's steps cap a body's
+// travel a step, so they never reach the range.)
+TEST(Body, VelocityOutOfRangeStopsTheWorldWhicheverWayItCame) {
+    enum class Way { SetByCode, Impulse, SetBackInTime };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case& c : {Case{"set by code", Way::SetByCode}, Case{"impulse", Way::Impulse},
+                          Case{"set back in time", Way::SetBackInTime}}) {
+        PhysicsScene w;
+        w.box("Bystander", {-20, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0);
+        gw::SceneObject* o = w.box("Runaway", {0, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0);
+        auto* body = o->getComponent<gw::Body2D>();
+        w.step();
+        if (c.way == Way::Impulse) body->addImpulse({0, -3e6f});
+        if (c.way == Way::SetByCode || c.way == Way::SetBackInTime) body->setVelocity({2e6f, 0});
+        if (c.way == Way::SetBackInTime) body->setVelocity({1, 0});
+        w.step(3);
+        const bool stops = c.way != Way::SetBackInTime;
+        EXPECT_EQ(w.engine.halted(), stops) << c.name;
+        if (stops) {
+            ASSERT_FALSE(w.engine.haltReasons().empty()) << c.name;
+            EXPECT_NE(w.engine.haltReasons().front().find("Runaway: velocity"), std::string::npos)
+                << c.name << ": " << w.engine.haltReasons().front();
+        }
+    }
+}
+
 TEST(Body, ShapeAddedBeforeItsBodyMovesOntoIt) {
     PhysicsScene w;
     gw::SceneObject* o = w.scene.createObject("Late");
@@ -327,7 +357,6 @@ TEST(BoxShape, ContainsPointAroundTheOffsetTurnedWithTheObjectEdgesIncluded) {
 
 TEST(PhysicsSceneFile, FieldsLoadFromNamesAndBadConstraintIsReported) {
     gw::registerEngineTypes();
-    gw::SceneLoader::clearContractChecks();
     gwtest::PhysicsScene w;
     std::vector<std::string> errors;
     ASSERT_TRUE(w.engine.loadSceneFile(GW_TEST_FIXTURES "/physics/bodies.json", 1, &errors))
