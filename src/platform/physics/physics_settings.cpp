@@ -9,7 +9,9 @@ GW_DEFINE_COMPONENT(PhysicsSettings)
 void PhysicsSettings::reflect(TypeBuilder<PhysicsSettings>& t) {
     t.field("gravity", &PhysicsSettings::gravity_)
         .field("hasLowerBound", &PhysicsSettings::hasLowerBound_)
-        .field("lowerBound", &PhysicsSettings::lowerBound_);
+        .field("lowerBound", &PhysicsSettings::lowerBound_)
+        .field("hasLeftBound", &PhysicsSettings::hasLeftBound_)
+        .field("leftBound", &PhysicsSettings::leftBound_);
 }
 
 void PhysicsSettings::setGravity(Vec2 g) {
@@ -20,6 +22,12 @@ void PhysicsSettings::setGravity(Vec2 g) {
 void PhysicsSettings::setLowerBound(bool enabled, float y) {
     hasLowerBound_ = enabled;
     lowerBound_ = y;
+    if (live_) engine().physics().useSettings(*this);
+}
+
+void PhysicsSettings::setLeftBound(bool enabled, float x) {
+    hasLeftBound_ = enabled;
+    leftBound_ = x;
     if (live_) engine().physics().useSettings(*this);
 }
 

@@ -24,13 +24,15 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// Positions written by code since the last step reach the bodies (velocities kept).
+    /// Positions written by code since the last step reach the bodies (velocities kept); static
+    /// triggers a move jumped over are queued as contacts that began and ended on the way.
     void pushPositions();
     /// Advances the world by `dt` seconds; contact callbacks only queue.
     void step(float dt);
     /// Delivers the queued trigger contacts: begins, continues (every touching pair), ends.
     void dispatchContacts();
-    /// Body positions back to their objects; objects below the lower world bound are destroyed.
+    /// Body positions back to their objects; objects beyond the lower or left world bound are
+    /// destroyed.
     void pullPositions();
     /// Drops every queued contact and returns to the default settings (scene unload), without
     /// delivering anything; bodies leave with their components.
