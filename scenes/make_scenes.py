@@ -31,6 +31,7 @@ first stair trigger: only enemies spawned there cross it, and only the ones walk
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -534,13 +535,15 @@ def dump(value, indent=0):
     return json.dumps(value)
 
 
-def write(name, scene):
+def write(folder, name, scene):
     text = dump(scene) + "\n"
     json.loads(text)  # the writer must produce valid JSON
-    with open(os.path.join(HERE, name), "w") as f:
+    with open(os.path.join(folder, name), "w") as f:
         f.write(text)
 
 
 if __name__ == "__main__":
-    write("menu.json", menu_scene())
-    write("game.json", game_scene())
+    # --out DIR writes the scenes elsewhere (the build checks that they match the committed ones).
+    out = sys.argv[sys.argv.index("--out") + 1] if "--out" in sys.argv else HERE
+    write(out, "menu.json", menu_scene())
+    write(out, "game.json", game_scene())

@@ -17,21 +17,29 @@ constexpr Bands kCountWave7Near{{{1, 40, 1}, {41, 80, 2}, {81, 90, 3}, {91, 99, 
 
 constexpr std::array<KindRange, 4> kKindsWave6And7{{{1, 40}, {41, 70}, {71, 85}, {86, 100}}};
 
-// typeEnemy order: boy, girl, frightened, punk.
+// Kind ranges are in typeEnemy order: boy, girl, frightened, punk; {0, 0} never clones.
 constexpr WaveTable kWaves[7] = {
-    {{0, 100}, CountSource::randomCount, {0, 100}, {{{1, 100}, {0, 0}, {0, 0}, {0, 0}}},
-     kPointsWave1, samePerPoint(kCountWave1)},
-    {{0, 90}, CountSource::engineRange, {1, 100}, {{{1, 90}, {91, 100}, {0, 0}, {0, 0}}},
-     kPointsWave2To5, samePerPoint(kCountWave2To5)},
-    {{0, 90}, CountSource::randomCount, {1, 100}, {{{1, 60}, {71, 100}, {0, 0}, {0, 0}}},
-     kPointsWave2To5, samePerPoint(kCountWave2To5)},
-    {{0, 90}, CountSource::randomCount, {1, 100}, {{{1, 60}, {61, 90}, {0, 0}, {91, 100}}},
-     kPointsWave2To5, samePerPoint(kCountWave2To5)},
-    {{0, 90}, CountSource::randomCount, {1, 100}, {{{1, 50}, {51, 80}, {81, 90}, {91, 100}}},
-     kPointsWave2To5, samePerPoint(kCountWave2To5), true},
-    {{0, 100}, CountSource::randomCount, {1, 100}, kKindsWave6And7, kPointsWave6, samePerPoint(kCountWave6)},
-    {{0, 100}, CountSource::randomCount, {1, 100}, kKindsWave6And7, kPointsWave7,
-     {kCountWave7Near, kCountWave7Near, kCountWave7Near, kCountWave6}},
+    {.pointRoll = {0, 100}, .countSource = CountSource::randomCount, .countRoll = {0, 100},
+     .kinds = {{{1, 100}, {0, 0}, {0, 0}, {0, 0}}},
+     .points = kPointsWave1, .counts = samePerPoint(kCountWave1)},
+    {.pointRoll = {0, 90}, .countSource = CountSource::engineRange, .countRoll = {1, 100},
+     .kinds = {{{1, 90}, {91, 100}, {0, 0}, {0, 0}}},
+     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5)},
+    {.pointRoll = {0, 90}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .kinds = {{{1, 60}, {71, 100}, {0, 0}, {0, 0}}},
+     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5)},
+    {.pointRoll = {0, 90}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .kinds = {{{1, 60}, {61, 90}, {0, 0}, {91, 100}}},
+     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5)},
+    {.pointRoll = {0, 90}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .kinds = {{{1, 50}, {51, 80}, {81, 90}, {91, 100}}},
+     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5), .logSingleAtPointZero = true},
+    {.pointRoll = {0, 100}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .kinds = kKindsWave6And7,
+     .points = kPointsWave6, .counts = samePerPoint(kCountWave6)},
+    {.pointRoll = {0, 100}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .kinds = kKindsWave6And7,
+     .points = kPointsWave7, .counts = {kCountWave7Near, kCountWave7Near, kCountWave7Near, kCountWave6}},
 };
 
 bool holds(const RollBand& band, std::int32_t roll) { return band.first <= roll && roll <= band.last; }

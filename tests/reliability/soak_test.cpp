@@ -76,8 +76,8 @@ protected:
         gw::registerGameTypes();
         scenes_ = sceneFolder();
         // Test fixtures are no stand-in: their enemies never reach a stone, so no game ends.
-        if (readText(scenes_ / "game.json").find("\"GameManager\"") == std::string::npos)
-            GTEST_SKIP() << scenes_ / "game.json" << " does not hold the game yet";
+        ASSERT_NE(readText(scenes_ / "game.json").find("\"GameManager\""), std::string::npos)
+            << scenes_ / "game.json" << " does not hold the game";
         engine_.setScenePaths(gw::scenePathsIn(scenes_.string()));
         std::vector<std::string> errors;
         ASSERT_TRUE(engine_.loadScene(1, &errors)) << (errors.empty() ? "" : errors[0]);

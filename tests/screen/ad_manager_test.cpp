@@ -24,10 +24,14 @@ TEST_F(AdManagerTest, InitialisesTheSdkWithTheAdUnitSettingOnTheFirstFrame) {
     EXPECT_EQ(ads.ad(0).loads, 1);
 }
 
-TEST_F(AdManagerTest, WithoutTheSettingTheDocumentedTestUnitServes) {
+TEST_F(AdManagerTest, WithoutTheSettingTheSdksPublicTestUnitServes) {
+    // The advertising SDK's published test interstitial unit: it never serves paid ads.
+    const std::string publicTestUnit = "ca-app-pub-3940256099942544/1033173712";
     load();
     frames(1);
-    EXPECT_EQ(ads.initialized, (std::vector<std::string>{AdManager::kDefaultAdUnitId}));
+    EXPECT_EQ(ads.initialized, (std::vector<std::string>{publicTestUnit}));
+    AdManager::instance->startAd();
+    EXPECT_EQ(ads.ad(0).unit, publicTestUnit);
 }
 
 TEST_F(AdManagerTest, ASecondRequestDestroysTheFirstAndOnlyTheSecondIsShown) {

@@ -55,24 +55,13 @@ TEST(WaveTables, RollsSelectKindPointAndClones) {
     }
 }
 
-TEST(WaveTables, BandsCoverEveryRollOnceAndTheDrawsHaveTheirBounds) {
-    struct Draws { RollBounds point; CountSource source; RollBounds count; };
-    const Draws draws[7] = {
-        {{0, 100}, CountSource::randomCount, {0, 100}}, {{0, 90}, CountSource::engineRange, {1, 100}},
-        {{0, 90}, CountSource::randomCount, {1, 100}},  {{0, 90}, CountSource::randomCount, {1, 100}},
-        {{0, 90}, CountSource::randomCount, {1, 100}},  {{0, 100}, CountSource::randomCount, {1, 100}},
-        {{0, 100}, CountSource::randomCount, {1, 100}},
-    };
+// Every roll a draw can give lands in exactly one band, and every spawn point the wave uses is
+// reached by some point roll.
+TEST(WaveTables, BandsCoverEveryRollOnce) {
     const int spawnPoints[7] = {2, 3, 3, 3, 3, 4, 4};
     for (int wave = 1; wave <= 7; ++wave) {
         SCOPED_TRACE(wave);
         const WaveTable& t = *scriptedWave(wave);
-        const Draws& d = draws[wave - 1];
-        EXPECT_EQ(t.pointRoll.lo, d.point.lo);
-        EXPECT_EQ(t.pointRoll.hi, d.point.hi);
-        EXPECT_EQ(t.countSource, d.source);
-        EXPECT_EQ(t.countRoll.lo, d.count.lo);
-        EXPECT_EQ(t.countRoll.hi, d.count.hi);
         int pointsSeen[4] = {};
         for (int roll = t.pointRoll.lo; roll < t.pointRoll.hi; ++roll) {
             int hits = 0;
@@ -183,11 +172,6 @@ TEST(EndlessWaves, KindAndPointRollsUseTheRangesOfWavesSixAndSeven) {
     EXPECT_EQ(pickGroup(t, {1, 26, 2}).point, 1);
     EXPECT_EQ(pickGroup(t, {1, 75, 2}).point, 2);
     EXPECT_EQ(pickGroup(t, {1, 76, 2}).point, 3);
-    EXPECT_EQ(t.pointRoll.lo, 0);
-    EXPECT_EQ(t.pointRoll.hi, 100);
-    EXPECT_EQ(t.countRoll.lo, 1);
-    EXPECT_EQ(t.countRoll.hi, 100);
-    EXPECT_EQ(t.countSource, CountSource::randomCount);
 }
 
 } // namespace

@@ -51,7 +51,8 @@ run() { # BUILD DIR ARGS...: one run into DIR; its exit code and summary are par
   if [ "$build" = native ]; then
     "$NATIVE" sim "$@" --trace "$dir/trace.jsonl" --dump "$dir/dump.json" --data-dir "$dir/data" >"$dir/out.txt" 2>"$dir/err.txt"
   else
-    node "$WEB" sim "$@" --trace "$dir/trace.jsonl" --dump "$dir/dump.json" --data-dir "$dir/data" >"$dir/out.txt" 2>"$dir/err.txt"
+    # The wasm sim has no executable beside its data: it is told where the scenes are.
+    node "$WEB" sim "$@" --scene-dir "$ROOT/scenes" --trace "$dir/trace.jsonl" --dump "$dir/dump.json" --data-dir "$dir/data" >"$dir/out.txt" 2>"$dir/err.txt"
   fi
   echo $? >"$dir/rc"
   set -e

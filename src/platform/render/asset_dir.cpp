@@ -1,21 +1,11 @@
 #include "platform/render/asset_dir.hpp"
 
-#include <cstdlib>
-#include <sys/stat.h>
+#include "platform/core/data_dir.hpp"
 
 namespace gw {
 
-std::string defaultAssetDir(const std::string& executablePath) {
-    if (const char* env = std::getenv("GRAVEWATCH_ASSETS"); env && *env) return env;
-    const auto slash = executablePath.rfind('/');
-    if (slash != std::string::npos) {
-        const std::string dir = executablePath.substr(0, slash);
-        for (const std::string& candidate : {dir + "/assets", dir + "/../assets"}) {
-            struct stat st {};
-            if (::stat((candidate + "/sprites").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return candidate;
-        }
-    }
-    return std::string(GW_SOURCE_DIR) + "/assets";
+std::string defaultAssetDir(const std::string& executable) {
+    return findDataDir(executablePath(executable), "assets", "GRAVEWATCH_ASSETS", "sprites");
 }
 
 bool isAssetName(const std::string& name) {

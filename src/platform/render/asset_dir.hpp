@@ -8,8 +8,7 @@
 
 namespace gw {
 
-/// $GRAVEWATCH_ASSETS, else assets/ next to the executable (or one folder up), else the source
-/// tree's assets/.
+/// $GRAVEWATCH_ASSETS, else assets/ beside the executable as built or installed (findDataDir).
 std::string defaultAssetDir(const std::string& executablePath);
 
 /// A name a scene may give for an asset: not empty, no folder separators, no "..", so a scene

@@ -16,7 +16,7 @@ TEST(WorldTap, GoesThroughTheMainCameraToTheNearestTappableShape) {
     Engine engine(Engine::Options{.seed = 2, .quietLog = true});
     engine.screen().setSize(1280, 720);
     registerEngineTypes();
-    if (!TypeRegistry::global().find("BoxShape2D")) GTEST_SKIP() << "box shapes not registered yet";
+    ASSERT_NE(TypeRegistry::global().find("BoxShape2D"), nullptr) << "the engine types leave out box shapes";
     test::loadUiFixture(engine, "world_tap.json");
     const Camera* cam = Camera::main(engine.scene());
     ASSERT_NE(cam, nullptr);

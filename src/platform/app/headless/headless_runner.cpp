@@ -2,6 +2,7 @@
 
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/data_dir.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/store/file_int_store.hpp"
@@ -17,15 +18,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace gw {
 namespace {
-
-bool isDir(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 nlohmann::json dumpObject(SceneObject& o) {
     nlohmann::json j;
@@ -54,15 +49,8 @@ std::vector<std::string> scenePathsIn(const std::string& sceneDir) {
     return {sceneDir + "/menu.json", sceneDir + "/game.json"};
 }
 
-std::string defaultSceneDir(const std::string& executablePath) {
-    if (const char* env = std::getenv("GRAVEWATCH_SCENES"); env && *env) return env;
-    const auto slash = executablePath.rfind('/');
-    if (slash != std::string::npos) {
-        const std::string dir = executablePath.substr(0, slash);
-        for (const std::string& candidate : {dir + "/scenes", dir + "/../scenes"})
-            if (isDir(candidate)) return candidate;
-    }
-    return std::string(GW_SOURCE_DIR) + "/scenes";
+std::string defaultSceneDir(const std::string& executable) {
+    return findDataDir(executablePath(executable), "scenes", "GRAVEWATCH_SCENES", "game.json");
 }
 
 std::string dumpScene(Engine& engine) {

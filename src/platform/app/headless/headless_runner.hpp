@@ -60,8 +60,8 @@ struct HeadlessOptions {
 
 /// The scene files by index (0 menu, 1 game) in a scene folder.
 std::vector<std::string> scenePathsIn(const std::string& sceneDir);
-/// The scene folder of an installed or built game: $GRAVEWATCH_SCENES, next to the executable,
-/// or the source tree's scenes/.
+/// The scene folder of a built or installed game: $GRAVEWATCH_SCENES, else beside the executable
+/// (findDataDir).
 std::string defaultSceneDir(const std::string& executablePath);
 
 /// Every object of the running scene with its serialized fields, as JSON.
