@@ -42,15 +42,12 @@ TEST_P(FastEnemies, AtTwentyTimesTheirSpeedEveryEnemyReachesTheGraveItsDeathOrTh
 
     std::set<std::string> died;
     for (const auto& d : events("death")) died.insert(d["object"].get<std::string>());
-    int atStone = 0, fell = 0, dead = 0, walking = 0;
+    int atStone = 0, fell = 0;
     for (const auto& [name, p] : lastSeen) {
         bool live = false;
         for (gw::SceneObject* e : engine.scene().findAllWithTag("Enemy")) live = live || e->describe() == name;
-        if (live) {
-            ++walking;
-        } else if (died.count(name)) {
-            ++dead;
-        } else if (p.y < kGround - 20) {
+        if (live || died.count(name)) continue; // still on its way, or killed
+        if (p.y < kGround - 20) {
             ++fell; // into the grave, then below the world
         } else {
             EXPECT_NEAR(p.x, kStoneX, 10) << name << " left the game at (" << p.x << ", " << p.y << ")";
@@ -61,9 +58,6 @@ TEST_P(FastEnemies, AtTwentyTimesTheirSpeedEveryEnemyReachesTheGraveItsDeathOrTh
     EXPECT_EQ(kHealth - manager.PlayerHealth, atStone) << "every enemy at the stone costs one point";
     EXPECT_GT(fell, 0) << "boys and girls drop into the grave";
     EXPECT_GT(atStone, 0);
-    RecordProperty("enemies", static_cast<int>(lastSeen.size()));
-    (void)dead;
-    (void)walking;
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, FastEnemies, ::testing::Values(1.0 / 60, 1.0 / 30, 0.05));
