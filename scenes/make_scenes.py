@@ -95,12 +95,15 @@ def r3(v):
     return round(v, 4)
 
 
-def obj(name, components=(), children=(), position=None, tag=None, active=None):
+def obj(name, components=(), children=(), position=None, tag=None, active=None, cosmetic=False):
     o = {"name": name}
     if tag:
         o["tag"] = tag
     if active is not None:
         o["active"] = active
+    if cosmetic:
+        # Player feedback only: numbered apart, so it renames no game object in traces.
+        o["cosmetic"] = True
     if position is not None:
         o["position"] = [r3(p) for p in position]
     if components:
@@ -228,15 +231,16 @@ def sound(name, clip, **extra):
 
 def menu_scene():
     hud = screen_canvas("HUD", [
-        label("Title", "GRAVEWATCH", (0.5, 0.5), (-40, 200), (900, 140), font=100, color="#e8e0b0"),
+        label("Title", "GRAVEWATCH", (0.5, 0.5), (-40, 200), (900, 130), font=100, color="#e8e0b0"),
         label("Subtitle", "guard the tomb stone", (0.5, 0.5), (0, 110), (700, 50), font=32, color="#a8a4c8"),
         button("Play", GM + ".loadSceneManin", (0.5, 0.5), (0, -20), (300, 110), text="PLAY",
                sprite_name=None, color="#5a5290", font=48),
         # Shown from the second time a menu is built on (the game manager hides both children on a
         # fresh installation): child 0 the caption, child 1 the number.
-        obj("TopWave", [rect((0.5, 0.5), (0, -150), (420, 60))], [
-            label("Caption", "BEST", (0.5, 0.5), (-110, 0), (160, 60), font=36, color="#c8a040"),
-            label("Value", "", (0.5, 0.5), (70, 0), (220, 60), font=36, color="#f0d070"),
+        obj("TopWave", [rect((0.5, 0.5), (0, -150), (460, 60))], [
+            label("Caption", "BEST", (0.5, 0.5), (-8, 0), (180, 60), font=36, color="#c8a040", pivot=(1, 0.5),
+                  align="right"),
+            label("Value", "", (0.5, 0.5), (8, 0), (220, 60), font=36, color="#f0d070", pivot=(0, 0.5), align="left"),
         ]),
         button("Sound", GM + ".cancelAndResumeSound", (1, 1), (-24, -24), (84, 84), icon="icon_sound",
                pivot=(1, 1)),
@@ -448,15 +452,16 @@ def game_scene():
         ])
 
     banner = obj("Banner", [rect((0.5, 0.5), (0, 120), (520, 200))], [
-        label("Caption", "WAVE", (0.5, 0.5), (0, 50), (400, 70), font=56, color="#c8a040"),
-        label("Number", "1", (0.5, 0.5), (0, -30), (400, 110), font=104, color="#f0d070"),
+        label("Caption", "WAVE", (0.5, 0.5), (0, 55), (400, 60), font=56, color="#c8a040"),
+        label("Number", "1", (0.5, 0.5), (0, -30), (400, 104), font=104, color="#f0d070"),
     ], active=False)
-    game_over = panel("GameOver", (620, 420), "#0c0a1ee0", [
-        label("Title", "GAME OVER", (0.5, 1), (0, -70), (560, 90), font=72, color="#ff6a6a"),
-        button("Restart", GM + ".restartGame", (0.5, 0.5), (0, -20), (320, 84), text="RESTART",
+    game_over = panel("GameOver", (640, 540), "#0c0a1ee0", [
+        label("Title", "GAME OVER", (0.5, 1), (0, -60), (560, 90), font=72, color="#ff6a6a"),
+        button("Restart", GM + ".restartGame", (0.5, 0.5), (0, -50), (320, 84), text="RESTART",
                sprite_name=None, color="#5a5290"),
-        button("MainMenu", GM + ".toMainMenu", (0.5, 0.5), (0, -130), (320, 84), text="MAIN MENU",
+        button("MainMenu", GM + ".toMainMenu", (0.5, 0.5), (0, -160), (320, 84), text="MAIN MENU",
                sprite_name=None, color="#3c405a"),
+        game_over_result(),
     ])
     pause = panel("Pause", (620, 480), "#0c0a1ee0", [
         label("Title", "PAUSED", (0.5, 1), (0, -60), (560, 80), font=64),
@@ -476,12 +481,13 @@ def game_scene():
         selection("Archer", "archer", 240, True),
         selection("Mage", "mage", 336, False),
         selection("Warrior", "warrior", 432, False),
-        # The sign: child 0 holds the wave, hero and best-wave texts.
-        obj("Sign", [rect((0.5, 1), (150, -24), (520, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a122680")], [
-            obj("Texts", [rect((0.5, 0.5), (0, 0), (560, 56))], [
-                label("Wave", "WAVE: 1", (0, 0.5), (12, 0), (150, 44), font=26, pivot=(0, 0.5), align="left"),
-                label("Hero", "HERO: Archer", (0.5, 0.5), (0, 0), (200, 44), font=26),
-                label("Best", "BEST: 0 WAVE", (1, 0.5), (-12, 0), (170, 44), font=26, pivot=(1, 0.5), align="right"),
+        # The sign: child 0 holds the wave, hero and best-wave texts, side by side, each wide enough
+        # for wave and best 9999; it fills the room between the hero buttons and the sound button.
+        obj("Sign", [rect((0.5, 1), (154, -24), (552, 56), pivot=(0.5, 1)), comp("FillImage", color="#1a1226d0")], [
+            obj("Texts", [rect((0.5, 0.5), (0, 0), (552, 56))], [
+                label("Wave", "WAVE: 1", (0, 0.5), (10, 0), (142, 44), font=26, pivot=(0, 0.5), align="left"),
+                label("Hero", "HERO: Archer", (0, 0.5), (156, 0), (176, 44), font=26, pivot=(0, 0.5)),
+                label("Best", "BEST: 0 WAVE", (1, 0.5), (-10, 0), (210, 44), font=26, pivot=(1, 0.5), align="right"),
             ]),
         ]),
         button("Pause", GM + ".activeMenuRestartAndMainMenuGame", (1, 1), (-24, -24), (84, 84),
@@ -498,6 +504,7 @@ def game_scene():
                              comp("Button", onClick="/HUD/AttackButton.Attack")], [
             image("Face", "button_attack", (0.5, 0.5), (0, 0), (140, 140)),
         ]),
+        first_game_hints(),
         # Last, so its panels draw over everything else; all inactive at start.
         obj("WaveMenu", [rect((0.5, 0.5), (0, 0), (1280, 720))], [game_over, banner, pause], active=False),
     ])
@@ -508,8 +515,69 @@ def game_scene():
         projectile_template("Arrow", "arrow", T["arrowMass"], (5, 1), (20 * TEXEL, 7 * TEXEL)),
         projectile_template("Bolt", "mage_bolt", T["boltMass"], (4, 4), (16 * TEXEL, 16 * TEXEL)),
     ]
-    objects = [managers, camera()] + world + [obj("Scenery", [], art), hud]
+    objects = [managers, camera()] + world + [obj("Scenery", [], art), hud, feedback()]
     return {"templates": templates, "objects": objects}
+
+
+# ------------------------------------------------------------------ player feedback (scene 1)
+
+KILL_KINDS = ("boy", "girl", "frightened", "punk")  # the order of gameOverResult.killTexts
+
+
+def feedback():
+    """The kill tally, and the tomb stone's answer to a health point lost: its flash, a rising
+    "-1" on a world canvas just above it, the health label's pulse and a sound of its own."""
+    stone_top = GROUND + 40 * TEXEL
+    here = "/Feedback/StoneHit"
+    return obj("Feedback", [comp("killTally")], [
+        obj("StoneHit", [comp("Canvas", mode="world", sortOrder=20),
+                         comp("healthLossFeedback", stone="/TombStone", popup=here + "/Popup",
+                              healthLabel="/HUD/Health/Value", sound=here + "/Sound")], [
+            obj("Popup", [comp("UiRect", size=[20, 7.5]),
+                          comp("TextLabel", text="", fontSize=7, color="#ff5a4a"),
+                          comp("risingText", rise=7, seconds=0.9)], position=(0, 3, 0)),
+            sound("Sound", "stone_hit"),
+        ], position=(TOMB_X, stone_top, 0)),
+    ], cosmetic=True)
+
+
+def hint(name, text, anchor, offset, size, pivot):
+    return obj(name, [rect(anchor, offset, size, pivot), comp("FillImage", color="#1a1226e0")], [
+        label("Text", text, (0.5, 0.5), (0, 0), (size[0] - 24, size[1] - 10), font=28, color="#f0ecd8"),
+    ], active=False)
+
+
+def first_game_hints():
+    """First game only, one after another: each beside the control it explains, clear of the
+    joystick, the attack button and the hero buttons (a tap on a hint brings the next)."""
+    return obj("Hints", [comp("firstGameHints", firstDelay=1.2, secondsEach=4.0)], [
+        hint("Move", "Move with the stick", (0, 0), (36, 252), (320, 60), (0, 0)),
+        hint("Climb", "On the stairs, push up to climb", (0, 0), (36, 252), (470, 60), (0, 0)),
+        hint("Attack", "Tap to attack, hold to repeat", (1, 0), (-40, 236), (450, 60), (1, 0)),
+        hint("Swap", "Tap a hero to swap", (0, 1), (240, -150), (310, 60), (0, 1)),
+    ], cosmetic=True)
+
+
+def game_over_result():
+    """The result on the game-over panel: wave reached and best wave, then each enemy kind's
+    picture with its kill count."""
+    kinds = []
+    for i, kind in enumerate(KILL_KINDS):
+        x = -195 + 130 * i
+        kinds += [
+            image(f"{kind}Icon", kind, (0.5, 0), (x - 36, 36), (56, 56)),
+            label(f"{kind}Kills", "0", (0.5, 0), (x - 4, 36), (80, 44), font=30, pivot=(0, 0.5), align="left"),
+        ]
+    here = "/HUD/WaveMenu/GameOver/Result"
+    return obj("Result", [
+        rect((0.5, 0.5), (0, 100), (560, 150)),
+        comp("gameOverResult", waveText=here + "/Wave", bestText=here + "/Best",
+             killTexts=[f"{here}/{k}Kills" for k in KILL_KINDS]),
+    ], [
+        label("Wave", "", (0.5, 1), (-12, 0), (260, 56), font=40, color="#f0d070", pivot=(1, 1), align="right"),
+        label("Best", "", (0.5, 1), (12, 0), (260, 56), font=40, color="#c8a040", pivot=(0, 1), align="left"),
+        *kinds,
+    ], cosmetic=True)
 
 
 # ------------------------------------------------------------------ output

@@ -13,6 +13,7 @@
 #include "platform/render/asset_dir.hpp"
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -32,6 +33,16 @@ bool parseScreen(const std::string& text, int& w, int& h) {
     }
 }
 
+// The --set texts as scene overrides; false with `error` describing the first bad one.
+bool parseOverrides(const std::vector<std::string>& sets, std::vector<gw::SceneOverride>& out, std::string& error) {
+    for (const auto& s : sets) {
+        gw::SceneOverride o;
+        if (!gw::SceneOverride::parse(s, o, error)) return false;
+        out.push_back(std::move(o));
+    }
+    return true;
+}
+
 // CLI11's Range lets NaN through (every comparison with it is false): --seconds nan ran nothing and
 // reported success, --dt nan ran on NaN time.
 const CLI::Validator kFinite(
@@ -43,6 +54,18 @@ const CLI::Validator kFinite(
         }
     },
     "FINITE");
+
+// A seed is a whole number 0 .. 2^64-1 written in digits: "-1" was taken as 2^64-1, silently.
+const CLI::Validator kSeed(
+    [](std::string& text) {
+        static const std::string kMax = "18446744073709551615";
+        if (text.empty()) return std::string("Value is empty, not a whole number");
+        const std::string n = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+                            (n.size() < kMax.size() || (n.size() == kMax.size() && n <= kMax));
+        return digits ? std::string() : "Value " + text + " is not a whole number from 0 to 18446744073709551615";
+    },
+    "SEED");
 
 } // namespace
 
@@ -69,12 +92,14 @@ int main(int argc, char** argv) {
     auto* framesOpt = simCmd->add_option("--frames", frames, "Frames to run")->check(CLI::Range(0L, gw::kMaxRunFrames));
     auto* secondsOpt = simCmd->add_option("--seconds", seconds, "Real seconds to run at the frame time")->check(kFinite)->check(CLI::Range(0.0, 1e7));
     simCmd->add_option("--dt", sim.dt, "Real seconds per frame (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4, 1.0));
-    simCmd->add_option("--seed", sim.seed, "Master random seed (default: the clock)");
-    simCmd->add_option("--data-dir", sim.dataDir, "Folder of the persistent store");
+    simCmd->add_option("--seed", sim.seed, "Master random seed (default: the clock)")->check(kSeed);
+    simCmd->add_option("--data-dir", sim.dataDir, "Folder of the persistent store (default: none, values kept in memory for the run)");
     simCmd->add_option("--scene-dir", sim.sceneDir, "Folder holding menu.json and game.json");
     simCmd->add_option("--screen", screen, "Screen size in pixels, WxH");
     simCmd->add_option("--trace", sim.traceFile, "Write the event trace (JSON lines) to FILE, - for stdout");
     simCmd->add_option("--dump", sim.dumpFile, "Write the final state of every object to FILE");
+    simCmd->add_flag("--dump-all", sim.dumpAll, "The dump also holds private state and the templates");
+    simCmd->add_flag("--ads-fail-loads", sim.adsFailLoads, "Every interstitial load of the simulated ad SDK fails");
     simCmd->add_option("--set", sets, "Override a scene value: /Path/To/Object.Component.field=value");
     simCmd->add_flag("--quiet", sim.quiet, "Keep the debug log off stderr");
     simCmd->add_option("--input", sim.inputFile, "A script of timed actions (see the README)")->check(CLI::ExistingFile);
@@ -100,7 +125,7 @@ int main(int argc, char** argv) {
     app.add_option("--screen", winScreen, "Window size in points, WxH (default 1280x720)");
     app.add_flag("--fullscreen", win.fullscreen, "Fill the whole screen");
     app.add_option("--data-dir", win.dataDir, "Folder of the persistent store (default: the user's data folder)");
-    app.add_option("--seed", win.seed, "Master random seed (default: the clock)");
+    app.add_option("--seed", win.seed, "Master random seed (default: the clock)")->check(kSeed);
     app.add_option("--scene-dir", win.sceneDir, "Folder holding menu.json and game.json");
     app.add_option("--font", win.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
     app.add_option("--screenshot", win.screenshot, "Write the window's frame to FILE (PNG), then quit");
@@ -116,11 +141,13 @@ int main(int argc, char** argv) {
     shotCmd->add_option("--after", shot.after, "Real seconds to run (1/60 s frames) before drawing")->required()->check(CLI::Range(0.0, 1e5));
     shotCmd->add_option("--screen", shotScreen, "Frame size in pixels, WxH (default 1280x720)");
     shotCmd->add_option("--input", shot.inputFile, "A script of timed actions, as for `sim --input`")->check(CLI::ExistingFile);
-    shotCmd->add_option("--seed", shot.seed, "Master random seed (default 1)");
+    shotCmd->add_option("--seed", shot.seed, "Master random seed (default 1)")->check(kSeed);
     shotCmd->add_option("--scene-dir", shot.sceneDir, "Folder holding menu.json and game.json");
     shotCmd->add_option("--data-dir", shot.dataDir, "Folder of a persistent store to read (default: none, values in memory)");
     shotCmd->add_option("--font", shot.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
     shotCmd->add_option("--out", shot.out, "The PNG to write")->required();
+    std::vector<std::string> shotSets;
+    shotCmd->add_option("--set", shotSets, "Override a scene value, as for `sim --set`");
     shotScene->excludes(shotFile);
 #endif
 
@@ -165,14 +192,9 @@ int main(int argc, char** argv) {
             std::cerr << "gravewatch sim: --screen \"" << screen << "\" must read WxH, e.g. 1280x720\n" << simCmd->help(argv[0]);
             return 2;
         }
-        for (const auto& s : sets) {
-            gw::SceneOverride o;
-            std::string error;
-            if (!gw::SceneOverride::parse(s, o, error)) {
-                std::cerr << "gravewatch sim: --set " << error << '\n' << simCmd->help(argv[0]);
-                return 2;
-            }
-            sim.overrides.push_back(std::move(o));
+        if (std::string error; !parseOverrides(sets, sim.overrides, error)) {
+            std::cerr << "gravewatch sim: --set " << error << '\n' << simCmd->help(argv[0]);
+            return 2;
         }
         return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
     }
@@ -185,6 +207,10 @@ int main(int argc, char** argv) {
         }
         if (!parseScreen(shotScreen, shot.width, shot.height)) {
             std::cerr << "gravewatch shot: --screen \"" << shotScreen << "\" must read WxH, e.g. 1280x720\n";
+            return 2;
+        }
+        if (std::string error; !parseOverrides(shotSets, shot.overrides, error)) {
+            std::cerr << "gravewatch shot: --set " << error << '\n';
             return 2;
         }
         return gw::ShotRunner(shot).run(std::cerr);

@@ -3,6 +3,7 @@
 #include "enemies/enemyMotion.hpp"
 #include "enemies/forEachSceneItem.hpp"
 #include "enemies/required.hpp"
+#include "feedback/killTally.hpp"
 #include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
@@ -28,7 +29,9 @@ void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
         .field("isTriggersEnemy", &enemyAttribute::isTriggersEnemy)
         .field("countISTriggersEnemy", &enemyAttribute::countISTriggersEnemy)
         .field("massAttack", &enemyAttribute::massAttack)
-        .method("Died", &enemyAttribute::Died);
+        .method("Died", &enemyAttribute::Died)
+        .state("isPlaySoundDied", &enemyAttribute::isPlaySoundDied)
+        .state("isDiedStartInvoke", &enemyAttribute::isDiedStartInvoke);
 }
 
 void enemyAttribute::start() {
@@ -57,6 +60,8 @@ void enemyAttribute::update() {
         // A hit may have left the bar under the world canvas; from here on it goes with the enemy.
         if (gw::SceneObject* bar = dinamicHealthBar.get()) bar->setParent(&object());
         if (!isDiedStartInvoke) {
+            if (killTally::instance.exists())
+                if (const auto* motion = getComponent<enemyMotion>()) killTally::instance->count(motion->_typeEnemy);
             gw::Engine& e = engine();
             if (e.trace().enabled()) {
                 // The kind lets trace readers count kills by kind without the templates.

@@ -1,6 +1,7 @@
 #include "enemies/hitEnemy.hpp"
 
 #include "enemies/enemyAttribute.hpp"
+#include "feedback/hitFlash.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
@@ -16,6 +17,7 @@ void hitEnemy(gw::SceneObject& enemy) {
     // moved out from under what is being destroyed it would be left behind for good.
     gw::SceneObject* bar = attr->dinamicHealthBar.get();
     if (bar && !bar->destroyPending()) bar->setParent(attr->worldCanvas.get());
+    flashHit(enemy);
     gw::Engine& engine = enemy.scene().engine();
     if (engine.trace().enabled()) engine.trace().emit("hit", {{"object", enemy.describe()}, {"health", attr->Health}});
 }

@@ -18,6 +18,11 @@ void storeInt(gw::Engine& engine, const char* key, std::int32_t value) {
     if (engine.trace().enabled()) engine.trace().emit("store", {{"key", key}, {"value", value}});
 }
 
+void storeBest(gw::Engine& engine, const char* key, std::int32_t value) {
+    engine.store().setMax(key, value);
+    if (engine.trace().enabled()) engine.trace().emit("store", {{"key", key}, {"value", value}});
+}
+
 gw::TextLabel& labelOn(gw::SceneObject* object, const char* what) {
     GW_EXPECT(object, std::string("the scene has no ") + what);
     auto* label = object->getComponent<gw::TextLabel>();

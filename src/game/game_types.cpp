@@ -8,6 +8,7 @@ void registerGameTypes() {
     registerEnemiesTypes();
     registerHeroTypes();
     registerScreenFitTypes();
+    registerFeedbackTypes();
 }
 
 } // namespace gw

@@ -11,5 +11,6 @@ void registerWavesTypes();
 void registerEnemiesTypes();
 void registerHeroTypes();
 void registerScreenFitTypes();
+void registerFeedbackTypes();
 
 } // namespace gw

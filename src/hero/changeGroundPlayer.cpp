@@ -17,7 +17,7 @@ bool isStairs(const gw::SceneObject& o) { return o.tag() == "Steps" || o.tag() =
 } // namespace
 
 void changeGroundPlayer::reflect(gw::TypeBuilder<changeGroundPlayer>& t) {
-    t.method("TimeChangeCollider", &changeGroundPlayer::TimeChangeCollider);
+    t.method("TimeChangeCollider", &changeGroundPlayer::TimeChangeCollider).state("isSpeed", &changeGroundPlayer::isSpeed);
 }
 
 void changeGroundPlayer::start() { scheduleCall("TimeChangeCollider", kSetUpDelay); }

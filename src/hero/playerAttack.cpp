@@ -38,7 +38,9 @@ void playerAttack::reflect(gw::TypeBuilder<playerAttack>& t) {
         .field("enemys", &playerAttack::enemys)
         .method("Attack", &playerAttack::Attack)
         .method("timeAtatckInstanceSkillMage", &playerAttack::timeAtatckInstanceSkillMage)
-        .method("timeAttackWarrior", &playerAttack::timeAttackWarrior);
+        .method("timeAttackWarrior", &playerAttack::timeAttackWarrior)
+        .state("timerChange", &playerAttack::timerChange)
+        .state("enemy", &playerAttack::enemy);
 }
 
 void playerAttack::update() {

@@ -62,6 +62,29 @@ TEST_P(FrameAtSize, DrawsTextInsideItsLabelRect) {
     EXPECT_EQ(gwtest::differingPixels(withText, without, c.width, grown), everywhere) << "text drawn outside its rect";
 }
 
+// A text far wider than its label shrinks to fit: no line wraps out of the rectangle, none spills past it.
+TEST_P(FrameAtSize, ShrinksTooLongTextIntoItsLabelRect) {
+    const ScreenCase c = GetParam();
+    const char* label = std::string(c.fixture) == "menu.json" ? "/Menu/BestWave" : "/HUD/WaveText";
+    FrameProbe probe(c.width, c.height);
+    probe.load(c.fixture);
+    probe.run(1);
+    gw::SceneObject* o = probe.engine().scene().findByPath(label);
+    ASSERT_NE(o, nullptr);
+    o->getComponent<gw::TextLabel>()->setText("");
+    probe.draw();
+    const auto without = probe.pixels();
+    o->getComponent<gw::TextLabel>()->setText("BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE");
+    probe.draw();
+    const auto withText = probe.pixels();
+
+    const gw::ScreenRect r = o->getComponent<gw::UiRect>()->screenRect(c.width, c.height);
+    const gw::ScreenRect grown{r.x - 4, r.y - 4, r.w + 8, r.h + 8};
+    const int everywhere = gwtest::differingPixels(withText, without, c.width, {0, 0, float(c.width), float(c.height)});
+    EXPECT_GT(gwtest::differingPixels(withText, without, c.width, r), 100) << "no text inside the label's rect";
+    EXPECT_EQ(gwtest::differingPixels(withText, without, c.width, grown), everywhere) << "text drawn outside its rect";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, FrameAtSize,
                          ::testing::Values(ScreenCase{"menu.json", 1280, 720}, ScreenCase{"menu.json", 800, 480},
                                            ScreenCase{"game.json", 1280, 720}, ScreenCase{"game.json", 800, 480}),

@@ -35,6 +35,7 @@ constexpr int kStatsEvery = 60; // frames between reports of the frame time to t
 
 std::unique_ptr<gw::WindowedApp> app;
 bool covered = false; // asked for before the game opens too
+std::vector<gw::SceneOverride> overrides; // for the game about to open
 ino_t storeNode = 0;
 long frames = 0;
 double frameMsSum = 0, frameMsMax = 0;
@@ -81,7 +82,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_cover(int cover) {
 /// Adds a scene override ("/Path.Component.field=value") for the game about to open; 0 when the
 /// text is malformed (the reason goes to the console).
 extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
-    static std::vector<gw::SceneOverride> overrides;
     gw::SceneOverride o;
     std::string error;
     if (!gw::SceneOverride::parse(text, o, error)) {
@@ -89,7 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
         return 0;
     }
     overrides.push_back(std::move(o));
-    gw::SceneLoader::setOverrides(overrides);
+    if (app && app->engine()) app->engine()->setSceneOverrides(overrides);
     return 1;
 }
 
@@ -103,7 +103,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     static std::string answer;
     nlohmann::json out = nullptr;
-    gw::Engine* engine = gw::Engine::current();
+    gw::Engine* engine = app ? app->engine() : nullptr;
     const std::string q = question;
     const auto space = q.find(' ');
     const std::string verb = q.substr(0, space);
@@ -158,7 +158,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
 
 /// Replaces the running scene by scene `index` now; 0 (problems on the console) when it fails.
 extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_load(int index) {
-    gw::Engine* engine = gw::Engine::current();
+    gw::Engine* engine = app ? app->engine() : nullptr;
     std::vector<std::string> errors;
     if (engine && engine->loadScene(index, &errors)) return 1;
     for (const auto& e : errors) std::cerr << e << '\n';
@@ -172,6 +172,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_start() {
     options.sceneDir = "/game/scenes";
     options.assetDir = "/game/assets";
     options.fontPath = "/game/fonts/DejaVuSans.ttf";
+    options.overrides = overrides;
     app = std::make_unique<gw::WindowedApp>(options);
     if (const int code = app->open(std::cerr)) {
         app.reset();

@@ -10,7 +10,10 @@ namespace gw {
 GW_DEFINE_COMPONENT(Animator)
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
-    t.field("states", &Animator::states_).field("defaultState", &Animator::defaultState_);
+    t.field("states", &Animator::states_)
+        .field("defaultState", &Animator::defaultState_)
+        .state("state", &Animator::state_)
+        .state("stateTime", &Animator::stateTime_);
 }
 
 void Animator::awake() { enterDefault(); }
@@ -49,6 +52,8 @@ void Animator::restart(std::string_view state) {
     const int row = find(state);
     if (row < 0 && !states_.rows.empty()) return;
     enter(row, state);
+    EventTrace& trace = engine().trace();
+    if (trace.enabled()) trace.emit("anim", {{"object", object().describe()}, {"state", state_}});
 }
 
 void Animator::setTrigger(std::string_view trigger) { play(trigger); }

@@ -13,7 +13,8 @@
 // since the game asks for "Run" every frame while walking. restart() always starts over.
 // A trigger is simplified to a request for the state of the same name: it plays that state
 // unless it is the current one, exactly as play() does. Unknown names are ignored, as a player
-// with no such state would.
+// with no such state would. Each state the game enters this way is an "anim" event in the trace
+// (timed hand-overs to a state's `next` and the default state at creation are not).
 
 #include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"

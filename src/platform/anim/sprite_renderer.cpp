@@ -12,4 +12,15 @@ void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
         .field("animation", &SpriteRenderer::animation_);
 }
 
+void SpriteRenderer::flash(Color color, double from, double until) {
+    flashColor_ = color;
+    flashFrom_ = from;
+    flashUntil_ = until;
+}
+
+float SpriteRenderer::flashStrength(double now) const {
+    if (!(now >= flashFrom_) || !(now < flashUntil_)) return 0;
+    return static_cast<float>((flashUntil_ - now) / (flashUntil_ - flashFrom_));
+}
+
 } // namespace gw

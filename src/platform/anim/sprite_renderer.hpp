@@ -30,12 +30,23 @@ public:
     /// Animation used when there is no Animator.
     const std::string& animation() const { return animation_; }
 
+    /// Lights the sprite up with `color` (added over it, alpha the strength), fading from full at
+    /// real time `from` to nothing at `until` (seconds since start-up). Feedback only: not a
+    /// scene value, never copied by clone; a new flash replaces the one before.
+    void flash(Color color, double from, double until);
+    /// The flash's strength at real time `now`: 1 when it starts, falling to 0 at its end.
+    float flashStrength(double now) const;
+    /// The colour of the last flash.
+    Color flashColor() const { return flashColor_; }
+
 private:
     std::string sprite_;
     Vec2 size_{1, 1};
     std::int32_t sortingOrder_ = 0;
     Color tint_;
     std::string animation_;
+    Color flashColor_;
+    double flashFrom_ = 0, flashUntil_ = 0;
 };
 
 } // namespace gw

@@ -11,6 +11,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 120.0; // a longer sound is a typo, and its buffer would be huge
+// What one sound may ask of the synthesiser, so that a small file cannot stall start-up for
+// seconds: layers and voices, and the seconds they render in all (four full-length layers).
+constexpr std::size_t kMaxLayers = 32;
+constexpr double kMaxRenderSeconds = 480.0;
 constexpr double kHeadroom = 0.95;    // peak level the whole mix is scaled to when it is louder
 
 // PCG32 (XSH-RR): a fixed sequence on every platform, unlike std:: distributions.
@@ -210,6 +214,10 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
         const std::string_view key = w[0];
         if (key == "layer" || key == "voice") {
             if (w.size() != 1) error(line, AssetText::quoted(key) + " takes nothing on its line; its settings follow");
+            if (layers.size() == kMaxLayers) {
+                error(line, "more than " + std::to_string(kMaxLayers) + " layers and voices in one sound");
+                return false;
+            }
             layers.push_back({});
             layers.back().voice = key == "voice";
             layerLines.push_back(line);
@@ -244,6 +252,16 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
     }
     if (duration <= 0.0) duration = end;
     if (duration > kMaxSeconds) error(1, "the sound would last " + std::to_string(static_cast<int>(duration)) + " s, at most 120 are allowed");
+    double rendered = 0.0;
+    for (std::size_t k = 0; k < layers.size() && duration <= kMaxSeconds; ++k) {
+        const SoundSynth::Layer& l = layers[k];
+        rendered += std::max(0.0, std::min(l.at + l.span(), duration) - l.at);
+        if (rendered > kMaxRenderSeconds) {
+            error(layerLines[k], "with this layer the sound's layers render " + std::to_string(static_cast<int>(rendered)) +
+                                     " s in all, at most " + std::to_string(static_cast<int>(kMaxRenderSeconds)) + " are allowed");
+            break;
+        }
+    }
     return errors_.size() == errorsBefore;
 }
 

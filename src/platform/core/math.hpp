@@ -2,8 +2,19 @@
 // Small vector types and the rotation of a vector by Euler angles (degrees).
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace gw {
+
+/// a + b held at the ends of the 32-bit range: a counter set to its largest value by a scene or
+/// --set stays there instead of overflowing (undefined behaviour) into a negative one.
+inline std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
 
 struct Vec2 {
     float x = 0, y = 0;

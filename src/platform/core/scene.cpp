@@ -18,10 +18,11 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
 
 Scene::~Scene() { clear(); }
 
-SceneObject* Scene::makeObject(std::string name, SceneObject* parent, bool isTemplate) {
+SceneObject* Scene::makeObject(std::string name, SceneObject* parent, bool isTemplate, bool cosmetic) {
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), isTemplate));
     SceneObject* o = owned.get();
-    o->order_ = nextOrder_++;
+    o->cosmetic_ = cosmetic || (parent && parent->cosmetic_);
+    o->order_ = takeOrder(*o);
     o->ownedIndex_ = owned_.size();
     owned_.push_back(std::move(owned));
     if (parent) {
@@ -39,19 +40,19 @@ SceneObject* Scene::makeObject(std::string name, SceneObject* parent, bool isTem
     return o;
 }
 
-SceneObject* Scene::createObject(std::string name, SceneObject* parent) {
-    SceneObject* o = makeObject(std::move(name), parent, false);
+SceneObject* Scene::createObject(std::string name, SceneObject* parent, bool cosmetic) {
+    SceneObject* o = makeObject(std::move(name), parent, false, cosmetic);
     o->refreshActive(parent ? parent->activeInHierarchy_ : true);
     return o;
 }
 
-SceneObject* Scene::createTemplate(std::string name, SceneObject* parent) {
-    return makeObject(std::move(name), parent, true);
+SceneObject* Scene::createTemplate(std::string name, SceneObject* parent, bool cosmetic) {
+    return makeObject(std::move(name), parent, true, cosmetic);
 }
 
 SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
                                    std::vector<std::pair<const Component*, Component*>>& pairs) {
-    SceneObject* o = makeObject(src.name_, parent, false);
+    SceneObject* o = makeObject(src.name_, parent, false, src.cosmetic_);
     map[src.handle()] = o->handle();
     if (o->tag_ != src.tag_) o->setTag(src.tag_);
     o->localPosition_ = src.localPosition_;
@@ -61,7 +62,7 @@ SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, 
         o->components_.push_back(c->type().create());
         Component* copy = o->components_.back().get();
         copy->object_ = o;
-        copy->order_ = nextOrder_++;
+        copy->order_ = takeOrder(*o);
         map[c->handle()] = copy->handle();
         pairs.emplace_back(c.get(), copy);
     }
@@ -88,7 +89,7 @@ SceneObject* Scene::clone(const SceneObject& original, Vec3 position) {
 }
 
 void Scene::onComponentAdded(Component& c) {
-    if (c.order_ == 0) c.order_ = nextOrder_++;
+    if (c.order_ == 0) c.order_ = takeOrder(*c.object_);
     if (c.object_->isTemplate_) return;
     if (c.type().has(kHookUpdate)) updateList_.push_back(&c);
     if (c.type().has(kHookFixedUpdate)) fixedList_.push_back(&c);

@@ -32,10 +32,14 @@ public:
     /// The scene's index (0 menu, 1 game; -1 for scenes built in code).
     int index() const { return index_; }
 
-    /// A new empty live object (active, at the origin) under `parent` or at the root.
-    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    /// The first creation number of cosmetic objects (see SceneObject::cosmetic).
+    static constexpr std::uint64_t kCosmeticSeries = 1'000'000'000'000;
+
+    /// A new empty live object (active, at the origin) under `parent` or at the root; cosmetic
+    /// when asked or when its parent is.
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr, bool cosmetic = false);
     /// A new empty template (a stored object; no hooks, not found by look-ups).
-    SceneObject* createTemplate(std::string name, SceneObject* parent = nullptr);
+    SceneObject* createTemplate(std::string name, SceneObject* parent = nullptr, bool cosmetic = false);
 
     /// Clones an object or template with its whole hierarchy, at a world position with no rotation.
     /// Components get their construction defaults, then their serialized fields; references into
@@ -67,7 +71,7 @@ public:
     const std::vector<SceneObject*>& templateRoots() const { return templateRoots_; }
     /// Number of live objects (not templates), including those whose destroy is pending.
     std::size_t liveObjectCount() const { return liveCount_; }
-    /// Objects created so far in this scene (templates and clones alike): it only grows.
+    /// Objects created so far in this scene (templates and clones alike, cosmetic ones aside): it only grows.
     std::uint64_t createdCount() const { return nextOrder_ - 1; }
     /// Every live object in creation order (visits children too).
     void forEachObject(const std::function<void(SceneObject&)>& visit) const;
@@ -106,7 +110,9 @@ public:
     void setDeferAwake(bool defer) { deferAwake_ = defer; }
 
 private:
-    SceneObject* makeObject(std::string name, SceneObject* parent, bool isTemplate);
+    SceneObject* makeObject(std::string name, SceneObject* parent, bool isTemplate, bool cosmetic);
+    /// The next creation number in the series of `o` (cosmetic or not).
+    std::uint64_t takeOrder(const SceneObject& o) { return o.cosmetic_ ? nextCosmeticOrder_++ : nextOrder_++; }
     SceneObject* cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
                                 std::vector<std::pair<const Component*, Component*>>& pairs);
     void wake(SceneObject& o);
@@ -118,6 +124,7 @@ private:
     Engine* engine_;
     int index_;
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t nextCosmeticOrder_ = kCosmeticSeries;
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> templateRoots_;
     std::vector<std::unique_ptr<SceneObject>> owned_; // every object, live or template

@@ -79,6 +79,10 @@ public:
     std::string describe() const;
     /// Creation order within the scene (unique, increasing).
     std::uint64_t order() const { return order_; }
+    /// A cosmetic object (player feedback: hints, popups, result texts) and everything under it
+    /// never takes part in the game. It is numbered in a series of its own, after every other
+    /// object, so adding one renames nothing in traces and dumps and wins no look-up tie.
+    bool cosmetic() const { return cosmetic_; }
 
     /// Engine-side: position changed by code since the physics world last looked (cleared by it).
     bool positionDirty() const { return positionDirty_; }
@@ -105,6 +109,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
+    bool cosmetic_ = false;
     bool destroyPending_ = false;
     bool positionDirty_ = true;
 };

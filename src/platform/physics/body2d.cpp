@@ -1,6 +1,7 @@
 #include "platform/physics/body2d.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/physics_native.hpp"
 
 #include <array>
@@ -68,12 +69,14 @@ struct FieldCodec<ConstraintSet> {
 GW_DEFINE_COMPONENT(Body2D)
 
 void Body2D::reflect(TypeBuilder<Body2D>& t) {
+    // Box2D asserts on a negative damping; beyond the magnitude its float arithmetic overflows.
+    const FieldBounds any{-kMaxPhysicsMagnitude, kMaxPhysicsMagnitude}, positive{0, kMaxPhysicsMagnitude};
     t.field("bodyType", &Body2D::bodyType_)
-        .field("gravityScale", &Body2D::gravityScale_)
-        .field("mass", &Body2D::mass_)
-        .field("linearDamping", &Body2D::linearDamping_)
+        .field("gravityScale", &Body2D::gravityScale_, any)
+        .field("mass", &Body2D::mass_, any)
+        .field("linearDamping", &Body2D::linearDamping_, positive)
         .field("constraints", &Body2D::constraints_)
-        .field("velocity", &Body2D::velocity_);
+        .field("velocity", &Body2D::velocity_, any);
 }
 
 void applyMass(Body2D::Native& n) {

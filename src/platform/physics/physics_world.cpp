@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace gw {
@@ -346,13 +347,31 @@ PhysicsWorld::~PhysicsWorld() {
     impl_->world.SetContactListener(nullptr);
 }
 
-void PhysicsWorld::pushPositions() {
+namespace {
+bool inPhysicsRange(float x) { return std::fabs(x) <= kMaxPhysicsMagnitude; } // false for NaN too
+std::string vectorText(float x, float y) {
+    std::ostringstream out;
+    out << '(' << x << ", " << y << ')';
+    return out.str();
+}
+} // namespace
+
+bool PhysicsWorld::pushPositions(std::string& problem) {
     Impl& m = *impl_;
     for (Body2D::Native* n : m.bodies) {
         SceneObject& o = *n->object;
+        const Vec2 velocity = m.scale.toUnits(n->body->GetLinearVelocity());
+        if (!inPhysicsRange(velocity.x) || !inPhysicsRange(velocity.y)) {
+            problem = o.path() + ": velocity " + vectorText(velocity.x, velocity.y) + " is beyond what physics computes with";
+            return false;
+        }
         if (o.positionDirty()) {
-            o.clearPositionDirty();
             const Vec3 p = o.position();
+            if (!inPhysicsRange(p.x) || !inPhysicsRange(p.y)) {
+                problem = o.path() + ": position " + vectorText(p.x, p.y) + " is beyond what physics computes with";
+                return false;
+            }
+            o.clearPositionDirty();
             const b2Vec2 pos = m.scale.toMetres(p.x, p.y);
             const float angle = radiansFromDegrees(worldRotationZ(o));
             // Objects are marked dirty when an ancestor moves too; skip what did not change.
@@ -373,6 +392,7 @@ void PhysicsWorld::pushPositions() {
             n->body->SetLinearVelocity(v);
         }
     }
+    return true;
 }
 
 void PhysicsWorld::step(float dt) {

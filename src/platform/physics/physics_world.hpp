@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace gw {
 
@@ -16,6 +17,10 @@ class Body2D;
 class BoxShape2D;
 class Engine;
 class PhysicsSettings;
+
+/// The largest magnitude of a physics value (coordinate, size, speed, scale): far beyond any
+/// scene, far below where Box2D's float arithmetic overflows into values it asserts on.
+constexpr float kMaxPhysicsMagnitude = 1e6f;
 
 class PhysicsWorld {
 public:
@@ -25,8 +30,10 @@ public:
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     /// Positions written by code since the last step reach the bodies (velocities kept); static
-    /// triggers a move jumped over are queued as contacts that began and ended on the way.
-    void pushPositions();
+    /// triggers a move jumped over are queued as contacts that began and ended on the way. False,
+    /// with `problem` naming the object, when a position or a velocity is not finite or beyond
+    /// kMaxPhysicsMagnitude: Box2D cannot step it, so the world must not step again.
+    bool pushPositions(std::string& problem);
     /// Advances the world by `dt` seconds; contact callbacks only queue.
     void step(float dt);
     /// Delivers the queued trigger contacts: begins, continues (every touching pair), ends.

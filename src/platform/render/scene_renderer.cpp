@@ -4,11 +4,14 @@
 #include "platform/anim/sprite_renderer.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/joystick.hpp"
+#include "platform/render/press_look.hpp"
 #include "platform/render/primitives.hpp"
 #include "platform/render/sprite_cache.hpp"
+#include "platform/render/text_fit.hpp"
 #include "platform/render/text_renderer.hpp"
 #include "platform/render/widget_layout.hpp"
 #include "platform/screen/camera.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/fill_image.hpp"
 #include "platform/ui/text_label.hpp"
@@ -54,7 +57,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextR
     prescale_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c, bool flip) {
+void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c, bool flip,
+                         bool add) {
     if (!e || animation < 0 || static_cast<std::size_t>(animation) >= e->textures.size()) return;
     const auto& frames = e->textures[static_cast<std::size_t>(animation)];
     if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size()) return;
@@ -65,13 +69,16 @@ void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, 
         if (SDL_Texture* s = sprites_.scaled(*e, animation, frame, static_cast<int>(d.w), static_cast<int>(d.h))) t = s;
     if (!t) return;
     tint(t, c);
+    if (add) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
     if (flip) SDL_RenderCopyExF(renderer_, t, nullptr, &d, 0, nullptr, SDL_FLIP_HORIZONTAL);
     else SDL_RenderCopyF(renderer_, t, nullptr, &d);
+    if (add) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
 }
 
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     width_ = width;
     height_ = height;
+    realTime_ = engine.time().realtimeSinceStartup();
     stats_ = {};
     Scene& scene = engine.scene();
     const Camera* camera = Camera::main(scene);
@@ -154,8 +161,12 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
     if (angle > kPi) angle -= 2 * kPi;
     if (angle < -kPi) angle += 2 * kPi;
     const double degrees = std::fabs(angle) < 1e-4f ? 0.0 : -angle * 180.0 / kPi;
+    // A flash (a hit, the stone losing a point) draws the sprite once more, added over itself.
+    Color glow = sr.flashColor();
+    glow.a = static_cast<unsigned char>(std::lround(glow.a * sr.flashStrength(realTime_)));
     if (degrees == 0) {
         blit(e, anim, frameNo, dst, sr.tint(), flip);
+        if (glow.a > 0) blit(e, anim, frameNo, dst, glow, flip, true);
     } else {
         const SDL_FPoint pivot{(flip ? 1 - fx : fx) * dst.w, fy * dst.h};
         tint(tex, sr.tint());
@@ -165,20 +176,35 @@ void SceneRenderer::drawSprite(const SpriteItem& item, const Camera& camera, dou
 }
 
 void SceneRenderer::drawCanvas(const SceneObject& canvasObject, const Canvas& canvas) {
-    walkWidgets(canvasObject, canvas, width_, height_, worldPixels_,
-                [this](const SceneObject& o, const ScreenRect& rect, float scale) { drawWidget(o, rect, scale); });
+    // A held button and the widgets on it draw pressed; the walk visits a subtree in one run.
+    const SceneObject* held = nullptr;
+    ScreenRect heldRect;
+    auto under = [](const SceneObject& o, const SceneObject& top) {
+        for (const SceneObject* p = &o; p; p = p->parent())
+            if (p == &top) return true;
+        return false;
+    };
+    walkWidgets(canvasObject, canvas, width_, height_, worldPixels_, [&](const SceneObject& o, const ScreenRect& rect, float scale) {
+        if (held && !under(o, *held)) held = nullptr;
+        if (const auto* button = o.getComponent<Button>(); !held && button && button->pressed()) {
+            held = &o;
+            heldRect = rect;
+        }
+        drawWidget(o, held ? pressedRect(rect, heldRect) : rect, scale, held != nullptr);
+    });
 }
 
-void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, float scale) {
+void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, float scale, bool pressed) {
     bool drew = false;
     const auto* image = o.getComponent<FillImage>();
     if (image && image->color().a > 0) {
+        const Color colour = pressed ? pressedColor(image->color()) : image->color();
         const SpriteCache::Entry* entry = image->sprite().empty() ? nullptr : sprites_.get(image->sprite());
         SDL_Texture* tex = stillFrame(entry);
         const float fill = image->fillAmount();
         if (image->fillMethod() == FillMethod::Radial) {
-            if (tex) tint(tex, image->color());
-            fillRadial(renderer_, tex, rect, image->color(), fill);
+            if (tex) tint(tex, colour);
+            fillRadial(renderer_, tex, rect, colour, fill);
         } else if (fill > 0) {
             const bool horizontal = image->fillMethod() == FillMethod::Horizontal;
             if (tex) {
@@ -200,13 +226,13 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
                     dst.h = std::round(h * static_cast<float>(src.h) / th);
                     dst.y = y0 + h - dst.h;
                 }
-                tint(use, image->color());
+                tint(use, colour);
                 SDL_RenderCopyF(renderer_, use, &src, &dst);
             } else {
                 ScreenRect part = rect;
                 if (horizontal) part.w = rect.w * fill;
                 else { part.h = rect.h * fill; part.y = rect.y + rect.h - part.h; }
-                fillRect(renderer_, part, image->color());
+                fillRect(renderer_, part, colour);
             }
         }
         drew = true;
@@ -227,7 +253,11 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
     }
     if (const auto* label = o.getComponent<TextLabel>()) {
         if (!label->text().empty()) {
-            text_.draw(label->text(), rect, label->fontSize() * scale, label->color(), label->align());
+            const float px = fitPixelHeight(
+                label->text(), rect.w, rect.h, label->fontSize() * scale,
+                [this](std::string_view line, float size) { return text_.lineWidth(line, size); },
+                [this](float size) { return text_.lineHeight(size); });
+            text_.draw(label->text(), rect, px, label->color(), label->align());
             ++stats_.texts;
             drew = true;
         }

@@ -4,13 +4,15 @@
 //  2. sprites (SpriteRenderer) placed in world space by the main camera: sortingOrder, then z
 //     (larger z first, so smaller z is on top), then creation order; the frame comes from the
 //     object's Animator (state and time) or, without one, the renderer's animation on game time;
-//     an object whose right axis points to world left is drawn mirrored;
+//     an object whose right axis points to world left is drawn mirrored; a flashing sprite
+//     (SpriteRenderer::flash) is drawn once more on top, added;
 //  3. world canvases (health bars) in creation order, widgets placed in world units;
 //  4. screen canvases by sortOrder, widgets laid out from the reference resolution;
 //  5. the house interstitial while the ads SDK shows one.
-// Widgets draw parent before child: a FillImage (sprite or plain colour, with its fill), a
+// Widgets draw parent before child (a held Button with its subtree smaller and darker, see
+// press_look.hpp): a FillImage (sprite or plain colour, with its fill), a
 // Joystick (base and knob), then a TextLabel (fontSize in reference pixels on a screen canvas,
-// in world units on a world canvas).
+// in world units on a world canvas; shrunk to fit its rectangle, see text_fit.hpp).
 
 #include "platform/core/math.hpp"
 #include "platform/render/sprite_cache.hpp"
@@ -60,10 +62,12 @@ private:
 
     void drawSprite(const SpriteItem& item, const Camera& camera, double gameTime);
     void drawCanvas(const SceneObject& canvasObject, const Canvas& canvas);
-    void drawWidget(const SceneObject& o, const ScreenRect& rect, float scale);
+    void drawWidget(const SceneObject& o, const ScreenRect& rect, float scale, bool pressed);
     void drawHouseAd();
-    /// Copies a sprite frame onto `dst` (whole pixels) tinted, pre-scaled on the software renderer.
-    void blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color tint, bool flip = false);
+    /// Copies a sprite frame onto `dst` (whole pixels) tinted, pre-scaled on the software renderer;
+    /// `add` adds it over what is there (a flash) instead of blending.
+    void blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color tint, bool flip = false,
+              bool add = false);
 
     SDL_Renderer* renderer_;
     bool prescale_ = false; // the software renderer: copy pre-scaled frames, never scale per copy
@@ -71,6 +75,7 @@ private:
     TextRenderer& text_;
     int width_ = 0, height_ = 0;
     float worldPixels_ = 1; // screen pixels per world unit (world canvases)
+    double realTime_ = 0;   // the engine's real time at this draw (flashes fade on it)
     Stats stats_;
     // Reused every frame so drawing allocates nothing once warmed up.
     std::vector<SpriteItem> items_;

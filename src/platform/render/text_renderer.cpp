@@ -138,6 +138,11 @@ float TextRenderer::lineWidth(std::string_view text, float pixelHeight) {
     return textAdvance(atlas(std::max(1, static_cast<int>(std::lround(pixelHeight))))->chars, text);
 }
 
+float TextRenderer::lineHeight(float pixelHeight) {
+    if (!loaded() || !renderer_) return 0;
+    return atlas(std::max(1, static_cast<int>(std::lround(pixelHeight))))->lineHeight;
+}
+
 void TextRenderer::wrap(std::string_view text, float maxWidth, Atlas& a) {
     lines_.clear();
     auto width = [&](std::string_view s) { return textAdvance(a.chars, s); };

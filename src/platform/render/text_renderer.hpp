@@ -36,6 +36,8 @@ public:
 
     /// Width in pixels of one line of text at a pixel height.
     float lineWidth(std::string_view text, float pixelHeight);
+    /// Distance in pixels from one line's top to the next one's at a pixel height.
+    float lineHeight(float pixelHeight);
     /// Draws text inside `rect` (screen pixels): wrapped to its width, centred in its height,
     /// aligned left, centre or right, in `color`, with a soft shadow for legibility.
     void draw(std::string_view text, const ScreenRect& rect, float pixelHeight, Color color, TextAlign align);

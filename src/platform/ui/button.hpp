@@ -1,5 +1,6 @@
 #pragma once
-// A button: a tap on its widget runs its bound command ("/Path/To/Object.method" in the scene).
+// A button: a tap on its widget runs its bound command ("/Path/To/Object.method" in the scene);
+// it knows while it is held down.
 
 #include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
@@ -19,10 +20,18 @@ public:
     bool interactable() const { return interactable_; }
     /// A button that is not interactable ignores taps.
     void setInteractable(bool on) { interactable_ = on; }
+    /// True from a pointer (or a key standing in for one) going down on the button until it goes
+    /// up or the button is hidden: the renderer draws the press, so a held button shows it is held.
+    bool pressed() const { return pressed_; }
+
+    void onPointerDown() override { pressed_ = true; }
+    void onPointerUp() override { pressed_ = false; }
+    void onDisable() override { pressed_ = false; }
 
 private:
     Command onClick_;
     bool interactable_ = true;
+    bool pressed_ = false;
 };
 
 } // namespace gw

@@ -19,7 +19,9 @@ public:
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
     float fontSize() const { return fontSize_; }
+    void setFontSize(float size) { fontSize_ = size; }
     Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
     TextAlign align() const { return align_; }
 
 private:

@@ -4,7 +4,10 @@
 
 #include "platform/scenefile/scene_loader.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using gwtest::Holder;
 
@@ -111,20 +114,102 @@ TEST_F(SceneFile, SingletonIsTakenOverByTheNextScenesComponentAndTemplatesAreReb
     EXPECT_EQ(engine.scene().findTemplate("boy")->getComponent<Holder>()->speed, 2);
 }
 
-TEST_F(SceneFile, NamedContractChecksRunOncePerLoadHoweverOftenTheyAreRegistered) {
-    int runs = 0;
-    auto check = [&runs](gw::Scene&, std::vector<std::string>&) { ++runs; };
-    gw::SceneLoader::clearContractChecks();
-    gw::SceneLoader::setContractCheck("holder", check);
-    gw::SceneLoader::setContractCheck("holder", check);
+// Two games on one thread keep their own singletons and overrides: each engine's code sees its own.
+TEST(SceneSingletons, BelongToTheirEngineAndFollowTheEngineThatRuns) {
+    gwtest::registerTestTypes();
+    const char* text = R"({"objects": [{"name": "M", "components": [{"type": "Holder", "speed": 1}]}]})";
+    gw::Engine first(gwtest::quietOptions());
+    gw::Engine second(gwtest::quietOptions());
+    gw::SceneOverride faster;
+    std::string error;
+    ASSERT_TRUE(gw::SceneOverride::parse("/M.Holder.speed=5", faster, error));
+    second.setSceneOverrides({faster});
     std::vector<std::string> errors;
-    ASSERT_TRUE(gw::SceneLoader::loadText(R"({"objects": []})", "c.json", engine.scene(), errors));
-    EXPECT_EQ(runs, 1);
-    gw::SceneLoader::clearContractChecks();
-    gw::SceneLoader::setContractCheck("holder", check); // registered again after a clear
-    ASSERT_TRUE(gw::SceneLoader::loadText(R"({"objects": []})", "c.json", engine.scene(), errors));
-    EXPECT_EQ(runs, 2);
-    gw::SceneLoader::clearContractChecks();
+    for (gw::Engine* e : {&first, &second}) {
+        e->makeCurrent();
+        ASSERT_TRUE(gw::SceneLoader::loadText(text, "m.json", e->scene(), errors));
+        e->scene().awakePending();
+    }
+    Holder* mine = first.scene().findByPath("/M")->getComponent<Holder>();
+    Holder* theirs = second.scene().findByPath("/M")->getComponent<Holder>();
+    EXPECT_EQ(mine->speed, 1);
+    EXPECT_EQ(theirs->speed, 5);
+    first.runFrame(1.0 / 60);
+    EXPECT_EQ(Holder::instance.get(), mine);
+    second.runFrame(1.0 / 60);
+    EXPECT_EQ(Holder::instance.get(), theirs);
+    first.makeCurrent();
+    EXPECT_EQ(Holder::instance.get(), mine);
+}
+
+// A check registered for the whole process: it counts only scenes holding "Probe", so the scenes
+// of other tests go by untouched.
+std::atomic<int> probeChecks{0};
+void countProbes(gw::Scene& scene, std::vector<std::string>& problems) {
+    if (!scene.find("Probe")) return;
+    ++probeChecks;
+    problems.push_back("a probe was checked");
+}
+
+TEST(SceneContractChecks, RunOncePerLoadHoweverOftenRegisteredAndOnlyWhereSwitchedOn) {
+    gwtest::registerTestTypes();
+    gw::SceneLoader::registerContractCheck("probe", &countProbes);
+    gw::SceneLoader::registerContractCheck("probe", &countProbes);
+    const char* probe = R"({"objects": [{"name": "Probe"}]})";
+    struct Case {
+        bool checks;
+        int runs;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        gw::Engine::Options options = gwtest::quietOptions();
+        options.contractChecks = c.checks;
+        gw::Engine engine(options);
+        probeChecks = 0;
+        std::vector<std::string> errors;
+        EXPECT_EQ(gw::SceneLoader::loadText(probe, "c.json", engine.scene(), errors), !c.checks);
+        EXPECT_EQ(probeChecks, c.runs);
+        if (c.checks) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], "c.json: a probe was checked");
+        }
+    }
+}
+
+TEST_F(SceneFile, CosmeticObjectsRenumberNothingAroundThem) {
+    // The same scene with and without cosmetic objects (one holding a component, one with a
+    // child, one beside a template's part): the other objects and later clones keep their names.
+    const char* plain = R"({
+      "templates": [{"name": "boy", "components": [{"type": "Holder"}], "children": [{"name": "Bar"}]}],
+      "objects": [{"name": "A", "components": [{"type": "Holder"}]},
+                  {"name": "HUD", "children": [{"name": "Label"}]}]})";
+    const char* dressed = R"({
+      "templates": [{"name": "boy", "components": [{"type": "Holder"}],
+                     "children": [{"name": "Bar"}, {"name": "Glint", "cosmetic": true}]}],
+      "objects": [{"name": "Hint", "cosmetic": true, "components": [{"type": "Holder"}],
+                   "children": [{"name": "Text", "components": [{"type": "Holder"}]}]},
+                  {"name": "A", "components": [{"type": "Holder"}]},
+                  {"name": "HUD", "children": [{"name": "Popup", "cosmetic": true}, {"name": "Label"}]}]})";
+    auto names = [this](const char* text, std::vector<std::string>& cosmetic) {
+        gw::Scene scene(engine, 1);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(gw::SceneLoader::loadText(text, "c.json", scene, errors)) << (errors.empty() ? "" : errors[0]);
+        scene.awakePending();
+        scene.clone(*scene.findTemplate("boy"), {});
+        std::vector<std::string> game;
+        scene.forEachObject([&](gw::SceneObject& o) { (o.cosmetic() ? cosmetic : game).push_back(o.describe()); });
+        return game;
+    };
+    std::vector<std::string> none, cosmetic;
+    EXPECT_EQ(names(plain, none), names(dressed, cosmetic));
+    EXPECT_TRUE(none.empty());
+    // Children and clones of cosmetic objects are cosmetic, numbered after everything else.
+    EXPECT_THAT(cosmetic, ::testing::ElementsAre("Hint#1000000000001", "Text#1000000000002", "Popup#1000000000005",
+                                                 "Glint#1000000000006"));
+    gw::Scene scene(engine, 1);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(gw::SceneLoader::loadText(R"({"objects": [{"name": "A", "cosmetic": 1}]})", "c.json", scene, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "c.json: objects[0].cosmetic: expected a boolean, got an integer");
 }
 
 TEST(SceneOverrideText, ParsesPathComponentFieldAndValue) {

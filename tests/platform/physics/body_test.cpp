@@ -272,7 +272,6 @@ TEST(BoxShape, ContainsPointAroundTheOffsetTurnedWithTheObjectEdgesIncluded) {
 
 TEST(PhysicsSceneFile, FieldsLoadFromNamesAndBadConstraintIsReported) {
     gw::registerEngineTypes();
-    gw::SceneLoader::clearContractChecks();
     gwtest::PhysicsScene w;
     std::vector<std::string> errors;
     ASSERT_TRUE(w.engine.loadSceneFile(GW_TEST_FIXTURES "/physics/bodies.json", 1, &errors))

@@ -109,5 +109,41 @@ TEST(PointerDispatchLoad, BadCommandNameIsReportedWithFileAndPlace) {
     EXPECT_EQ(engine.scene().liveObjectCount(), 0u);
 }
 
+// A held button knows it is held (the renderer draws it pressed): from the down on it or on its
+// icon until that pointer's up, wherever the pointer went meanwhile, or until it is hidden.
+TEST_F(PointerDispatch, AButtonIsPressedWhileAPointerOrAKeyHoldsIt) {
+    SceneObject* pause = engine.scene().findByPath("/HUD/Pause");
+    const Button& button = *pause->getComponent<Button>();
+    EXPECT_FALSE(button.pressed());
+
+    test::queuePointer(engine, Kind::Down, 3, 1210, 70); // on the icon
+    frame();
+    EXPECT_TRUE(button.pressed());
+    test::queuePointer(engine, Kind::Move, 3, 600, 400);
+    test::queuePointer(engine, Kind::Down, 4, 640, 300); // another finger, on nothing
+    test::queuePointer(engine, Kind::Up, 4, 640, 300);
+    frame();
+    EXPECT_TRUE(button.pressed());
+    test::queuePointer(engine, Kind::Up, 3, 600, 400);
+    frame();
+    EXPECT_FALSE(button.pressed());
+
+    // A key held for the button reaches it as direct down and up.
+    engine.input().queueDirect({Kind::Down, pause->handle()});
+    frame();
+    EXPECT_TRUE(button.pressed());
+    engine.input().queueDirect({Kind::Up, pause->handle()});
+    frame();
+    EXPECT_FALSE(button.pressed());
+
+    // Hidden while held, it comes back released: its up may never arrive.
+    test::queuePointer(engine, Kind::Down, 5, 1210, 70);
+    frame();
+    pause->setActive(false);
+    pause->setActive(true);
+    EXPECT_FALSE(button.pressed());
+    EXPECT_EQ(log(), (Log{})); // nothing was tapped
+}
+
 } // namespace
 } // namespace gw

@@ -4,9 +4,12 @@
 // No display is needed. Persistent values stay in memory unless a data folder is given, so a
 // screenshot never touches the player's best wave.
 
+#include "platform/scenefile/scene_loader.hpp"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace gw {
 
@@ -23,6 +26,7 @@ struct ShotOptions {
     std::uint64_t seed = 1;      ///< --seed
     std::string dataDir;         ///< --data-dir ("" = memory only)
     std::string out;             ///< --out FILE.png
+    std::vector<SceneOverride> overrides; ///< --set, as for `sim`
 };
 
 class ShotRunner {

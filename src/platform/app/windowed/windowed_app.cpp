@@ -11,6 +11,7 @@
 #include "platform/render/text_renderer.hpp"
 #include "platform/store/file_int_store.hpp"
 
+#include <iostream>
 #include <SDL.h>
 
 #include <algorithm>
@@ -99,6 +100,7 @@ int WindowedApp::open(std::ostream& err) {
     input_ = std::make_unique<DeviceInput>(engine);
 
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
+    engine.setSceneOverrides(options_.overrides);
     std::vector<std::string> errors;
     if (!engine.loadScene(0, &errors)) {
         for (const auto& e : errors) err << e << '\n';
@@ -174,6 +176,7 @@ bool WindowedApp::runFrame() {
     lastCounter_ = now;
     runSeconds_ += dt;
     engine.runFrame(dt);
+    if (engine.halted()) return false;
     wasSuspended_ = engine.suspended();
 
     scene_->draw(engine, w, h);
@@ -200,6 +203,11 @@ bool WindowedApp::writeScreenshot(int width, int height) {
 int WindowedApp::run() {
     while (runFrame())
         if (idle()) SDL_Delay(50); // minimised: vsync no longer paces the loop
+    // The game stopped on what it cannot go on with (a scene that failed to load): say why.
+    if (engine_->halted()) {
+        for (const auto& why : engine_->haltReasons()) std::cerr << why << '\n';
+        return 2;
+    }
     return 0;
 }
 

@@ -44,6 +44,8 @@ public:
     int run();
     /// True while nothing needs drawing soon (minimised): the native loop may sleep.
     bool idle() const { return minimised_; }
+    /// The running game's engine (null before open()).
+    Engine* engine() const { return engine_.get(); }
     /// Something in front of the window hides the game: suspended as in the background.
     void setCovered(bool covered) { covered_ = covered; }
 

@@ -1,0 +1,19 @@
+#include "game/game_types.hpp"
+
+#include "feedback/firstGameHints.hpp"
+#include "feedback/gameOverResult.hpp"
+#include "feedback/healthLossFeedback.hpp"
+#include "feedback/killTally.hpp"
+#include "feedback/risingText.hpp"
+
+namespace gw {
+
+void registerFeedbackTypes() {
+    firstGameHints::staticType();
+    gameOverResult::staticType();
+    healthLossFeedback::staticType();
+    killTally::staticType();
+    risingText::staticType();
+}
+
+} // namespace gw

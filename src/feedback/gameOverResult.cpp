@@ -1,0 +1,28 @@
+#include "feedback/gameOverResult.hpp"
+
+#include "feedback/killTally.hpp"
+#include "flow/GameManager.hpp"
+#include "flow/gameEvents.hpp"
+#include "platform/core/engine.hpp"
+
+#include <algorithm>
+
+GW_DEFINE_COMPONENT(gameOverResult)
+
+void gameOverResult::reflect(gw::TypeBuilder<gameOverResult>& t) {
+    t.field("waveText", &gameOverResult::waveText)
+        .field("bestText", &gameOverResult::bestText)
+        .field("killTexts", &gameOverResult::killTexts);
+}
+
+void gameOverResult::update() {
+    if (const GameManager* gm = GameManager::instance.get()) {
+        if (waveText.exists()) game::showNumber(*waveText, "WAVE ", gm->wave);
+        // The stored best: the one the menu shows (the game's own topWave trails it by one).
+        if (bestText.exists()) game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")));
+    }
+    const killTally* tally = killTally::instance.get();
+    for (std::size_t i = 0; i < killTexts.size(); ++i)
+        if (gw::TextLabel* label = killTexts[i].get())
+            game::showNumber(*label, "", tally ? tally->kills(static_cast<typeEnemy>(i & 3)) : 0);
+}

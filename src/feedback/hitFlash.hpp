@@ -1,0 +1,12 @@
+#pragma once
+// An enemy that is hit flashes: its sprite lights up for a few frames, the same time at any frame rate.
+
+namespace gw {
+class SceneObject;
+}
+
+/// Real seconds a hit lights the enemy up for: six frames at 60 Hz, three at 30.
+inline constexpr double kHitFlashSeconds = 0.12;
+
+/// Lights the enemy's sprite up from now on; an enemy without a sprite shows nothing.
+void flashHit(gw::SceneObject& enemy);

@@ -1,0 +1,37 @@
+// The first game's hints cover no control at any screen size the camera knows: not the joystick,
+// the attack button, the hero buttons with their markers, pause, sound, the health or the sign.
+#include "../game/real_game.hpp"
+
+#include "platform/ui/ui_rect.hpp"
+
+namespace gwtest {
+namespace {
+
+class HintLayout : public RealGame {};
+
+TEST_F(HintLayout, NoHintCoversAControlAtAnyScreenSize) {
+    loadScene(1);
+    engine.runFrame(1.0 / 60);
+    gw::SceneObject& hints = object("/HUD/Hints");
+    ASSERT_EQ(hints.childCount(), 4u);
+    const char* controls[] = {"/HUD/Joystick", "/HUD/AttackButton", "/HUD/SelectArcher", "/HUD/SelectArcher/Marker",
+                              "/HUD/SelectMage", "/HUD/SelectWarrior", "/HUD/Pause", "/HUD/Sound", "/HUD/Health",
+                              "/HUD/Sign"};
+    const struct { int w, h; } screens[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {800, 480}, {2160, 1080}, {2960, 1440}};
+    for (const auto s : screens) {
+        for (gw::SceneObject* hint : hints.children()) {
+            const gw::ScreenRect a = hint->getComponent<gw::UiRect>()->screenRect(s.w, s.h);
+            SCOPED_TRACE(hint->name() + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            ASSERT_GT(a.w, 0);
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= s.w && a.y + a.h <= s.h) << "off the screen";
+            for (const char* path : controls) {
+                const gw::ScreenRect b = object(path).getComponent<gw::UiRect>()->screenRect(s.w, s.h);
+                const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+                EXPECT_TRUE(apart) << "covers " << path;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace gwtest
