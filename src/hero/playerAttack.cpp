@@ -99,7 +99,7 @@ void playerAttack::timer() {
     case classCharacter::Warrior:
         attr.attack = true;
         anim.setTrigger("Attack");
-        required(hero.child(0), hero, "child 0 (the hit zone)").setActive(true);
+        openHitZone(required(hero.child(0), hero, "child 0 (the hit zone)"));
         scheduleCall("timeAttackWarrior", kHitZoneTime);
         GameManager::instance->playSound(kSoundWarrior);
         break;
@@ -157,7 +157,19 @@ void playerAttack::timeAtatckInstanceSkillMage() {
     if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) shoot(*magicDefObj, *hero);
 }
 
+// A strike's switch-off is due in the same frame as the next strike of a hold (both come every
+// half second), and runs after it: each switch-off closes only the zone its own strike opened,
+// so the latest strike keeps its zone for its whole half second (or until its hit).
+void playerAttack::openHitZone(gw::SceneObject& zone) {
+    ++openStrikes;
+    // A zone still open from the strike before is a new swing: closed and opened again, its
+    // contacts begin anew and its touch count starts from 0.
+    zone.setActive(false);
+    zone.setActive(true);
+}
+
 void playerAttack::timeAttackWarrior() {
+    if (openStrikes > 0 && --openStrikes > 0) return;
     if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) required(hero->child(0), *hero, "child 0 (the hit zone)").setActive(false);
 }
 

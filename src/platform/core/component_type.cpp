@@ -1,11 +1,18 @@
 #include "platform/core/component_type.hpp"
 
+#include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
 
 #include <algorithm>
 #include <mutex>
 
 namespace gw {
+
+std::unique_ptr<Component> ComponentType::create() const {
+    std::unique_ptr<Component> c = factory_();
+    c->type_ = this;
+    return c;
+}
 
 const FieldInfo* ComponentType::field(std::string_view name) const {
     for (const auto& f : fields_)

@@ -99,7 +99,7 @@ public:
     std::uint32_t hooks() const { return hooks_; }
     bool has(std::uint32_t hookBit) const { return (hooks_ & hookBit) != 0; }
     /// A new component with its construction defaults.
-    std::unique_ptr<Component> create() const { return factory_(); }
+    std::unique_ptr<Component> create() const;
     const std::vector<std::unique_ptr<FieldInfo>>& fields() const { return fields_; }
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;

@@ -40,11 +40,23 @@ struct Color {
     friend bool operator==(Color x, Color y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 };
 
+namespace detail {
+Vec3 rotateEulerTurned(Vec3 v, Vec3 eulerDegrees);
+Vec3 unrotateEulerTurned(Vec3 v, Vec3 eulerDegrees);
+} // namespace detail
+
+/// True when the angles turn nothing (most objects: world positions then need only additions).
+inline bool isZeroRotation(Vec3 e) { return e.x == 0 && e.y == 0 && e.z == 0; }
+
 /// Rotates v by Euler angles in degrees, applied z first, then x, then y (the usual game-engine order).
 /// Quarter and half turns are exact, so a hero turned 180 degrees mirrors its children exactly.
-Vec3 rotateEuler(Vec3 v, Vec3 eulerDegrees);
+inline Vec3 rotateEuler(Vec3 v, Vec3 eulerDegrees) {
+    return isZeroRotation(eulerDegrees) ? v : detail::rotateEulerTurned(v, eulerDegrees);
+}
 
 /// The inverse of rotateEuler for the same angles.
-Vec3 unrotateEuler(Vec3 v, Vec3 eulerDegrees);
+inline Vec3 unrotateEuler(Vec3 v, Vec3 eulerDegrees) {
+    return isZeroRotation(eulerDegrees) ? v : detail::unrotateEulerTurned(v, eulerDegrees);
+}
 
 } // namespace gw

@@ -110,18 +110,22 @@ void Body2D::setGravityScale(float scale) {
 
 Vec2 Body2D::velocity() const {
     if (!native_ || !native_->body) return velocity_;
-    const b2Vec2 v = native_->body->GetLinearVelocity();
-    return {v.x, v.y};
+    return native_->scale.toUnits(native_->body->GetLinearVelocity());
 }
 
 void Body2D::setVelocity(Vec2 v) {
-    if (native_ && native_->body) native_->body->SetLinearVelocity(b2Vec2(v.x, v.y));
-    else velocity_ = v;
+    if (native_ && native_->body) {
+        native_->body->SetLinearVelocity(native_->scale.toMetres(v));
+        engine().physics().velocityChanged(*this);
+    } else {
+        velocity_ = v;
+    }
 }
 
 void Body2D::setConstraints(int bits) {
     constraints_.bits = bits & kAllConstraints;
     if (!native_ || !native_->body) return;
+    engine().physics().constraintsChanged(*this);
     b2Body* body = native_->body;
     const bool fixed = (constraints_.bits & kFreezeRotation) != 0;
     if (body->IsFixedRotation() != fixed) {
@@ -135,7 +139,9 @@ void Body2D::setConstraints(int bits) {
 
 void Body2D::addImpulse(Vec2 impulse) {
     if (native_ && native_->body) {
-        native_->body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+        // The mass is the same number in both unit systems, so the impulse scales as a velocity.
+        native_->body->ApplyLinearImpulseToCenter(native_->scale.toMetres(impulse), true);
+        engine().physics().velocityChanged(*this);
     } else if (bodyType_ == BodyType::Dynamic) {
         velocity_ = velocity_ + impulse * (1.0f / (mass_ > 0 ? mass_ : 1.0f));
     }
