@@ -54,7 +54,7 @@ std::string number(double v) {
 void writeTable(const std::string& path, const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
     std::ostringstream out;
     out << "Machine: " << cpuModel() << ", nproc " << std::thread::hardware_concurrency()
-        << ", one core used (the simulation has no threads).\n\n"
+        << ", one core used (the simulation has no threads) except where a benchmark says threads.\n\n"
         << "| benchmark | time per iteration | figures |\n|---|---|---|\n";
     for (const auto& r : runs) {
         out << "| " << r.benchmark_name() << " | ";

@@ -7,6 +7,9 @@
 #include "platform/core/engine_types.hpp"
 
 #include <CLI/CLI.hpp>
+#ifdef GW_HAS_LAB
+#include "lab/lab_command.hpp"
+#endif
 #ifdef GW_HAS_WINDOW
 #include "platform/app/windowed/shot_runner.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
@@ -115,6 +118,9 @@ int main(int argc, char** argv) {
     framesOpt->excludes(secondsOpt);
     (void)sceneOpt;
     (void)fileOpt;
+#ifdef GW_HAS_LAB
+    const gw::LabCommand lab(app, argv[0]);
+#endif
 
 #ifdef GW_HAS_WINDOW
     // The windowed game: top-level options of the command without a subcommand.
@@ -199,6 +205,9 @@ int main(int argc, char** argv) {
         return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
     }
 
+#ifdef GW_HAS_LAB
+    if (lab.parsed()) return lab.run(std::cerr);
+#endif
 #ifdef GW_HAS_WINDOW
     if (shotCmd->parsed()) {
         if (shot.sceneIndex < 0 && shot.sceneFile.empty()) {

@@ -44,6 +44,7 @@ public:
 private:
     void start() override;
     void update() override;
+    void onDestroy() override;
     void onTriggerEnter(gw::SceneObject& other) override;
     void onTriggerExit(gw::SceneObject& other) override;
     void Died();

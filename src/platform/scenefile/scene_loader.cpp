@@ -8,6 +8,7 @@
 #include "platform/core/text_file.hpp"
 #include "platform/core/type_builder.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/scenefile/json_document.hpp"
 
 #include <fstream>
 #include <mutex>
@@ -321,38 +322,8 @@ bool SceneLoader::load(const std::string& path, Scene& scene, std::vector<std::s
 bool SceneLoader::loadText(const std::string& text, const std::string& label, Scene& scene,
                            std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
-    // Turns a byte offset into a line and column a person can find.
-    auto place = [&](std::size_t byte) {
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; column = 1; } else { ++column; }
-        }
-        return label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-    };
-    if (jsonNestsDeeperThan(text)) {
-        errors.push_back(label + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-        return false;
-    }
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        const auto colon = what.find("syntax error");
-        if (colon != std::string::npos) what = what.substr(colon);
-        errors.push_back(place(e.byte) + what);
-        return false;
-    } catch (const json::out_of_range& e) {
-        // A number too large for a double (1e400) is not a syntax error and carries no offset:
-        // the message quotes the number, so find it in the text.
-        const std::string what = e.what();
-        const auto open = what.find('\''), close = what.rfind('\'');
-        const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
-        const auto at = number.empty() ? std::string::npos : text.find(number);
-        errors.push_back((at == std::string::npos ? label + ": " : place(at + 1)) + "number " + number +
-                         " is too large");
-        return false;
-    }
+    if (!parseJsonDocument(text, label, doc, errors)) return false;
     Builder builder(label, scene, errors);
     builder.build(doc);
     if (errors.size() == before) applyOverrides(scene, label, errors);

@@ -34,6 +34,29 @@ TEST(SoundSynthShipped, EveryFileLoadsAndRendersWithinRange) {
     }
 }
 
+// A render in slices (as the mixer does it, a few milliseconds a frame) carries every layer's
+// phase, filter, noise and note across the cuts: the same samples as one render, at every slice
+// size, rate and channel count.
+TEST(SoundSynthShipped, RenderInSlicesGivesTheSameSamples) {
+    struct Case { int rate, channels; std::size_t slice; };
+    const Case cases[] = {{44100, 2, 1}, {44100, 2, 4093}, {48000, 2, 977}, {22050, 1, 64}, {44100, 1, 100000}};
+    for (const auto& path : test::shippedAssets("sounds", ".sound")) {
+        std::vector<AssetError> errors;
+        const auto sound = SoundSynth::load(path, errors);
+        ASSERT_TRUE(sound) << joined(errors);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(path + " at " + std::to_string(c.rate) + " Hz x" + std::to_string(c.channels) + ", slices of " +
+                         std::to_string(c.slice));
+            SoundRendering sliced(*sound, c.rate, c.channels);
+            EXPECT_TRUE(sliced.take().empty()) << "nothing before it is done";
+            std::size_t steps = 0;
+            while (!sliced.step(c.slice)) ASSERT_LT(++steps, 100000000u);
+            EXPECT_EQ(sliced.framesLeft(), 0u);
+            EXPECT_EQ(sliced.take(), sound->render(c.rate, c.channels));
+        }
+    }
+}
+
 // Lengths a player hears: effects short, the tune long enough not to nag, and looping.
 TEST(SoundSynthShipped, SlotsHaveSensibleLengths) {
     struct Case { const char* name; double minSeconds, maxSeconds; bool loops; };

@@ -39,6 +39,20 @@ WindowedApp::~WindowedApp() {
 }
 
 int WindowedApp::open(std::ostream& err) {
+    for (int step = 0; step < kOpenSteps; ++step)
+        if (const int code = openStep(step, err)) return code;
+    return 0;
+}
+
+int WindowedApp::openStep(int step, std::ostream& err) {
+    switch (step) {
+    case 0: return openWindow(err);
+    case 1: return openEngine();
+    default: return openScene(err);
+    }
+}
+
+int WindowedApp::openWindow(std::ostream& err) {
     // The font first: a missing font stops the game before a window flashes up.
     text_ = std::make_unique<TextRenderer>();
     std::string problem;
@@ -70,7 +84,10 @@ int WindowedApp::open(std::ostream& err) {
         return 1;
     }
     text_->setRenderer(renderer_);
+    return 0;
+}
 
+int WindowedApp::openEngine() {
     Engine::Options eo;
     eo.seed = options_.seed;
     engine_ = std::make_unique<Engine>(eo);
@@ -94,7 +111,12 @@ int WindowedApp::open(std::ostream& err) {
     } else {
         engine.log().write(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
     }
+    return 0;
+}
 
+int WindowedApp::openScene(std::ostream& err) {
+    Engine& engine = *engine_;
+    auto log = [&engine](const std::string& m) { engine.log().write(m); };
     sprites_ = std::make_unique<SpriteCache>(renderer_, options_.assetDir, log);
     scene_ = std::make_unique<SceneRenderer>(renderer_, *sprites_, *text_);
     input_ = std::make_unique<DeviceInput>(engine);
@@ -178,6 +200,7 @@ bool WindowedApp::runFrame() {
     engine.runFrame(dt);
     if (engine.halted()) return false;
     wasSuspended_ = engine.suspended();
+    if (mixer_) mixer_->update(); // a slice of any long clip still being synthesised
 
     scene_->draw(engine, w, h);
     ScreenRect ring;

@@ -38,6 +38,10 @@ public:
     /// Opens the window and loads the main menu; 0, or the exit code after a message on `err`
     /// (2: font or scene missing or broken; 1: no display).
     int open(std::ostream& err);
+    /// open() in steps 0 .. kOpenSteps - 1 (window and renderer, engine and sound, main menu),
+    /// each called once in order, so that a browser can draw between them; 0 or the exit code.
+    int openStep(int step, std::ostream& err);
+    static constexpr int kOpenSteps = 3;
     /// One frame; false once the player closed the window.
     bool runFrame();
     /// Calls runFrame() until the window closes; the exit code.
@@ -50,6 +54,9 @@ public:
     void setCovered(bool covered) { covered_ = covered; }
 
 private:
+    int openWindow(std::ostream& err);
+    int openEngine();
+    int openScene(std::ostream& err);
     void windowEvent(int event);
     bool writeScreenshot(int width, int height);
 
