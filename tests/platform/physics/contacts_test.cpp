@@ -176,7 +176,10 @@ TEST(Contacts, BurstsOfContactsAreAllDeliveredAcrossQuietSpells) {
     PhysicsScene w;
     ContactProbe* zone = w.probe(w.box("Zone", {0, 0, 0}, {2, 2}, true, std::nullopt));
     std::vector<gw::SceneObject*> crowd;
-    for (int i = 0; i < kCrowd; ++i) crowd.push_back(w.box("C", {0, 0, 0}, {0.5f, 0.5f}, true));
+    for (int i = 0; i < kCrowd; ++i) {
+        crowd.push_back(w.box("C", {0, 0, 0}, {0.5f, 0.5f}, true));
+        crowd.back()->getComponent<gw::BoxShape2D>()->setFilter(2, 1); // touches the zone, not one another
+    }
     w.step(kQuietSteps);
     EXPECT_EQ(zone->enters, kCrowd);
     EXPECT_EQ(zone->stays, kCrowd * kQuietSteps);
