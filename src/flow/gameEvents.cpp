@@ -39,14 +39,14 @@ void showNumber(gw::TextLabel& label, std::string_view prefix, std::int32_t numb
     char buffer[96];
     constexpr std::size_t kRoom = sizeof buffer - 1;
     std::size_t length = std::min(prefix.size(), kRoom);
-    std::memcpy(buffer, prefix.data(), length);
+    std::copy_n(prefix.data(), length, buffer); // not memcpy: an empty view may hold no pointer
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     const std::size_t count = std::min(static_cast<std::size_t>(end - digits), kRoom - length);
-    std::memcpy(buffer + length, digits, count);
+    std::copy_n(digits, count, buffer + length);
     length += count;
     const std::size_t tail = std::min(suffix.size(), kRoom - length);
-    std::memcpy(buffer + length, suffix.data(), tail);
+    std::copy_n(suffix.data(), tail, buffer + length);
     length += tail;
     const std::string_view text(buffer, length);
     if (label.text() != text) label.setText(std::string(text));

@@ -172,21 +172,20 @@ TEST(Contacts, StayReachesTheDeclaringObjectFromEveryPartner) {
 // A crowd whose pairs all begin in one step, then a long quiet spell, then all end and begin
 // again: every contact is delivered however the queues grew and gave their room back.
 TEST(Contacts, BurstsOfContactsAreAllDeliveredAcrossQuietSpells) {
-    // A row of boxes along one long zone, far enough apart that they never touch one another
-    // (a heap of them would make a million pairs), all entering and leaving it at once.
     constexpr int kCrowd = 1100, kQuietSteps = 80;
-    constexpr float kSpacing = 4;
     PhysicsScene w;
-    ContactProbe* zone = w.probe(w.box("Zone", {0, 0, 0}, {kCrowd * kSpacing + 10, 2}, true, std::nullopt));
+    ContactProbe* zone = w.probe(w.box("Zone", {0, 0, 0}, {2, 2}, true, std::nullopt));
     std::vector<gw::SceneObject*> crowd;
-    auto x = [&](int i) { return (static_cast<float>(i) - kCrowd / 2.0f) * kSpacing; };
-    for (int i = 0; i < kCrowd; ++i) crowd.push_back(w.box("C", {x(i), 0, 0}, {0.5f, 0.5f}, true));
+    for (int i = 0; i < kCrowd; ++i) {
+        crowd.push_back(w.box("C", {0, 0, 0}, {0.5f, 0.5f}, true));
+        crowd.back()->getComponent<gw::BoxShape2D>()->setFilter(2, 1); // touches the zone, not one another
+    }
     w.step(kQuietSteps);
     EXPECT_EQ(zone->enters, kCrowd);
     EXPECT_EQ(zone->stays, kCrowd * kQuietSteps);
-    for (int i = 0; i < kCrowd; ++i) crowd[i]->setPosition({x(i), 50, 0});
+    for (gw::SceneObject* o : crowd) o->setPosition({50, 0, 0});
     w.step(kQuietSteps);
-    for (int i = 0; i < kCrowd; ++i) crowd[i]->setPosition({x(i), 0, 0});
+    for (gw::SceneObject* o : crowd) o->setPosition({0, 0, 0});
     w.step();
     EXPECT_EQ(zone->exits, kCrowd);
     EXPECT_EQ(zone->enters, 2 * kCrowd);
