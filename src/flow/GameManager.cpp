@@ -241,9 +241,9 @@ void GameManager::checkScene(gw::Scene& scene, std::vector<std::string>& problem
             problems.push_back(where(owner, "topWaveText", *label) + "needs child 0 and a TextLabel on child 1");
         if (const gw::SceneObject* sign = m->SignTable.get()) {
             const gw::SceneObject* texts = sign->child(0);
-            if (!texts || !hasLabel(texts->child(0)) || !hasLabel(texts->child(2)))
+            if (!texts || !hasLabel(texts->child(0)) || !hasLabel(texts->child(1)) || !hasLabel(texts->child(2)))
                 problems.push_back(where(owner, "SignTable", *sign) +
-                                   "needs child 0 holding TextLabels at children 0 (wave) and 2 (best wave)");
+                                   "needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)");
         }
         if (m->startPlayerGame.exists() && !hasSpawnRecord)
             problems.push_back(owner.path() + ": GameManager.startPlayerGame is set but the scene has no changeCharacter with a spawnPosition");
