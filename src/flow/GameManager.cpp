@@ -6,6 +6,7 @@
 #include "platform/core/engine.hpp"
 #include "screen/AdManager.hpp"
 
+#include <optional>
 #include <string>
 
 GW_DEFINE_COMPONENT(GameManager)
@@ -139,9 +140,7 @@ void GameManager::changeHealth() {
         playSound(kSoundGameOver);
         IsPlaySoundEndGame = true;
     }
-    menuWave->setActive(true);
-    menuChild(kWaveBanner).setActive(false);
-    menuChild(kGameOverPanel).setActive(true);
+    showPanels(kGameOverPanel, false);
     game::setTimeScale(engine(), 0.0f);
 }
 
@@ -185,10 +184,7 @@ void GameManager::cancelAndResumeSound() {
 
 void GameManager::activeMenuRestartAndMainMenuGame() {
     if (!menuWave.exists()) return;
-    menuWave->setActive(true);
-    menuChild(kWaveBanner).setActive(false);
-    menuChild(kGameOverPanel).setActive(false);
-    menuChild(kPausePanel).setActive(true);
+    showPanels(kPausePanel);
     game::setTimeScale(engine(), 0.0f);
 }
 
@@ -197,19 +193,19 @@ void GameManager::resumeGame() {
     // except that a game that is over stays over behind its game-over panel.
     if (IsPlaySoundEndGame) {
         game::setTimeScale(engine(), 0.0f);
-        if (!menuWave.exists()) return;
-        menuWave->setActive(true);
-        menuChild(kWaveBanner).setActive(false);
-        menuChild(kPausePanel).setActive(false);
-        menuChild(kGameOverPanel).setActive(true);
+        if (menuWave.exists()) showPanels(kGameOverPanel);
         return;
     }
     game::setTimeScale(engine(), 1.0f);
-    if (!menuWave.exists()) return;
-    menuWave->setActive(false);
-    menuChild(kWaveBanner).setActive(false);
-    menuChild(kGameOverPanel).setActive(false);
-    menuChild(kPausePanel).setActive(false);
+    if (menuWave.exists()) showPanels(std::nullopt);
+}
+
+void GameManager::showPanels(std::optional<std::size_t> shown, bool hidePause) {
+    menuWave->setActive(shown.has_value());
+    // The others hide first (banner, game-over panel, pause panel), then the one shown appears.
+    for (std::size_t panel : {kWaveBanner, kGameOverPanel, kPausePanel})
+        if (panel != shown && (panel != kPausePanel || hidePause)) menuChild(panel).setActive(false);
+    if (shown) menuChild(*shown).setActive(true);
 }
 
 namespace {

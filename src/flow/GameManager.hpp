@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,4 +85,7 @@ private:
     void holdEnemies(bool hold);
     // The wave menu's panels by child index.
     gw::SceneObject& menuChild(std::size_t index) const;
+    // The wave menu with panel `shown` alone (the pause panel left as it is unless `hidePause`),
+    // or, with none, closed with every panel hidden.
+    void showPanels(std::optional<std::size_t> shown, bool hidePause = true);
 };
