@@ -3,6 +3,7 @@
 #include "enemies/enemyMotion.hpp"
 #include "flow/gameEvents.hpp"
 #include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 #include "screen/AdManager.hpp"
 
@@ -241,6 +242,8 @@ void GameManager::checkScene(gw::Scene& scene, std::vector<std::string>& problem
                 problems.push_back(where(owner, "SignTable", *sign) +
                                    "needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)");
         }
+        if (const gw::SceneObject* hero = m->startPlayerGame.get(); hero && !hero->getComponent<playerAttribute>())
+            problems.push_back(where(owner, "startPlayerGame", *hero) + "needs a playerAttribute (it becomes the active hero)");
         if (m->startPlayerGame.exists() && !hasSpawnRecord)
             problems.push_back(owner.path() + ": GameManager.startPlayerGame is set but the scene has no changeCharacter with a spawnPosition");
         if (m->startPlayerGame.exists() && !hasController)

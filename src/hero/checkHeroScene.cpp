@@ -37,6 +37,9 @@ void checkHeroScene(gw::Scene& scene, std::vector<std::string>& problems) {
             checkHero(o, problems);
         } else if (stairs) {
             problems.push_back(o.path() + ": changeGroundPlayer needs a playerAttribute on its object");
+        } else if (o.tag() == "Player") {
+            // The controller takes the first "Player" object as the active hero.
+            problems.push_back(o.path() + ": a \"Player\" object needs a playerAttribute");
         }
         if (o.getComponent<playerAttack>()) usesHeroes = true;
         if (o.tag() == "cell" && !o.getComponent<cellScene>())

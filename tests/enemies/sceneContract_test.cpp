@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ActorSceneContract, testing::Values(
     Breakage{"StairsHandlingWithoutRecord",
              [](json& d) { named(d["templates"], "Warrior")["children"][0]["components"].push_back({{"type", "changeGroundPlayer"}}); },
              "Warrior/HitZone: changeGroundPlayer needs a playerAttribute on its object"},
+    Breakage{"PlayerWithoutRecord", [](json& d) { named(d["objects"], "Rock")["tag"] = "Player"; },
+             "/Rock: a \"Player\" object needs a playerAttribute"},
     Breakage{"WarriorWithoutHitZone", [](json& d) { named(d["templates"], "Warrior")["children"][0].erase("components"); },
              "Warrior: a hero needs (as a warrior) defaultAttackWarrior on child 0"},
     Breakage{"ProjectileWithoutBody", [](json& d) { dropComponent(named(d["templates"], "Arrow"), "Body2D"); },

@@ -28,6 +28,8 @@ TEST_F(SceneContract, EachBrokenItemIsNamedAndTheSceneIsRefused) {
          "/Manager: GameManager.SignTable (/Sign) needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)"},
         {"sign whose hero text has no label", [](json& s) { objectAt(s, "/Sign/Texts/Hero").erase("components"); },
          "/Manager: GameManager.SignTable (/Sign) needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)"},
+        {"starting hero that is no hero", [](json& s) { componentIn(s, "/Manager", "GameManager")["startPlayerGame"] = "/Sign"; },
+         "/Manager: GameManager.startPlayerGame (/Sign) needs a playerAttribute (it becomes the active hero)"},
         {"starting hero without a spawn record", [](json& s) { objectAt(s, "/Heroes")["components"].erase(1); },
          "/Manager: GameManager.startPlayerGame is set but the scene has no changeCharacter with a spawnPosition"},
         {"three spawn points", [](json& s) { componentIn(s, "/Director", "spawnEnemys")["points"].erase(3); },
