@@ -67,7 +67,7 @@ soak: build asan-build
 
 # libFuzzer targets (fuzz/), built with clang, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS  = scene_loader store_file input_script replay game_input
+FUZZ_TARGETS  = scene_loader store_file input_script replay game_input sprite_sheet sound_synth scene_override command_line
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
@@ -93,8 +93,7 @@ web-node:
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/build.sh node
 
 serve-web: web
-	@echo "serving $(WEB_OUT)/site on http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_OUT)/site
+	tools/web/serve.py $(WEB_OUT)/site --port $(WEB_PORT) --bind 127.0.0.1
 
 test-web: build
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/test.sh $(BUILD)/gravewatch

@@ -11,11 +11,24 @@
 namespace {
 std::atomic<std::size_t> calls{0};
 std::atomic<std::size_t> bytes{0};
+// Usable bytes of the blocks operator new handed out and delete has not freed yet.
+std::atomic<std::size_t> liveBytes{0};
+
+void* counted(void* p) {
+    liveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+    return p;
+}
+
+void release(void* p) noexcept {
+    if (!p) return;
+    liveBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    std::free(p);
+}
 
 void* allocate(std::size_t size) {
     calls.fetch_add(1, std::memory_order_relaxed);
     bytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1)) return counted(p);
     throw std::bad_alloc();
 }
 
@@ -23,7 +36,7 @@ void* allocateAligned(std::size_t size, std::align_val_t align) {
     calls.fetch_add(1, std::memory_order_relaxed);
     bytes.fetch_add(size, std::memory_order_relaxed);
     const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return counted(p);
     throw std::bad_alloc();
 }
 } // namespace
@@ -38,20 +51,22 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
 }
 void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
 namespace gwbench {
 
 AllocCount allocationsSoFar() {
     return {calls.load(std::memory_order_relaxed), bytes.load(std::memory_order_relaxed)};
 }
+
+std::size_t newBytesInUse() { return liveBytes.load(std::memory_order_relaxed); }
 
 std::size_t heapInUse() {
     const struct mallinfo2 mi = mallinfo2();

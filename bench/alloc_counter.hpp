@@ -14,6 +14,9 @@ struct AllocCount {
 
 /// Allocations made through operator new since the program started.
 AllocCount allocationsSoFar();
+/// Bytes in use now in blocks from operator new: the C++ side (engine, game, containers), without
+/// Box2D's bodies, fixtures and contacts, which it takes from malloc.
+std::size_t newBytesInUse();
 /// Bytes in use on the malloc heap now (every allocator: operator new, Box2D, the C library).
 std::size_t heapInUse();
 

@@ -1,13 +1,29 @@
 #include "bare_sensor_world.hpp"
 
+#include "platform/physics/physics_world.hpp"
+
 namespace gwbench {
+
+namespace {
+constexpr float kShapeSkin = 0.01f; // world units, as the engine keeps it
+
+b2PolygonShape boxOf(const BareSensorWorld& w, b2Vec2 half, b2Vec2 offset) {
+    b2PolygonShape box;
+    const b2Vec2 h = w.metres(half);
+    box.SetAsBox(h.x, h.y, w.metres(offset), 0);
+    box.m_radius = w.metres(b2Vec2(kShapeSkin, 0)).x;
+    return box;
+}
+} // namespace
 
 void BareSensorWorld::CountingListener::BeginContact(b2Contact* c) {
     if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++begins;
 }
 
-BareSensorWorld::BareSensorWorld(float wrapBelow, float wrapBy)
-    : world_(b2Vec2(0, -9.81f)), wrapBelow_(wrapBelow), wrapBy_(wrapBy) {
+const float BareSensorWorld::kEngineScale = gw::PhysicsWorld::kDefaultMetresPerUnit;
+
+BareSensorWorld::BareSensorWorld(float wrapBelow, float wrapBy, float metresPerUnit)
+    : world_(b2Vec2(0, -9.81f * metresPerUnit)), metres_(metresPerUnit), wrapBelow_(wrapBelow), wrapBy_(wrapBy) {
     world_.SetContactListener(&listener_);
     world_.SetAllowSleeping(false); // as the engine: bodies moved by position writes
 }
@@ -23,10 +39,9 @@ void BareSensorWorld::addEnemy(b2Vec2 at, b2Vec2 half, b2Vec2 offset) {
     def.type = b2_dynamicBody;
     def.gravityScale = 0;
     def.fixedRotation = true;
-    def.position = at;
+    def.position = metres(at);
     b2Body* b = world_.CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(half.x, half.y, offset, 0);
+    const b2PolygonShape box = boxOf(*this, half, offset);
     b2FixtureDef fd;
     fd.shape = &box;
     fd.density = 1;
@@ -38,10 +53,9 @@ void BareSensorWorld::addEnemy(b2Vec2 at, b2Vec2 half, b2Vec2 offset) {
 void BareSensorWorld::addStatic(b2Vec2 at, float hx, float hy, bool sensor) {
     b2BodyDef def;
     def.type = b2_staticBody;
-    def.position = at;
+    def.position = metres(at);
     b2Body* b = world_.CreateBody(&def);
-    b2PolygonShape box;
-    box.SetAsBox(hx, hy);
+    const b2PolygonShape box = boxOf(*this, b2Vec2(hx, hy), b2Vec2(0, 0));
     b2FixtureDef fd;
     fd.shape = &box;
     fd.isSensor = sensor;
@@ -58,8 +72,9 @@ void BareSensorWorld::place(const std::vector<Placement>& placements) {
             bodies_[i] = nullptr;
             continue;
         }
-        if (p.at != b->GetPosition()) b->SetTransform(p.at, 0);
-        b->SetLinearVelocity(p.velocity);
+        const b2Vec2 at = metres(p.at);
+        if (at != b->GetPosition()) b->SetTransform(at, 0);
+        b->SetLinearVelocity(metres(p.velocity));
     }
 }
 
@@ -67,8 +82,8 @@ void BareSensorWorld::frame(double dt) {
     const float step = static_cast<float>(dt);
     for (std::size_t i = 0; i < bodies_.size() && i < speeds_.size(); ++i) {
         b2Vec2 p = bodies_[i]->GetPosition();
-        p.x -= speeds_[i] * step;
-        if (p.x < wrapBelow_) p.x += wrapBy_;
+        p.x -= speeds_[i] * step * metres_;
+        if (p.x < wrapBelow_ * metres_) p.x += wrapBy_ * metres_;
         bodies_[i]->SetTransform(p, 0);
     }
     accumulator_ += dt;

@@ -4,6 +4,8 @@
 // decreasing x by position writes at their own speeds, wrapped back to the right past a bound,
 // stepped on the engine's fixed 0.02 s clock), or they mirror a game: placed where the game's
 // enemies stand and stepped exactly when the game's world steps, so both do the same Box2D work.
+// Everything is given in world units and handed to Box2D in metres at the engine's scale, with
+// the engine's polygon skin, so both worlds keep the same pairs.
 
 #include <box2d/box2d.h>
 
@@ -14,8 +16,10 @@ namespace gwbench {
 
 class BareSensorWorld {
 public:
-    /// Walking bodies that pass `wrapBelow` jump `wrapBy` to the right.
-    explicit BareSensorWorld(float wrapBelow = -60, float wrapBy = 240);
+    /// Walking bodies that pass `wrapBelow` jump `wrapBy` to the right; `metresPerUnit` as the
+    /// engine's world is set (its default unless a benchmark changes it).
+    explicit BareSensorWorld(float wrapBelow = -60, float wrapBy = 240, float metresPerUnit = kEngineScale);
+    static const float kEngineScale;
     BareSensorWorld(const BareSensorWorld&) = delete;
     BareSensorWorld& operator=(const BareSensorWorld&) = delete;
 
@@ -37,6 +41,8 @@ public:
     void frame(double dt);
     /// `count` fixed steps of 0.02 s.
     void steps(int count);
+    /// Box2D's metres for a point in world units.
+    b2Vec2 metres(b2Vec2 units) const { return b2Vec2(units.x * metres_, units.y * metres_); }
     /// Sensor contacts begun so far.
     long begins() const { return listener_.begins; }
     /// Pairs Box2D keeps now (fattened boxes overlapping, touching or not).
@@ -51,7 +57,8 @@ private:
     b2World world_;
     CountingListener listener_;
     std::vector<b2Body*> bodies_; // null once a mirrored enemy is gone
-    std::vector<float> speeds_;
+    std::vector<float> speeds_; // world units per second
+    float metres_;              // metres per world unit
     double accumulator_ = 0;
     float wrapBelow_, wrapBy_;
 };

@@ -1,7 +1,9 @@
 // The benchmark binary's entry: the usual Google Benchmark command line, plus
 //   --table FILE              also write the results as a Markdown table with the machine it ran on
 //   --peak-resident-game N    (internal) play N waves headless and print the peak resident size
+//   --resident-per-enemy N engine|box2d  (internal) print the resident growth of N enemies
 #include "game_run_bench.hpp"
+#include "resident_bench.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +54,7 @@ std::string number(double v) {
 void writeTable(const std::string& path, const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
     std::ostringstream out;
     out << "Machine: " << cpuModel() << ", nproc " << std::thread::hardware_concurrency()
-        << ", one core used (the simulation has no threads).\n\n"
+        << ", one core used (the simulation has no threads) except where a benchmark says threads.\n\n"
         << "| benchmark | time per iteration | figures |\n|---|---|---|\n";
     for (const auto& r : runs) {
         out << "| " << r.benchmark_name() << " | ";
@@ -79,6 +81,8 @@ void writeTable(const std::string& path, const std::vector<benchmark::BenchmarkR
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], gwbench::kPeakResidentFlag) == 0)
         return gwbench::peakResidentChild(std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], gwbench::kResidentPerEnemyFlag) == 0)
+        return gwbench::residentPerEnemyChild(std::atoi(argv[2]), std::strcmp(argv[3], "box2d") == 0);
     std::string table;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

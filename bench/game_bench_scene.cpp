@@ -35,10 +35,10 @@ GameBenchScene::GameBenchScene(bool waves, std::uint64_t seed, const std::vector
         if (!gw::SceneOverride::parse(text, o, error)) throw std::runtime_error(error);
         overrides.push_back(std::move(o));
     }
-    gw::SceneLoader::setOverrides(std::move(overrides));
+    engine.setSceneOverrides(std::move(overrides));
     std::vector<std::string> errors;
     const bool loaded = engine.loadSceneFile(gameScenePath(), 1, &errors);
-    gw::SceneLoader::setOverrides({});
+    engine.setSceneOverrides({});
     if (!loaded)
         throw std::runtime_error(gameScenePath() + ": " + (errors.empty() ? "did not load" : errors.front()));
     for (const gw::SceneObject* t : engine.scene().templateRoots())

@@ -1,7 +1,10 @@
-// 2. The whole game headless: a seeded game to wave 30, simulated seconds per wall second.
+// 2. The whole game headless: a seeded game to wave 30, and whole games to game over, simulated
+// seconds per wall second.
 // 4b. Peak resident size of a 60-wave headless game, measured in a fresh process of this binary
 // (its own peak, not this process's).
 #include "game_run_bench.hpp"
+
+#include "child_process.hpp"
 
 #include "game_bench_scene.hpp"
 
@@ -12,9 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,14 +40,6 @@ long playToWave(GameBenchScene& game, int wave, long frameLimit, bool autoplay) 
         ++frames;
     }
     return frames;
-}
-
-long peakResidentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
 }
 
 int peakResidentChild(int waves) {
@@ -82,28 +75,53 @@ void BM_HeadlessGameToWave30(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessGameToWave30)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+/// Whole games as `gravewatch sim --autoplay HERO --until-game-over` plays them: 1/60 s frames
+/// from the start of the game scene to the frame the health reaches 0, seeds 1-5 for each hero.
+void BM_WholeGamesToGameOver(benchmark::State& state) {
+    constexpr classCharacter kHeroes[] = {classCharacter::Archer, classCharacter::Mage, classCharacter::Warrior};
+    constexpr unsigned kSeeds = 5;
+    double wall = 0, simulated = 0, slowest = 0;
+    long frames = 0, unfinished = 0, waves = 0;
+    for (auto _ : state) {
+        for (const classCharacter hero : kHeroes) {
+            for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+                GameBenchScene game(true, seed);
+                gw::AutoPlayer bot(hero);
+                std::vector<gw::InputAction> actions;
+                long frame = 0;
+                const auto t0 = std::chrono::steady_clock::now();
+                for (; frame < kFrameLimit && GameManager::instance->PlayerHealth > 0; ++frame) {
+                    actions.clear();
+                    bot.decide(game.engine, frame, actions);
+                    std::string problem;
+                    for (const auto& a : actions) gw::applyInputAction(game.engine, a, problem);
+                    game.frame();
+                }
+                const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                const double sim = static_cast<double>(frame) * GameBenchScene::kFrame;
+                wall += s;
+                simulated += sim;
+                frames += frame;
+                waves += GameManager::instance->wave;
+                slowest = slowest == 0 ? sim / s : std::min(slowest, sim / s);
+                if (GameManager::instance->PlayerHealth > 0) ++unfinished;
+            }
+        }
+    }
+    if (unfinished) state.SkipWithError("a game did not end within the frame limit");
+    const double games = static_cast<double>(state.iterations()) * std::size(kHeroes) * kSeeds;
+    state.counters["sim_s_per_wall_s"] = simulated / wall;
+    state.counters["slowest_game_sim_s_per_wall_s"] = slowest;
+    state.counters["frames_per_game"] = static_cast<double>(frames) / games;
+    state.counters["waves_per_game"] = static_cast<double>(waves) / games;
+}
+BENCHMARK(BM_WholeGamesToGameOver)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_PeakResident60Waves(benchmark::State& state) {
     long kb = -1, frames = 0, wave = 0;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) { state.SkipWithError("pipe failed"); return; }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            execl("/proc/self/exe", "gravewatch_bench", kPeakResidentFlag, "60", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[128] = {};
-        std::size_t got = 0;
-        for (ssize_t r; got + 1 < sizeof buf && (r = read(fds[0], buf + got, sizeof buf - 1 - got)) > 0;)
-            got += static_cast<std::size_t>(r);
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(buf, "%ld %ld %ld", &kb, &frames, &wave) != 3) {
+        std::string out;
+        if (!runSelf({kPeakResidentFlag, "60"}, out) || std::sscanf(out.c_str(), "%ld %ld %ld", &kb, &frames, &wave) != 3) {
             state.SkipWithError("the 60-wave child run failed");
             return;
         }

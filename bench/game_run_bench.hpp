@@ -16,8 +16,6 @@ inline constexpr unsigned kAutoplaySeed = 2;
 /// Runs frames until the game reaches `wave` (or `frameLimit`), the autoplay bot playing when
 /// asked; returns the frames run.
 long playToWave(GameBenchScene& game, int wave, long frameLimit, bool autoplay);
-/// This process's peak resident size in KiB (VmHWM), or -1.
-long peakResidentKb();
 /// The child's work: plays `waves` waves, prints "peak_kib frames wave" on stdout.
 int peakResidentChild(int waves);
 

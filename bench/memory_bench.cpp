@@ -1,5 +1,6 @@
-// 4a. Heap bytes per live enemy (every allocator, and operator new alone), and heap allocations
-// per frame in steady state: none is the rule for a running frame.
+// 4a. Heap bytes per live enemy (every allocator; operator new's live blocks alone, which is the
+// engine's and game's own share without Box2D's), and heap allocations per frame in steady state:
+// none is the rule for a running frame.
 #include "alloc_counter.hpp"
 #include "game_bench_scene.hpp"
 
@@ -12,22 +13,25 @@ namespace {
 
 void BM_BytesPerEnemy(benchmark::State& state) {
     constexpr int kEnemies = 1000;
-    double heapPer = 0, newPer = 0, objectsPer = 0;
+    double heapPer = 0, newPer = 0, ownPer = 0, objectsPer = 0;
     for (auto _ : state) {
         GameBenchScene game(false);
         game.settle();
         const std::size_t heap0 = heapInUse();
+        const std::size_t own0 = newBytesInUse();
         const AllocCount a0 = allocationsSoFar();
         const std::size_t objects0 = game.engine.scene().liveObjectCount();
         game.spawn(kEnemies);
         game.settle(); // first frames: the health bars are made, the start delays run out
         const AllocCount a1 = allocationsSoFar();
         heapPer = static_cast<double>(heapInUse() - heap0) / kEnemies;
+        ownPer = (static_cast<double>(newBytesInUse()) - static_cast<double>(own0)) / kEnemies;
         newPer = static_cast<double>(a1.bytes - a0.bytes) / kEnemies;
         objectsPer = static_cast<double>(game.engine.scene().liveObjectCount() - objects0) / kEnemies;
     }
     state.counters["heap_bytes_per_enemy"] = heapPer;
-    state.counters["new_bytes_per_enemy"] = newPer;
+    state.counters["new_bytes_per_enemy"] = newPer; // asked for, freed or not
+    state.counters["own_heap_bytes_per_enemy"] = ownPer;
     state.counters["objects_per_enemy"] = objectsPer;
 }
 BENCHMARK(BM_BytesPerEnemy)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,7 +51,8 @@ GW_DEFINE_COMPONENT(BenchWalker)
 namespace {
 
 struct EngineScene {
-    explicit EngineScene(int n) : engine(gw::Engine::Options{.seed = 3, .quietLog = true}) {
+    EngineScene(int n, float metresPerUnit) : engine(gw::Engine::Options{.seed = 3, .quietLog = true}) {
+        engine.physics().setMetresPerUnit(metresPerUnit);
         gw::Scene& s = engine.scene();
         gw::SceneObject* enemy = s.createTemplate("Enemy");
         enemy->addComponent<gw::Body2D>()->setGravityScale(0);
@@ -70,7 +73,7 @@ struct EngineScene {
 
 /// The same walkers on Box2D alone: position written every frame, steps on the same fixed clock.
 struct BareScene {
-    explicit BareScene(int n) : world(kWrapBelow, kWrapBy) {
+    BareScene(int n, float metresPerUnit) : world(kWrapBelow, kWrapBy, metresPerUnit) {
         for (int i = 0; i < n; ++i) world.add(b2Vec2(startX(i), startY(i)), 0.5f, 1.0f, speedOf(i));
         for (int i = 0; i < 60; ++i) frame();
     }
@@ -80,11 +83,17 @@ struct BareScene {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-/// Both worlds frame by frame in one loop, so the ratio compares like with like.
+/// A benchmark's second argument is world units per metre: the engine's own scale, or one.
+const std::int64_t kEngineUnitsPerMetre = std::lround(1 / gwbench::BareSensorWorld::kEngineScale);
+float scaleOf(const benchmark::State& state) { return 1.0f / static_cast<float>(state.range(1)); }
+
+/// Both worlds frame by frame in one loop, so the ratio compares like with like. At the engine's
+/// scale Box2D's fattened boxes (0.1 m) reach past neighbours 1.5 units apart; at one metre a
+/// unit they do not, and Box2D's share of the frame is smaller.
 void BM_EngineVsBareBox2D(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    EngineScene ours(n);
-    BareScene bare(n);
+    EngineScene ours(n, scaleOf(state));
+    BareScene bare(n, scaleOf(state));
     double oursSeconds = 0, bareSeconds = 0;
     const long oursBegins = BenchWalker::begins, bareBegins = bare.world.begins();
     for (auto _ : state) {
@@ -105,16 +114,16 @@ void BM_EngineVsBareBox2D(benchmark::State& state) {
     state.counters["engine_begins_per_frame"] = static_cast<double>(BenchWalker::begins - oursBegins) / 2 / frames;
     state.counters["box2d_begins_per_frame"] = static_cast<double>(bare.world.begins() - bareBegins) / frames;
 }
-BENCHMARK(BM_EngineVsBareBox2D)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineVsBareBox2D)->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre, 1}})->ArgNames({"", "units_per_metre"})->Unit(benchmark::kMicrosecond);
 
 /// The engine alone (for profiling).
 void BM_EngineFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    EngineScene ours(n);
+    EngineScene ours(n, scaleOf(state));
     for (auto _ : state) ours.frame();
     state.counters["ns_per_obj_frame"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EngineFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre}})->ArgNames({"", "units_per_metre"})->Unit(benchmark::kMicrosecond);
 
 } // namespace

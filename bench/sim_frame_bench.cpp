@@ -5,6 +5,7 @@
 #include "bare_sensor_world.hpp"
 #include "game_bench_scene.hpp"
 
+#include "enemies/enemyAttribute.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics/body2d.hpp"
 #include "platform/physics/box_shape2d.hpp"
@@ -56,21 +57,19 @@ void placementsOf(const GameBenchScene& game, std::vector<Placement>& out) {
     }
 }
 
-void BM_SimFrameVsBareBox2D(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    // The bare world is built with the game and runs in lockstep from the first frame, so both
-    // worlds have the same history: a Box2D world freshly filled keeps its contacts in memory
-    // order and steps up to three times as fast as one that has seen pairs come and go.
-    GameBenchScene game(false);
-    game.spawn(n);
-    BareSensorWorld bare;
-    addSceneOf(game, bare);
-    std::vector<Placement> placements;
-    placementsOf(game, placements);
-    double oursSeconds = 0, bareSeconds = 0;
-    // One frame of each: the bare world gets the placements the game's steps start from (the
-    // previous frame's, wrapped) and steps exactly as often as the game's world did.
-    auto frame = [&] {
+/// The game and its bare Box2D mirror frame by frame: the bare world is built with the game and
+/// runs in lockstep from the first frame, so both worlds have the same history (a Box2D world
+/// freshly filled keeps its contacts in memory order and steps up to three times as fast as one
+/// that has seen pairs come and go).
+struct Lockstep {
+    explicit Lockstep(int n) : game(false) {
+        game.spawn(n);
+        addSceneOf(game, bare);
+        placementsOf(game, placements);
+    }
+    /// One frame of each: the bare world gets the placements the game's steps start from (the
+    /// previous frame's, wrapped) and steps exactly as often as the game's world did.
+    void frame() {
         const std::uint64_t stepsBefore = game.engine.physics().stepCount();
         const auto t0 = Clock::now();
         game.frame();
@@ -80,34 +79,90 @@ void BM_SimFrameVsBareBox2D(benchmark::State& state) {
         const auto t2 = Clock::now();
         oursSeconds += seconds(t1 - t0);
         bareSeconds += seconds(t2 - t1);
-    };
-    auto between = [&] {
+    }
+    /// Between timed frames: the walkers wrapped, the placements read.
+    void between() {
         game.wrap();
         placementsOf(game, placements);
-    };
-    for (int i = 0; i < GameBenchScene::kSettleFrames; ++i) { frame(); between(); }
-    oursSeconds = bareSeconds = 0;
-    const long bareBegins = bare.begins();
-    for (auto _ : state) {
-        frame();
-        state.PauseTiming();
-        between();
-        state.ResumeTiming();
     }
-    const double perEnemyFrame = 1e9 / (static_cast<double>(state.iterations()) * n);
-    state.counters["game_ns_per_enemy"] = oursSeconds * perEnemyFrame;
-    state.counters["box2d_ns_per_enemy"] = bareSeconds * perEnemyFrame;
-    state.counters["ratio"] = oursSeconds / bareSeconds;
-    state.counters["box2d_begins_per_frame"] =
-        static_cast<double>(bare.begins() - bareBegins) / static_cast<double>(state.iterations());
-    state.counters["game_contacts"] = static_cast<double>(game.engine.physics().contactCount());
-    state.counters["box2d_contacts"] = static_cast<double>(bare.contactCount());
-    state.counters["live_objects"] = static_cast<double>(game.engine.scene().liveObjectCount());
+    void untimedFrames(int count) {
+        for (int i = 0; i < count; ++i) { frame(); between(); }
+        oursSeconds = bareSeconds = 0;
+    }
+    /// Clones `count` more enemies (index `first` on) into both worlds.
+    void spawn(int count, int first) {
+        const std::size_t from = game.enemyCount();
+        game.spawn(count, first);
+        for (std::size_t i = from; i < game.enemyCount(); ++i) {
+            const gw::SceneObject& e = *game.liveEnemy(i);
+            const auto& box = *e.getComponent<gw::BoxShape2D>();
+            const gw::Vec3 p = e.position();
+            bare.addEnemy(b2Vec2(p.x, p.y), b2Vec2(box.size().x / 2, box.size().y / 2),
+                          b2Vec2(box.offset().x, box.offset().y));
+        }
+        placementsOf(game, placements);
+    }
+    void timed(benchmark::State& state, int n) {
+        const long bareBegins = bare.begins();
+        for (auto _ : state) {
+            frame();
+            state.PauseTiming();
+            between();
+            state.ResumeTiming();
+        }
+        const double perEnemyFrame = 1e9 / (static_cast<double>(state.iterations()) * n);
+        state.counters["game_ns_per_enemy"] = oursSeconds * perEnemyFrame;
+        state.counters["box2d_ns_per_enemy"] = bareSeconds * perEnemyFrame;
+        state.counters["ratio"] = oursSeconds / bareSeconds;
+        state.counters["box2d_begins_per_frame"] =
+            static_cast<double>(bare.begins() - bareBegins) / static_cast<double>(state.iterations());
+        state.counters["game_contacts"] = static_cast<double>(game.engine.physics().contactCount());
+        state.counters["box2d_contacts"] = static_cast<double>(bare.contactCount());
+        state.counters["live_objects"] = static_cast<double>(game.engine.scene().liveObjectCount());
+    }
+
+    GameBenchScene game;
+    BareSensorWorld bare;
+    std::vector<Placement> placements;
+    double oursSeconds = 0, bareSeconds = 0;
+};
+
+void BM_SimFrameVsBareBox2D(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Lockstep both(n);
+    both.untimedFrames(GameBenchScene::kSettleFrames);
+    both.timed(state, n);
 }
 BENCHMARK(BM_SimFrameVsBareBox2D)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // Fixed frames at 10,000: one set-up (the lockstep settle takes a minute), and 30 frames are 25
 // steps, enough for a steady figure.
 BENCHMARK(BM_SimFrameVsBareBox2D)->Arg(10000)->Iterations(30)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+/// The frame in an aged world, as a long game leaves it: before timing, a tenth of the enemies
+/// at a time were killed (their bodies drop, they are removed a second later) and as many new
+/// ones cloned in their rows, ten times over, while the walkers overtook one another and the
+/// lowest rows fell into the grave. Pairs have come and gone by the hundred thousand, in both
+/// worlds alike.
+void BM_AgedWorldVsBareBox2D(benchmark::State& state) {
+    constexpr int kRounds = 10, kFramesPerRound = 10, kRemovalFrames = 90;
+    const int n = static_cast<int>(state.range(0));
+    Lockstep both(n);
+    both.untimedFrames(GameBenchScene::kSettleFrames);
+    const int group = n / kRounds;
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t i = static_cast<std::size_t>(round * group); i < static_cast<std::size_t>((round + 1) * group); ++i)
+            if (gw::SceneObject* e = both.game.liveEnemy(i)) e->getComponent<enemyAttribute>()->Health = 0;
+        both.spawn(group, round * group);
+        both.untimedFrames(kFramesPerRound);
+    }
+    both.untimedFrames(kRemovalFrames); // the last ones killed are gone, the last cloned walk
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < both.game.enemyCount(); ++i) live += both.game.liveEnemy(i) != nullptr;
+    both.timed(state, static_cast<int>(live));
+    state.counters["live_enemies"] = static_cast<double>(live);
+}
+BENCHMARK(BM_AgedWorldVsBareBox2D)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AgedWorldVsBareBox2D)->Arg(10000)->Iterations(30)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 /// The game frame alone with N enemies (for profiling).
 void BM_SimFrame(benchmark::State& state) {

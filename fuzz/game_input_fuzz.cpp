@@ -13,6 +13,7 @@
 // frozen with nothing on screen to unfreeze it.
 
 #include "fuzz_support.hpp"
+#include "game_fuzz_support.hpp"
 
 #include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
@@ -175,9 +176,7 @@ struct Run {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gw::registerEngineTypes();
-    gw::registerGameTypes();
-    ::setenv("GW_CONTRACT_THROWS", "1", 1);
+    gw::fuzz::prepareGame();
     storeFolder = gw::fuzz::scratchFolder("game_input");
     learnScenes();
     return 0;

@@ -3,11 +3,10 @@
 // file's own scene path is not opened: a fuzzer must not read files it names).
 
 #include "fuzz_support.hpp"
+#include "game_fuzz_support.hpp"
 
-#include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/engine_types.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -23,9 +22,7 @@ constexpr long kMaxFrames = 4;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gw::registerEngineTypes();
-    gw::registerGameTypes();
-    ::setenv("GW_CONTRACT_THROWS", "1", 1);
+    gw::fuzz::prepareGame();
     replayPath = gw::fuzz::scratchFolder("replay") + "/run.replay";
     return 0;
 }
@@ -50,10 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gw::Engine engine(gw::Engine::Options{.seed = options.seed == 0 ? 1 : options.seed, .quietLog = true});
     engine.screen().setSize(options.screenWidth, options.screenHeight);
     engine.setScenePaths(gw::scenePathsIn(GW_SOURCE_DIR "/scenes"));
-    gw::SceneLoader::setOverrides(options.overrides);
+    engine.setSceneOverrides(options.overrides);
     std::vector<std::string> errors;
     const bool loaded = engine.loadScene(options.sceneIndex.value_or(0), &errors);
-    gw::SceneLoader::setOverrides({});
     if (!loaded) return 0;
     const long frames = std::min(*options.frames, kMaxFrames);
     std::size_t next = 0;

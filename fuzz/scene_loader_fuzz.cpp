@@ -2,21 +2,16 @@
 // nothing left of a refused scene; a loaded scene survives its creation hooks and a few frames.
 
 #include "fuzz_support.hpp"
+#include "game_fuzz_support.hpp"
 
-#include "game/game_types.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/engine_types.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gw::registerEngineTypes();
-    gw::registerGameTypes();
-    // Contract violations inside hooks are caught and logged, as in a release build: what this
-    // target looks for is memory faults, undefined behaviour and loader crashes.
-    ::setenv("GW_CONTRACT_THROWS", "1", 1);
+    gw::fuzz::prepareGame();
     return 0;
 }
 

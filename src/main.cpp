@@ -7,12 +7,16 @@
 #include "platform/core/engine_types.hpp"
 
 #include <CLI/CLI.hpp>
+#ifdef GW_HAS_LAB
+#include "lab/lab_command.hpp"
+#endif
 #ifdef GW_HAS_WINDOW
 #include "platform/app/windowed/shot_runner.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
 #include "platform/render/asset_dir.hpp"
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -54,6 +58,18 @@ const CLI::Validator kFinite(
     },
     "FINITE");
 
+// A seed is a whole number 0 .. 2^64-1 written in digits: "-1" was taken as 2^64-1, silently.
+const CLI::Validator kSeed(
+    [](std::string& text) {
+        static const std::string kMax = "18446744073709551615";
+        if (text.empty()) return std::string("Value is empty, not a whole number");
+        const std::string n = text.substr(std::min(text.find_first_not_of('0'), text.size() - 1));
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+                            (n.size() < kMax.size() || (n.size() == kMax.size() && n <= kMax));
+        return digits ? std::string() : "Value " + text + " is not a whole number from 0 to 18446744073709551615";
+    },
+    "SEED");
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,12 +95,14 @@ int main(int argc, char** argv) {
     auto* framesOpt = simCmd->add_option("--frames", frames, "Frames to run")->check(CLI::Range(0L, gw::kMaxRunFrames));
     auto* secondsOpt = simCmd->add_option("--seconds", seconds, "Real seconds to run at the frame time")->check(kFinite)->check(CLI::Range(0.0, 1e7));
     simCmd->add_option("--dt", sim.dt, "Real seconds per frame (default 1/60)")->check(kFinite)->check(CLI::Range(1e-4, 1.0));
-    simCmd->add_option("--seed", sim.seed, "Master random seed (default: the clock)");
-    simCmd->add_option("--data-dir", sim.dataDir, "Folder of the persistent store");
+    simCmd->add_option("--seed", sim.seed, "Master random seed (default: the clock)")->check(kSeed);
+    simCmd->add_option("--data-dir", sim.dataDir, "Folder of the persistent store (default: none, values kept in memory for the run)");
     simCmd->add_option("--scene-dir", sim.sceneDir, "Folder holding menu.json and game.json");
     simCmd->add_option("--screen", screen, "Screen size in pixels, WxH");
     simCmd->add_option("--trace", sim.traceFile, "Write the event trace (JSON lines) to FILE, - for stdout");
     simCmd->add_option("--dump", sim.dumpFile, "Write the final state of every object to FILE");
+    simCmd->add_flag("--dump-all", sim.dumpAll, "The dump also holds private state and the templates");
+    simCmd->add_flag("--ads-fail-loads", sim.adsFailLoads, "Every interstitial load of the simulated ad SDK fails");
     simCmd->add_option("--set", sets, "Override a scene value: /Path/To/Object.Component.field=value");
     simCmd->add_flag("--quiet", sim.quiet, "Keep the debug log off stderr");
     simCmd->add_option("--input", sim.inputFile, "A script of timed actions (see the README)")->check(CLI::ExistingFile);
@@ -100,6 +118,9 @@ int main(int argc, char** argv) {
     framesOpt->excludes(secondsOpt);
     (void)sceneOpt;
     (void)fileOpt;
+#ifdef GW_HAS_LAB
+    const gw::LabCommand lab(app, argv[0]);
+#endif
 
 #ifdef GW_HAS_WINDOW
     // The windowed game: top-level options of the command without a subcommand.
@@ -110,7 +131,7 @@ int main(int argc, char** argv) {
     app.add_option("--screen", winScreen, "Window size in points, WxH (default 1280x720)");
     app.add_flag("--fullscreen", win.fullscreen, "Fill the whole screen");
     app.add_option("--data-dir", win.dataDir, "Folder of the persistent store (default: the user's data folder)");
-    app.add_option("--seed", win.seed, "Master random seed (default: the clock)");
+    app.add_option("--seed", win.seed, "Master random seed (default: the clock)")->check(kSeed);
     app.add_option("--scene-dir", win.sceneDir, "Folder holding menu.json and game.json");
     app.add_option("--font", win.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
     app.add_option("--screenshot", win.screenshot, "Write the window's frame to FILE (PNG), then quit");
@@ -126,7 +147,7 @@ int main(int argc, char** argv) {
     shotCmd->add_option("--after", shot.after, "Real seconds to run (1/60 s frames) before drawing")->required()->check(CLI::Range(0.0, 1e5));
     shotCmd->add_option("--screen", shotScreen, "Frame size in pixels, WxH (default 1280x720)");
     shotCmd->add_option("--input", shot.inputFile, "A script of timed actions, as for `sim --input`")->check(CLI::ExistingFile);
-    shotCmd->add_option("--seed", shot.seed, "Master random seed (default 1)");
+    shotCmd->add_option("--seed", shot.seed, "Master random seed (default 1)")->check(kSeed);
     shotCmd->add_option("--scene-dir", shot.sceneDir, "Folder holding menu.json and game.json");
     shotCmd->add_option("--data-dir", shot.dataDir, "Folder of a persistent store to read (default: none, values in memory)");
     shotCmd->add_option("--font", shot.fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
@@ -184,6 +205,9 @@ int main(int argc, char** argv) {
         return gw::HeadlessRunner(sim).run(std::cout, std::cerr);
     }
 
+#ifdef GW_HAS_LAB
+    if (lab.parsed()) return lab.run(std::cerr);
+#endif
 #ifdef GW_HAS_WINDOW
     if (shotCmd->parsed()) {
         if (shot.sceneIndex < 0 && shot.sceneFile.empty()) {

@@ -5,11 +5,15 @@
 # BUILD_DIR/corpus/<target>. A crash, a hang (10 s) or a broken property fails the run and leaves
 # its input in BUILD_DIR/findings/: add it to tests/reliability/fuzz_findings_test.cpp with the fix.
 # FUZZ_SEED (default 1) fixes libFuzzer's random choices so that CI explores the same inputs on
-# every run and a red run can be repeated; FUZZ_SEED=0 lets each run pick its own, to explore more.
+# every run and a red run can be repeated; FUZZ_SEED=0 lets each run pick its own, to explore more
+# (printed first, so that run can be repeated too).
 set -eu
 build="$1"; seconds="$2"; shift 2
 parallel="${FUZZ_PARALLEL:-$(nproc)}"
 seed="${FUZZ_SEED:-1}"
+# FUZZ_SEED=0 picks a seed here rather than in libFuzzer, so the one used is known and printed.
+if [ "$seed" = 0 ]; then seed=$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); [ "$seed" != 0 ] || seed=1; fi
+echo "fuzz: libFuzzer seed $seed (FUZZ_SEED=$seed repeats this run)"
 mkdir -p "$build/findings"
 
 run_one() {

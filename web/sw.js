@@ -1,17 +1,20 @@
-// Offline play: every file of the page is cached at install; requests are answered from the cache
-// first. The build writes the version below (a hash of the files), so a new build replaces the
-// old cache instead of mixing files of two builds.
+// Offline play. At install the worker takes the page's files from the browser's HTTP cache, where
+// the first load has just put them (the page registers it after its first frame): each is only
+// revalidated (a 304 of a few hundred bytes), so nothing is downloaded twice, and a file changed
+// on the server since (a new build) comes new instead of stale from the HTTP cache. Requests are answered from the cache
+// first, and whatever else the page asks for (icons, the manifest) is kept as it passes. The build
+// writes the version below (a hash of the files), so a new build replaces the old cache instead of
+// mixing files of two builds.
 'use strict';
 
 var VERSION = '@GW_VERSION@';
 var CACHE = 'gravewatch-' + VERSION;
-var FILES = ['./', 'index.html', 'boot.js', 'gravewatch.js', 'gravewatch.wasm', 'gravewatch.data',
-  'manifest.webmanifest', 'icons/icon-180.png', 'icons/icon-192.png', 'icons/icon-512.png',
-  'icons/icon-192-maskable.png', 'icons/icon-512-maskable.png'];
+var PAGE = ['./', 'boot.js', 'gravewatch.js', 'gravewatch.wasm', 'gravewatch.data', 'manifest.webmanifest',
+  'icons/icon-192.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
+    return cache.addAll(PAGE.map(function (f) { return new Request(f, { cache: 'no-cache' }); }));
   }).then(function () { return self.skipWaiting(); }));
 });
 
@@ -27,10 +30,14 @@ self.addEventListener('fetch', function (event) {
   var url = new URL(event.request.url);
   if (url.origin !== location.origin) return;
   // The page's address may carry ?set=... for tests: the cached page serves it all the same.
-  var key = url.pathname.endsWith('/') || url.pathname.endsWith('/index.html') ? 'index.html' : event.request;
+  var page = url.pathname.endsWith('/') || url.pathname.endsWith('/index.html');
+  var key = page ? new URL('./', location.href).href : url.origin + url.pathname;
   event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(key, { ignoreSearch: true }).then(function (hit) {
-      return hit || fetch(event.request);
+    return cache.match(key).then(function (hit) {
+      return hit || fetch(event.request).then(function (response) {
+        if (response.ok && !page) cache.put(key, response.clone());
+        return response;
+      });
     });
   }));
 });

@@ -22,7 +22,20 @@ if(NOT EXISTS "${GW_WEB_FONT}")
   message(FATAL_ERROR "${GW_WEB_FONT}: not found (Debian package fonts-dejavu-core)")
 endif()
 
+# The page carries the font cut to the characters the game draws; the cut refuses a scene text
+# it could not show (tools/web/subset_font.py, Debian's python3-fonttools).
+find_program(GW_WEB_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+file(GLOB GW_WEB_SCENES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.json)
+set(GW_WEB_PAGE_FONT ${CMAKE_BINARY_DIR}/page-font/DejaVuSans.ttf)
+add_custom_command(OUTPUT ${GW_WEB_PAGE_FONT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page-font
+  COMMAND ${GW_WEB_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/subset_font.py ${GW_WEB_FONT} ${GW_WEB_PAGE_FONT} ${GW_WEB_SCENES}
+  DEPENDS ${GW_WEB_FONT} ${GW_WEB_SCENES} ${CMAKE_SOURCE_DIR}/tools/web/subset_font.py
+  COMMENT "web: the font cut to the characters the game draws" VERBATIM)
+add_custom_target(gravewatch_web_font DEPENDS ${GW_WEB_PAGE_FONT})
+
 add_executable(gravewatch_web ${CMAKE_SOURCE_DIR}/web/src/web_main.cpp)
+add_dependencies(gravewatch_web gravewatch_web_font)
 target_link_libraries(gravewatch_web PRIVATE gravewatch_window)
 set_target_properties(gravewatch_web PROPERTIES OUTPUT_NAME gravewatch
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
@@ -30,7 +43,7 @@ set_target_properties(gravewatch_web PROPERTIES OUTPUT_NAME gravewatch
 file(GLOB_RECURSE GW_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.json
   ${CMAKE_SOURCE_DIR}/assets/*.sprite ${CMAKE_SOURCE_DIR}/assets/*.sound)
 set(GW_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/src/web_glue.js)
-set_property(TARGET gravewatch_web APPEND PROPERTY LINK_DEPENDS ${GW_WEB_DATA} ${GW_WEB_GLUE} ${GW_WEB_FONT})
+set_property(TARGET gravewatch_web APPEND PROPERTY LINK_DEPENDS ${GW_WEB_DATA} ${GW_WEB_GLUE} ${GW_WEB_PAGE_FONT})
 # SDL2's audio and callbacks need these JS library functions; given through a file, since a '$'
 # on the link line does not survive the generated makefiles.
 file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.json "[\"\$autoResumeAudioContext\", \"\$dynCall\"]\n")
@@ -43,5 +56,6 @@ target_link_options(gravewatch_web PRIVATE
   "SHELL:--pre-js ${GW_WEB_GLUE}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
-  "SHELL:--preload-file ${GW_WEB_FONT}@/game/fonts/DejaVuSans.ttf"
-  "SHELL:--exclude-file *.md")
+  "SHELL:--preload-file ${GW_WEB_PAGE_FONT}@/game/fonts/DejaVuSans.ttf"
+  "SHELL:--exclude-file *.md"
+  "SHELL:--exclude-file *.py")

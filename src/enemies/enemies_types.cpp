@@ -1,5 +1,3 @@
-#include "enemies/enemies_types.hpp"
-
 #include "game/game_types.hpp"
 
 #include "enemies/enemyAttribute.hpp"
@@ -11,14 +9,8 @@ namespace gw {
 void registerEnemiesTypes() {
     enemyAttribute::staticType();
     enemyMotion::staticType();
-    // Registration may run more than once per process (tests); the checks go in once.
-    static const bool checksAdded = (addEnemiesContractChecks(), true);
-    (void)checksAdded;
-}
-
-void addEnemiesContractChecks() {
-    SceneLoader::addContractCheck(&enemyAttribute::checkScene);
-    SceneLoader::addContractCheck(&enemyMotion::checkScene);
+    SceneLoader::registerContractCheck("enemyAttribute", &enemyAttribute::checkScene);
+    SceneLoader::registerContractCheck("enemyMotion", &enemyMotion::checkScene);
 }
 
 } // namespace gw

@@ -30,7 +30,9 @@ void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
         .field("isTriggersEnemy", &enemyAttribute::isTriggersEnemy)
         .field("countISTriggersEnemy", &enemyAttribute::countISTriggersEnemy)
         .field("massAttack", &enemyAttribute::massAttack)
-        .method("Died", &enemyAttribute::Died);
+        .method("Died", &enemyAttribute::Died)
+        .state("isPlaySoundDied", &enemyAttribute::isPlaySoundDied)
+        .state("isDiedStartInvoke", &enemyAttribute::isDiedStartInvoke);
 }
 
 void enemyAttribute::awake() {

@@ -34,7 +34,15 @@ void enemyMotion::reflect(gw::TypeBuilder<enemyMotion>& t) {
         .field("startWave", &enemyMotion::startWave)
         .field("_typeEnemy", &enemyMotion::_typeEnemy)
         .field("speed", &enemyMotion::speed)
-        .method("timeStartRun", &enemyMotion::timeStartRun);
+        .method("timeStartRun", &enemyMotion::timeStartRun)
+        .state("isStartRun", &enemyMotion::isStartRun)
+        .state("isTrack", &enemyMotion::isTrack)
+        .state("ISstartRun", &enemyMotion::ISstartRun)
+        .state("isStartSteps", &enemyMotion::isStartSteps)
+        .state("sizetX", &enemyMotion::sizetX)
+        .state("posX", &enemyMotion::posX)
+        .state("distX", &enemyMotion::distX)
+        .state("directionSteps", &enemyMotion::directionSteps);
 }
 
 void enemyMotion::awake() {
@@ -93,7 +101,7 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
     }
     if (other.name() == "TombStone") {
         GameManager& gm = *GameManager::instance;
-        gm.PlayerHealth -= 1;
+        gm.PlayerHealth = gw::saturatingAdd(gm.PlayerHealth, -1);
         // The "health" trace event is written by changeHealth, called below.
         gw::SceneObject* anchor = object().child(0);
         // Dead or alive the enemy costs the point; its bar goes with child 0 when that is destroyed.

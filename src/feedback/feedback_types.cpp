@@ -15,7 +15,7 @@ void registerFeedbackTypes() {
     healthLossFeedback::staticType();
     killTally::staticType();
     risingText::staticType();
-    SceneLoader::setContractCheck("risingText", &risingText::checkScene);
+    SceneLoader::registerContractCheck("risingText", &risingText::checkScene);
 }
 
 } // namespace gw

@@ -2,7 +2,7 @@
 
 GW_DEFINE_COMPONENT(killTally)
 
-gw::Ref<killTally> killTally::instance;
+gw::Singleton<killTally> killTally::instance;
 
 void killTally::reflect(gw::TypeBuilder<killTally>&) {}
 

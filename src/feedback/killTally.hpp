@@ -4,6 +4,7 @@
 
 #include "enemies/typeEnemy.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <array>
@@ -14,7 +15,7 @@ class killTally final : public gw::Component {
 public:
     static void reflect(gw::TypeBuilder<killTally>& t);
 
-    static gw::Ref<killTally> instance;
+    static gw::Singleton<killTally> instance;
 
     /// One more enemy of `kind` killed.
     void count(typeEnemy kind);

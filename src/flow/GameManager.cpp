@@ -12,7 +12,7 @@
 
 GW_DEFINE_COMPONENT(GameManager)
 
-gw::Ref<GameManager> GameManager::instance;
+gw::Singleton<GameManager> GameManager::instance;
 
 namespace {
 constexpr std::size_t kGameOverPanel = 0;
@@ -44,7 +44,10 @@ void GameManager::reflect(gw::TypeBuilder<GameManager>& t) {
         .method("PauseGame", &GameManager::PauseGame)
         .method("cancelAndResumeSound", &GameManager::cancelAndResumeSound)
         .method("activeMenuRestartAndMainMenuGame", &GameManager::activeMenuRestartAndMainMenuGame)
-        .method("resumeGame", &GameManager::resumeGame);
+        .method("resumeGame", &GameManager::resumeGame)
+        .state("enemysInScene", &GameManager::enemysInScene)
+        .state("IsPlaySoundEndGame", &GameManager::IsPlaySoundEndGame)
+        .state("_changeCharacter", &GameManager::_changeCharacter);
 }
 
 void GameManager::awake() {
@@ -60,7 +63,7 @@ void GameManager::awake() {
     if (isFirstRunGame <= 0) {
         label.child(0)->setActive(false);
         label.child(1)->setActive(false);
-        isFirstRunGame += 1;
+        isFirstRunGame = gw::saturatingAdd(isFirstRunGame, 1);
         game::storeInt(engine(), "CurrentNumberGameStart", isFirstRunGame);
     } else {
         label.child(0)->setActive(true);

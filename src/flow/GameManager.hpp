@@ -5,6 +5,7 @@
 #include "hero/changeCharacter.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/type_builder.hpp"
 #include "platform/ui/text_label.hpp"
 
@@ -73,7 +74,7 @@ public:
 private:
     std::int32_t isFirstRunGame = 0;
 public:
-    static gw::Ref<GameManager> instance;
+    static gw::Singleton<GameManager> instance;
 private:
     bool IsPlaySoundEndGame = false;
 

@@ -9,7 +9,7 @@ namespace gw {
 void registerFlowTypes() {
     GameManager::staticType();
     pauseInGame::staticType();
-    SceneLoader::setContractCheck("GameManager", &GameManager::checkScene);
+    SceneLoader::registerContractCheck("GameManager", &GameManager::checkScene);
 }
 
 } // namespace gw

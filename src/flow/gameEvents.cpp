@@ -3,7 +3,10 @@
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace game {
@@ -18,6 +21,11 @@ void storeInt(gw::Engine& engine, const char* key, std::int32_t value) {
     if (engine.trace().enabled()) engine.trace().emit("store", {{"key", key}, {"value", value}});
 }
 
+void storeBest(gw::Engine& engine, const char* key, std::int32_t value) {
+    engine.store().setMax(key, value);
+    if (engine.trace().enabled()) engine.trace().emit("store", {{"key", key}, {"value", value}});
+}
+
 gw::TextLabel& labelOn(gw::SceneObject* object, const char* what) {
     GW_EXPECT(object, std::string("the scene has no ") + what);
     auto* label = object->getComponent<gw::TextLabel>();
@@ -26,11 +34,20 @@ gw::TextLabel& labelOn(gw::SceneObject* object, const char* what) {
 }
 
 void showNumber(gw::TextLabel& label, std::string_view prefix, std::int32_t number, std::string_view suffix) {
-    // Longest text: a prefix and suffix of a few words around "-2147483648".
+    // Runs every frame for the signs and labels: composed without printf, which took 4 % of a
+    // whole headless game. Text past the buffer is cut, as before.
     char buffer[96];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.*s%d%.*s", static_cast<int>(prefix.size()), prefix.data(),
-                                static_cast<int>(number), static_cast<int>(suffix.size()), suffix.data());
-    const std::size_t length = n < 0 ? 0 : static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1;
+    constexpr std::size_t kRoom = sizeof buffer - 1;
+    std::size_t length = std::min(prefix.size(), kRoom);
+    std::memcpy(buffer, prefix.data(), length);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const std::size_t count = std::min(static_cast<std::size_t>(end - digits), kRoom - length);
+    std::memcpy(buffer + length, digits, count);
+    length += count;
+    const std::size_t tail = std::min(suffix.size(), kRoom - length);
+    std::memcpy(buffer + length, suffix.data(), tail);
+    length += tail;
     const std::string_view text(buffer, length);
     if (label.text() != text) label.setText(std::string(text));
 }

@@ -18,6 +18,9 @@ void setTimeScale(gw::Engine& engine, float value);
 
 /// Writes a persistent integer and records a "store" trace event.
 void storeInt(gw::Engine& engine, const char* key, std::int32_t value);
+/// Writes a persistent record that only rises (the larger of it and the stored value) and
+/// records a "store" trace event with `value`.
+void storeBest(gw::Engine& engine, const char* key, std::int32_t value);
 
 /// The TextLabel on `object`; a missing object or label is a contract violation naming `what`.
 gw::TextLabel& labelOn(gw::SceneObject* object, const char* what);

@@ -6,7 +6,7 @@
 
 GW_DEFINE_COMPONENT(pauseInGame)
 
-gw::Ref<pauseInGame> pauseInGame::instance;
+gw::Singleton<pauseInGame> pauseInGame::instance;
 
 void pauseInGame::reflect(gw::TypeBuilder<pauseInGame>& t) {
     t.method("startPauseTime", &pauseInGame::startPauseTime);

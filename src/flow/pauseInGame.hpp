@@ -3,6 +3,7 @@
 // then lets it run again unless game over or the pause panel still holds it.
 
 #include "platform/core/component.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/routine.hpp"
 #include "platform/core/type_builder.hpp"
 
@@ -14,7 +15,7 @@ public:
     /// Starts a one-second timed pause; it freezes the game inside this call.
     void startPauseTime();
 
-    static gw::Ref<pauseInGame> instance;
+    static gw::Singleton<pauseInGame> instance;
 
 private:
     void awake() override;

@@ -8,11 +8,12 @@
 
 GW_DEFINE_COMPONENT(ControlActiveCharacter)
 
-gw::Ref<ControlActiveCharacter> ControlActiveCharacter::instance;
+gw::Singleton<ControlActiveCharacter> ControlActiveCharacter::instance;
 
 void ControlActiveCharacter::reflect(gw::TypeBuilder<ControlActiveCharacter>& t) {
     t.field("staticPlayer", &ControlActiveCharacter::staticPlayer)
-        .field("statusGround", &ControlActiveCharacter::statusGround);
+        .field("statusGround", &ControlActiveCharacter::statusGround)
+        .state("position", &ControlActiveCharacter::position);
 }
 
 gw::SceneObject* ControlActiveCharacter::activeHero() {

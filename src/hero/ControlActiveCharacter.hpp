@@ -4,6 +4,7 @@
 // frame; the movement uses this frame's axes, unnormalised.
 
 #include "platform/core/component.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/type_builder.hpp"
 
@@ -17,7 +18,7 @@ private:
 public:
     gw::Ref<gw::SceneObject> staticPlayer;
     bool statusGround = false;
-    static gw::Ref<ControlActiveCharacter> instance;
+    static gw::Singleton<ControlActiveCharacter> instance;
 
     /// The active hero (instance.staticPlayer), or null when there is none or it was destroyed.
     static gw::SceneObject* activeHero();

@@ -31,7 +31,9 @@ bool activeIs(classCharacter kind) {
 
 void arrowAndMageDefault::reflect(gw::TypeBuilder<arrowAndMageDefault>& t) {
     t.field("cellCount", &arrowAndMageDefault::cellCount)
-        .method("destroyThisObj", &arrowAndMageDefault::destroyThisObj);
+        .method("destroyThisObj", &arrowAndMageDefault::destroyThisObj)
+        .state("cells", &arrowAndMageDefault::cells)
+        .state("countTouch", &arrowAndMageDefault::countTouch);
 }
 
 // Physics steps can come before a clone's first frame, so the body is taken at creation.

@@ -1,5 +1,3 @@
-#include "hero/hero_types.hpp"
-
 #include "game/game_types.hpp"
 
 #include "hero/ControlActiveCharacter.hpp"
@@ -26,15 +24,9 @@ void registerHeroTypes() {
     defaultAttackWarrior::staticType();
     cellScene::staticType();
     instanceChangeCharacter::staticType();
-    // Registration may run more than once per process (tests); the checks go in once.
-    static const bool checksAdded = (addHeroContractChecks(), true);
-    (void)checksAdded;
-}
-
-void addHeroContractChecks() {
-    SceneLoader::addContractCheck(&checkHeroScene);
-    SceneLoader::addContractCheck(&playerAttack::checkScene);
-    SceneLoader::addContractCheck(&instanceChangeCharacter::checkScene);
+    SceneLoader::registerContractCheck("heroes", &checkHeroScene);
+    SceneLoader::registerContractCheck("playerAttack", &playerAttack::checkScene);
+    SceneLoader::registerContractCheck("instanceChangeCharacter", &instanceChangeCharacter::checkScene);
 }
 
 } // namespace gw

@@ -11,7 +11,7 @@
 
 GW_DEFINE_COMPONENT(instanceChangeCharacter)
 
-gw::Ref<instanceChangeCharacter> instanceChangeCharacter::instance;
+gw::Singleton<instanceChangeCharacter> instanceChangeCharacter::instance;
 
 namespace {
 constexpr float kSwapDelay = 0.5f;

@@ -6,6 +6,7 @@
 #include "hero/changeCharacter.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <string>
@@ -21,7 +22,7 @@ private:
     gw::Ref<gw::SceneObject> characterPlayer;
     std::vector<gw::Ref<gw::SceneObject>> anotherCharactersButton;
 public:
-    static gw::Ref<instanceChangeCharacter> instance;
+    static gw::Singleton<instanceChangeCharacter> instance;
 private:
     gw::Ref<playerAttack> _playerAttack;
 

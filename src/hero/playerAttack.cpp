@@ -38,7 +38,9 @@ void playerAttack::reflect(gw::TypeBuilder<playerAttack>& t) {
         .field("enemys", &playerAttack::enemys)
         .method("Attack", &playerAttack::Attack)
         .method("timeAtatckInstanceSkillMage", &playerAttack::timeAtatckInstanceSkillMage)
-        .method("timeAttackWarrior", &playerAttack::timeAttackWarrior);
+        .method("timeAttackWarrior", &playerAttack::timeAttackWarrior)
+        .state("timerChange", &playerAttack::timerChange)
+        .state("enemy", &playerAttack::enemy);
 }
 
 void playerAttack::awake() {
@@ -102,7 +104,7 @@ void playerAttack::timer() {
     case classCharacter::Warrior:
         attr.attack = true;
         anim.setTrigger("Attack");
-        hero.child(0)->setActive(true); // the hit zone
+        openHitZone(*hero.child(0));
         scheduleCall("timeAttackWarrior", kHitZoneTime);
         GameManager::instance->playSound(kSoundWarrior);
         break;
@@ -160,7 +162,19 @@ void playerAttack::timeAtatckInstanceSkillMage() {
     if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) shoot(*magicDefObj, *hero);
 }
 
+// A strike's switch-off is due in the same frame as the next strike of a hold (both come every
+// half second), and runs after it: each switch-off closes only the zone its own strike opened,
+// so the latest strike keeps its zone for its whole half second (or until its hit).
+void playerAttack::openHitZone(gw::SceneObject& zone) {
+    ++openStrikes;
+    // A zone still open from the strike before is a new swing: closed and opened again, its
+    // contacts begin anew and its touch count starts from 0.
+    zone.setActive(false);
+    zone.setActive(true);
+}
+
 void playerAttack::timeAttackWarrior() {
+    if (openStrikes > 0 && --openStrikes > 0) return;
     // Child 0 is the warrior's hit zone.
     if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) hero->child(0)->setActive(false);
 }

@@ -29,6 +29,7 @@ public:
 private:
     std::vector<gw::Ref<gw::SceneObject>> enemys;
     gw::Ref<gw::SceneObject> enemy;
+    int openStrikes = 0; // hold strikes whose "timeAttackWarrior" is still to come
 
 public:
     /// One attack of the active hero, only while the gauge is empty (the button's command).
@@ -50,5 +51,6 @@ private:
     void timer();
     void timeAtatckInstanceSkillMage();
     void timeAttackWarrior();
+    void openHitZone(gw::SceneObject& zone);
     void shoot(const gw::SceneObject& projectile, gw::SceneObject& hero);
 };

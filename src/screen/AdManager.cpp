@@ -4,10 +4,13 @@
 
 GW_DEFINE_COMPONENT(AdManager)
 
-gw::Ref<AdManager> AdManager::instance;
+gw::Singleton<AdManager> AdManager::instance;
 
 void AdManager::reflect(gw::TypeBuilder<AdManager>& t) {
-    t.method("startAd", &AdManager::startAd);
+    t.method("startAd", &AdManager::startAd).state("interstitial", [](const AdManager& a) {
+        const gw::Interstitial* held = a.held->interstitial;
+        return held == nullptr ? "none" : held->isLoaded() ? "loaded" : "requested";
+    });
 }
 
 void AdManager::awake() {

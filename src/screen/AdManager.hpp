@@ -5,6 +5,7 @@
 
 #include "platform/ads/ads_sdk.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <memory>
@@ -26,7 +27,7 @@ public:
     /// The ad unit identifier in force.
     std::string adUnitId() const;
 
-    static gw::Ref<AdManager> instance;
+    static gw::Singleton<AdManager> instance;
 
 private:
     // The held interstitial lives apart from the component so that an ad requested just before a

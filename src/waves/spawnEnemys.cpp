@@ -9,6 +9,7 @@
 #include "platform/ui/text_label.hpp"
 #include "screen/AdManager.hpp"
 
+#include <sstream>
 #include <string>
 
 GW_DEFINE_COMPONENT(spawnEnemys)
@@ -17,6 +18,12 @@ namespace {
 constexpr std::size_t kSoundSpawn = 4;
 constexpr std::size_t kSpeedUpTemplates = 4;
 constexpr std::int32_t kAdEveryWaveTicks = 20;
+
+std::string secondsText(float seconds) {
+    std::ostringstream out;
+    out << seconds;
+    return out.str();
+}
 
 gw::SceneObject* signText(gw::SceneObject& sign, std::size_t index) {
     gw::SceneObject* texts = sign.child(0);
@@ -32,7 +39,19 @@ void spawnEnemys::reflect(gw::TypeBuilder<spawnEnemys>& t) {
         .method("currentWave", &spawnEnemys::currentWave)
         .method("timerInWave", &spawnEnemys::timerInWave)
         .method("timerWave", &spawnEnemys::timerWave)
-        .method("timePlayMusic", &spawnEnemys::timePlayMusic);
+        .method("timePlayMusic", &spawnEnemys::timePlayMusic)
+        .state("generateRandomZombieAfterSevenWave", &spawnEnemys::generateRandomZombieAfterSevenWave)
+        .state("speedPlusAfteSevenWave", &spawnEnemys::speedPlusAfteSevenWave)
+        .state("tempWare", &spawnEnemys::tempWare)
+        .state("TimerInWaveStart", &spawnEnemys::TimerInWaveStart)
+        .state("countWaveAd", &spawnEnemys::countWaveAd)
+        .state("bands", [](const spawnEnemys& s) {
+            const EndlessBands& b = s.bands;
+            return nlohmann::json::array({nlohmann::json::array({b.randomCount1Min, b.randomCount1Max}),
+                                          nlohmann::json::array({b.randomCount2Min, b.randomCount2Max}),
+                                          nlohmann::json::array({b.randomCount3Min, b.randomCount3Max}),
+                                          nlohmann::json::array({b.randomCount4Min, b.randomCount4Max})});
+        });
 }
 
 void spawnEnemys::start() {
@@ -53,7 +72,7 @@ void spawnEnemys::timerWave() {
     GameManager& manager = *GameManager::instance;
     // Only the ticks after the one into wave 2 pause; the pause freezes the rest of this tick.
     if (manager.wave > 1) pauseInGame::instance->startPauseTime();
-    manager.wave += 1;
+    manager.wave = gw::saturatingAdd(manager.wave, 1);
     if (engine().trace().enabled()) engine().trace().emit("waveTick", {{"wave", manager.wave}});
     generateRandomZombieAfterSevenWave = false;
     speedPlusAfteSevenWave = false;
@@ -76,7 +95,7 @@ void spawnEnemys::currentWave() {
     if (manager.wave > tempWare) {
         manager.topWave = manager.wave;
         if (manager.wave > 1) {
-            game::storeInt(engine(), "TopWave", manager.topWave);
+            game::storeBest(engine(), "TopWave", manager.topWave);
             // The stored best is the wave reached; the one shown in play is the last wave completed.
             manager.topWave -= 1;
         }
@@ -193,9 +212,10 @@ void spawnEnemys::checkScene(gw::Scene& scene, std::vector<std::string>& problem
             else if (!t->getComponent<enemyMotion>() || !t->getComponent<enemyAttribute>())
                 problems.push_back(at + ".enemys[" + std::to_string(i) + "] (" + t->path() + ") needs enemyMotion and enemyAttribute");
         }
-        // A period of 0 would fire its tick on every pass of the scheduler.
-        if (!(d->TimerVave > 0)) problems.push_back(at + ".TimerVave must be greater than 0");
-        if (!(d->TimerInWaveProcess > 0)) problems.push_back(at + ".TimerInWaveProcess must be greater than 0");
+        // A shorter period would tick many times a frame, each tick spawning enemies.
+        for (const auto& [name, period] : {std::pair{".TimerVave", d->TimerVave}, std::pair{".TimerInWaveProcess", d->TimerInWaveProcess}})
+            if (!(period >= gw::GameTime::kFixedStep))
+                problems.push_back(at + name + " must be at least 0.02 s (one physics step), not " + secondsText(period));
         if (!hasPause) problems.push_back(at + " needs a pauseInGame in the scene (the timed pause of wave ticks)");
         if (!hasAds) problems.push_back(at + " needs an AdManager in the scene (interstitials every 20 waves)");
         if (!manager) {

@@ -7,7 +7,7 @@ namespace gw {
 
 void registerWavesTypes() {
     spawnEnemys::staticType();
-    SceneLoader::setContractCheck("spawnEnemys", &spawnEnemys::checkScene);
+    SceneLoader::registerContractCheck("spawnEnemys", &spawnEnemys::checkScene);
 }
 
 } // namespace gw

@@ -13,11 +13,12 @@ TEST(InputScript, ParsesTimesFramesAndActions) {
         "f45 down /HUD/Attack\r\n"
         "1 up /HUD/Attack\n"
         "1.25 command /Managers/GameManager.PauseGame\n"
-        "2 load 0\n";
+        "2 load 0\n"
+        "2 screen 2400x1080\n";
     std::vector<gw::InputAction> out;
     std::vector<std::string> errors;
     ASSERT_TRUE(gw::InputScript::parse(text, "in.txt", 1.0 / 60, out, errors)) << errors[0];
-    ASSERT_EQ(out.size(), 6u);
+    ASSERT_EQ(out.size(), 7u);
     EXPECT_EQ(out[0].frame, 0);
     EXPECT_EQ(out[0].kind, gw::InputAction::Kind::Tap);
     EXPECT_EQ(out[1].frame, 30);
@@ -27,6 +28,9 @@ TEST(InputScript, ParsesTimesFramesAndActions) {
     EXPECT_EQ(out[4].target, "/Managers/GameManager");
     EXPECT_EQ(out[4].method, "PauseGame");
     EXPECT_EQ(out[5].index, 0);
+    EXPECT_EQ(out[6].kind, gw::InputAction::Kind::Screen);
+    EXPECT_EQ(out[6].width, 2400);
+    EXPECT_EQ(out[6].height, 1080);
     // Round trip through the replay form.
     for (const auto& a : out) {
         gw::InputAction back;
@@ -42,7 +46,7 @@ TEST(InputScript, BadLinesNameTheLine) {
         {"fx tap /A", "in.txt:1: \"fx\" is not a frame number (f0, f90, ...)"},
         {"-1 tap /A", "in.txt:1: \"-1\" is not a time in seconds or a frame number fN"},
         {"1", "in.txt:1: an action is missing after the time"},
-        {"1 jump /A", "in.txt:1: unknown action \"jump\" (axis, tap, down, up, command, load)"},
+        {"1 jump /A", "in.txt:1: unknown action \"jump\" (axis, tap, down, up, command, load, screen)"},
         {"1 axis Horizontal", "in.txt:1: \"axis\" takes an axis name and a value"},
         {"1 axis Horizontal 2", "in.txt:1: axis value \"2\" must be a number from -1 to 1"},
         {"1 axis Horizontal nan", "in.txt:1: axis value \"nan\" must be a number from -1 to 1"},
@@ -50,6 +54,11 @@ TEST(InputScript, BadLinesNameTheLine) {
         {"1 command /Managers/GameManager", "in.txt:1: \"/Managers/GameManager\" must read /Path/To/Object.method"},
         {"1 load 1.5", "in.txt:1: \"1.5\" is not a scene index"},
         {"1 tap /A /B", "in.txt:1: \"tap\" takes one argument"},
+        {"1 screen 1920", "in.txt:1: \"1920\" is not a screen size WxH (1 to 16384 pixels a side)"},
+        {"1 screen 0x720", "in.txt:1: \"0x720\" is not a screen size WxH (1 to 16384 pixels a side)"},
+        {"1 screen 1280x16385", "in.txt:1: \"1280x16385\" is not a screen size WxH (1 to 16384 pixels a side)"},
+        {"1 screen -1280x720", "in.txt:1: \"-1280x720\" is not a screen size WxH (1 to 16384 pixels a side)"},
+        {"1 screen 1280x", "in.txt:1: \"1280x\" is not a screen size WxH (1 to 16384 pixels a side)"},
         // Found by fuzzing: a recording of these could not be written (not UTF-8) or read back
         // (past the replay's frame bound).
         {"1 tap /\xaa.50", "in.txt:1: the line is not UTF-8 text"},

@@ -1,8 +1,6 @@
 // The scene-contract checks for enemies and heroes: each broken item is reported by object and
 // item when the scene loads, instead of a crash the first time a behaviour dereferences it.
-#include "enemies/enemies_types.hpp"
 #include "game/game_types.hpp"
-#include "hero/hero_types.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/scenefile/scene_loader.hpp"
@@ -44,13 +42,9 @@ struct Breakage {
 
 class ActorSceneContract : public testing::TestWithParam<Breakage> {};
 
-// Other suites may have cleared the loader's checks; these tests see exactly the actors' ones.
 void actorChecksOnly() {
     gw::registerEngineTypes();
     gw::registerGameTypes();
-    gw::SceneLoader::clearContractChecks();
-    gw::addEnemiesContractChecks();
-    gw::addHeroContractChecks();
 }
 
 TEST(ActorSceneContractFixture, TheGraveyardFixtureIsValid) {

@@ -64,7 +64,7 @@ TEST_F(GameFlow, MenuPlayLoseRestartAndBackToAMenuShowingTheBestWave) {
         return calls;
     };
     ASSERT_TRUE(runUntil([&] { return !adCalls().empty() && adCalls().back() == "show"; }, 200));
-    EXPECT_EQ(adCalls(), (std::vector<std::string>{"create", "load", "initialise", "loaded", "show"}));
+    EXPECT_EQ(adCalls(), (std::vector<std::string>{"create", "subscribe", "load", "initialise", "loaded", "show"}));
     ASSERT_TRUE(runUntil([&] { return !engine.suspended(); }, 200)); // the headless ad dismisses itself
     engine.runFrame(0.05);
     EXPECT_EQ(engine.time().timeScale(), 1.0f);

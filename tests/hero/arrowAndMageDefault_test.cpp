@@ -118,5 +118,26 @@ TEST_F(Projectile, PushedAlongItsOwnRightAxisEveryStep) {
     }
 }
 
+TEST_F(Projectile, ArrowKeepsGainingSpeedForItsWholeLife) {
+    // Pushed anew every step, an arrow's step grows by impulse / mass x step every step, far
+    // past speeds a physics engine clips by default (two units a step).
+    spawnHero("Archer");
+    gw::SceneObject& arrow = *scene().clone(*scene().findTemplate("Arrow"), {0, 400, 0});
+    const gw::Ref<gw::SceneObject> ref(&arrow);
+    const float growth = 20.0f / arrow.getComponent<gw::Body2D>()->mass() * float(kFrame);
+    std::vector<float> steps;
+    float x = arrow.position().x;
+    while (ref.exists()) {
+        frames(1);
+        if (!ref.exists()) break;
+        steps.push_back(arrow.position().x - x);
+        x = arrow.position().x;
+    }
+    ASSERT_GE(steps.size(), 20u);
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_NEAR(steps[i] - steps[i - 1], growth, growth * 1e-3f) << "step " << i << ": " << steps[i];
+    EXPECT_GT(steps.back(), 8.0f);
+}
+
 } // namespace
 } // namespace gwtest

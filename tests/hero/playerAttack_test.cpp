@@ -1,7 +1,10 @@
 #include "../enemies/graveyard.hpp"
 
 #include "hero/playerAttack.hpp"
+#include "platform/physics/body2d.hpp"
 #include "platform/ui/fill_image.hpp"
+
+#include <random>
 
 namespace gwtest {
 namespace {
@@ -118,6 +121,45 @@ TEST_F(AttackButton, WarriorHoldStrikeOpensTheHitZoneForHalfASecond) {
     button().Attack();
     frames(25);
     EXPECT_FALSE(hero.child(0)->activeSelf());
+}
+
+TEST_F(AttackButton, WarriorHoldingTheButtonHitsAWalkingEnemyAtAnyFrameTime) {
+    // Each hold strike opens the hit zone for its own half second: the switch-off of the strike
+    // before, due in the same frame as the next strike, must not close the new one. The enemy
+    // reaches the zone seconds into the hold, long after the first strike's window.
+    struct Case { const char* label; double dt; double jitter; };
+    const Case table[] = {{"1/20", 1.0 / 20, 0},     {"1/30", 1.0 / 30, 0},   {"1/59.99", 1.0 / 59.99, 0},
+                          {"1/60", 1.0 / 60, 0},     {"1/62.5", 1.0 / 62.5, 0}, {"1/90", 1.0 / 90, 0},
+                          {"1/120", 1.0 / 120, 0},   {"1/144", 1.0 / 144, 0}, {"16.7+-1.5ms", 0.0167, 0.0015}};
+    std::mt19937 jitter(5);
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.label);
+        events.clear();
+        gw::SceneObject& hero = spawnHero("Warrior", {0, 40, 0});
+        gw::SceneObject& enemy = spawnEnemy({12, 40, 0});
+        // Dynamic, as the game's enemies are: the zone (a shape of its own) only meets moving bodies.
+        auto* body = enemy.getComponent<gw::Body2D>();
+        body->setBodyType(gw::BodyType::Dynamic);
+        body->setGravityScale(0);
+        const gw::Ref<gw::SceneObject> heroRef(&hero);
+        frames(1);
+        press();
+        double t = 0;
+        while (t < 12) {
+            const double dt = c.dt + c.jitter * (2.0 * jitter() / double(std::mt19937::max()) - 1.0);
+            frames(1, dt);
+            t += dt;
+        }
+        release();
+        std::size_t hits = 0;
+        for (const auto& e : eventsOf("hit")) hits += e["object"] == enemy.describe();
+        EXPECT_GE(hits, 2u) << "the enemy walks through the zone for over a second: two strikes or more";
+        button().Attack(); // ends the hold
+        scene().destroy(hero);
+        if (!enemy.destroyPending()) scene().destroy(enemy);
+        frames(60, 0.02);
+        EXPECT_FALSE(heroRef.exists());
+    }
 }
 
 TEST_F(AttackButton, WarriorPressHitsTheFirstLivingEnemyInReachThenOnlyCloserOnes) {

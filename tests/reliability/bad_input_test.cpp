@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -78,6 +79,9 @@ TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {
         {{"--scene", "1", "--frames", "1e99"}, "--frames"},
         {{"--scene", "1", "--frames", "2", "--seconds", "1"}, "--frames excludes --seconds"},
         {{"--scene", "1", "--seconds", "nan"}, "--seconds: Value nan is not a finite number"},
+        // Was taken as 2^64-1 without a word.
+        {{"--scene", "1", "--frames", "1", "--seed", "-1"}, "--seed: Value -1 is not a whole number"},
+        {{"--scene", "1", "--frames", "1", "--seed", "18446744073709551616"}, "--seed: Value 18446744073709551616 is not a whole number"},
         {{"--scene", "1", "--seconds", "inf"}, "--seconds"},
         {{"--scene", "1", "--seconds", "1e7", "--dt", "1e-4"}, "--seconds 1e+07 at --dt 0.0001 is more than 100000000 frames"},
         {{"--scene", "1", "--frames", "1", "--dt", "nan"}, "--dt: Value nan is not a finite number"},
@@ -116,7 +120,7 @@ TEST_F(BadInput, FilesThatAreNotWhatTheyClaimAreRefusedByName) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--scene-file", "/dev/zero", "--frames", "1"}, "/dev/zero: larger than 16 MiB"},
+        {{"--scene-file", "/dev/zero", "--frames", "1"}, "/dev/zero: cannot be read: a device, not a regular file"},
         {{"--scene", "1", "--frames", "1", "--input", script.string()}, script.string() + ":2: unknown action \"jump\""},
         {{"--replay", replay.string()}, replay.string() + ":1: settings out of range"},
         {{"--scene", "1", "--frames", "1", "--trace", (dir_ / "no" / "trace").string()}, (dir_ / "no" / "trace").string() + ": cannot be written"},
@@ -126,6 +130,129 @@ TEST_F(BadInput, FilesThatAreNotWhatTheyClaimAreRefusedByName) {
         EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
         EXPECT_THAT(r.err, HasSubstr(c.message));
     }
+}
+
+// Values that pass a first look but would run away, abort inside the physics library or read
+// forever: each run stops with the place named and exit code 2, having run nothing it can't.
+TEST_F(BadInput, RunsThatCannotGoOnStopWithThePlaceNamed) {
+    const fs::path fifo = dir_ / "fifo", deep = dir_ / "deep.replay", menuScript = dir_ / "to-menu.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::ofstream(deep) << "{\"replay\": 1, \"seed\": 1, \"dt\": 0.02, \"frames\": 1, \"screen\": [9, 9], \"set\": ["
+                        << std::string(200000, '[') << std::string(200000, ']') << "]}\n";
+    std::ofstream(menuScript) << "0.5 load 0\n";
+    const std::string game = GW_SOURCE_DIR "/scenes/game.json: ", menu = GW_SOURCE_DIR "/scenes/menu.json: ";
+    const std::string spawn = "--set=/Managers/spawnEnemys.spawnEnemys.";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        // Enemies multiplied fourfold a frame until the process died; another never ended.
+        {{spawn + "TimerInWaveProcess=1e-7"}, "/Managers/spawnEnemys: spawnEnemys.TimerInWaveProcess must be at least 0.02 s"},
+        {{spawn + "TimerVave=1e-30"}, "/Managers/spawnEnemys: spawnEnemys.TimerVave must be at least 0.02 s"},
+        // Aborted inside Box2D.
+        {{"--set", "boy.Body2D.linearDamping=-0.5"}, game + "--set boy.Body2D.linearDamping: must be between 0 and 1000000, not -0.5"},
+        {{"--set", "boy.BoxShape2D.friction=-1"}, game + "--set boy.BoxShape2D.friction: must be between 0 and 1000000, not -1"},
+        {{"--set", "boy.Body2D.velocity=[3e38, 0]"}, game + "--set boy.Body2D.velocity: [0]: must be between -1000000 and 1000000, not 3e+38"},
+        {{"--set", "boy.Body2D.gravityScale=3e38"}, game + "--set boy.Body2D.gravityScale: must be between"},
+        {{"--set", "boy.BoxShape2D.size=[1, 3e38]"}, game + "--set boy.BoxShape2D.size: [1]: must be between 0 and 1000000"},
+        {{"--set", "boy.BoxShape2D.offset=[-3e38, 0]"}, game + "--set boy.BoxShape2D.offset: [0]: must be between"},
+        // A game value that drives a body out of the range physics computes with, in play.
+        {{"--set", "boy.enemyMotion.speed=3e38"}, "is beyond what physics computes with"},
+        // An override no scene of the run can take.
+        {{"--set", "/Nowhere.TextLabel.text=x"}, "--set /Nowhere.TextLabel.text: no scene of the run"},
+        {{"--set", "/HUD/Subtitle.Camera.orthographicSize=3"}, "--set /HUD/Subtitle.Camera.orthographicSize: no scene of the run"},
+        // Only the menu holds it: the game loads without it, the menu refuses it when the run gets there.
+        {{"--set", "/HUD/Subtitle.TextLabel.text=5", "--input", menuScript.string()},
+         menu + "--set /HUD/Subtitle.TextLabel.text: expected a string, got an integer"},
+        // A FIFO hung the run; a replay nested 200,000 deep overflowed the stack.
+        {{"--input", fifo.string()}, fifo.string() + ": cannot be read: a FIFO, not a regular file"},
+        {{"--replay", deep.string()}, deep.string() + ":1: arrays and objects nested deeper than 512 levels"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--scene", "1", "--seconds", "10", "--seed", "3", "--scene-dir", GW_SOURCE_DIR "/scenes"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const GameRun r = sim(args);
+        EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_THAT(r.out, testing::Not(HasSubstr("simulated"))) << c.message << ": a stopped run has no summary";
+    }
+}
+
+// The menu's value applies to the menu, the game (which has no such object) runs without it.
+TEST_F(BadInput, AnOverrideAppliesToTheScenesThatHoldIt) {
+    const fs::path script = dir_ / "to-menu.txt", dump = dir_ / "dump.json";
+    std::ofstream(script) << "0.5 load 0\n";
+    const GameRun r = sim({"--scene", "1", "--seconds", "1", "--set", "/HUD/Subtitle.TextLabel.text=hello", "--input",
+                           script.string(), "--dump", dump.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(readText(dump), HasSubstr("\"text\": \"hello\""));
+}
+
+// Set to the ends of their range, counters stay there (the wave and the health overflowed).
+TEST_F(BadInput, CountersAtTheEndsOfTheirRangeStayThere) {
+    const fs::path dump = dir_ / "dump.json";
+    const struct {
+        const char* wave;
+        const char* health;
+        const char* field;
+        std::int64_t expected;
+    } cases[] = {
+        {"2147483646", "100000", "wave", 2147483647},              // two wave ticks in 45 s
+        {"1", "-2147483647", "PlayerHealth", -2147483647LL - 1},   // enemies reach the stone
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim({"--scene", "1", "--seconds", "45", "--seed", "1", "--set",
+                               std::string("/Managers/GameManager.GameManager.wave=") + c.wave, "--set",
+                               std::string("/Managers/GameManager.GameManager.PlayerHealth=") + c.health, "--dump", dump.string()});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto state = nlohmann::json::parse(readText(dump));
+        for (const auto& o : state["objects"]) {
+            for (const auto& comp : o["components"]) {
+                if (comp["type"] == "GameManager") {
+                    EXPECT_EQ(comp[c.field], c.expected) << c.field;
+                }
+            }
+        }
+    }
+}
+
+// On a full disk the outputs said nothing and exited 0 with truncated files.
+TEST_F(BadInput, AnOutputThatCannotBeWrittenFailsTheRun) {
+    for (const char* flag : {"--trace", "--dump"}) {
+        const GameRun r = sim({"--scene", "1", "--frames", "30", flag, "/dev/full"});
+        EXPECT_EQ(r.code, 2) << flag;
+        EXPECT_THAT(r.err, HasSubstr("/dev/full: cannot be written")) << flag;
+    }
+}
+
+TEST_F(BadInput, ARecordingIsReplacedOnlyByARunThatSucceeded) {
+    const fs::path record = dir_ / "run.replay", script = dir_ / "to-menu.txt";
+    std::ofstream(record) << "the old recording\n";
+    std::ofstream(script) << "0.5 load 0\n";
+    const GameRun failed = sim({"--scene", "1", "--seconds", "1", "--record", record.string(), "--input", script.string(),
+                                "--set", "/HUD/Subtitle.TextLabel.text=5"});
+    EXPECT_EQ(failed.code, 2) << failed.err;
+    EXPECT_EQ(readText(record), "the old recording\n");
+    const GameRun ok = sim({"--scene", "1", "--seconds", "1", "--record", record.string()});
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_THAT(readText(record), HasSubstr("\"replay\":1"));
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// A balance run never touches the player's record unless --data-dir names a store.
+TEST_F(BadInput, AHeadlessRunWithoutDataDirKeepsItsValuesToItself) {
+    const fs::path home = dir_ / "home";
+    fs::create_directories(home);
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
+    const GameRun r = runGame({"sim", "--scene", "1", "--seconds", "60", "--seed", "2", "--quiet",
+                               "--set", "/Managers/GameManager.GameManager.wave=40"}, dir_);
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("wave reached"));
+    EXPECT_TRUE(fs::is_empty(home)) << "the run wrote into the user's data folder";
 }
 
 // Damaged copies of the shipped game scene. Each edit is made on the parsed scene (key order kept),
@@ -212,6 +339,20 @@ TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
          boy + ".components[5].speed: expected a number, got a string"},
         {"unknownEnumName", [](auto& s) { component(s, "boy", "enemyMotion")["_typeEnemy"] = "ghost"; }, "",
          boy + ".components[5]._typeEnemy: unknown value \"ghost\""},
+        // What Box2D asserts on, or computes into overflow.
+        {"negativeDamping", [](auto& s) { component(s, "boy", "Body2D")["linearDamping"] = -1; }, "",
+         boy + ".components[0].linearDamping: must be between 0 and 1000000, not -1"},
+        {"hugeGravityScale", [](auto& s) { component(s, "boy", "Body2D")["gravityScale"] = 3e38; }, "",
+         boy + ".components[0].gravityScale: must be between -1000000 and 1000000, not 3e+38"},
+        {"negativeFriction", [](auto& s) { component(s, "boy", "BoxShape2D")["friction"] = -0.1; }, "",
+         boy + ".components[1].friction: must be between 0 and 1000000, not -0.1"},
+        {"negativeSize", [](auto& s) { component(s, "boy", "BoxShape2D")["size"] = {-2, 3}; }, "",
+         boy + ".components[1].size[0]: must be between 0 and 1000000, not -2"},
+        {"categoryBeyond16Bits", [](auto& s) { component(s, "boy", "BoxShape2D")["category"] = 65536; }, "",
+         boy + ".components[1].category: must be between 0 and 65535, not 65536"},
+        {"hugePosition", [](auto& s) { node(s, "/HeroSpawn")["position"] = {0, 3e38, 0}; }, "",
+         "objects[4].position[1]: must be between -1000000 and 1000000, not 3e+38"},
+        {"deepNesting", nullptr, std::string(100000, '[') + std::string(100000, ']'), "arrays and objects nested deeper than 512 levels"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;

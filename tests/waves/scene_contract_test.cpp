@@ -41,7 +41,12 @@ TEST_F(SceneContract, EachBrokenItemIsNamedAndTheSceneIsRefused) {
         {"a template without enemyAttribute", [](json& s) { s["templates"][2]["components"].erase(4); },
          "/Director: spawnEnemys.enemys[1] (girl) needs enemyMotion and enemyAttribute"},
         {"a zero wave period", [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerVave"] = 0; },
-         "/Director: spawnEnemys.TimerVave must be greater than 0"},
+         "/Director: spawnEnemys.TimerVave must be at least 0.02 s (one physics step), not 0"},
+        // A tiny period passed "> 0" and ticked thousands of times a frame, each tick an enemy.
+        {"a tiny spawn period", [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerInWaveProcess"] = 1e-7; },
+         "/Director: spawnEnemys.TimerInWaveProcess must be at least 0.02 s (one physics step), not 1e-07"},
+        {"a wave period below one physics step", [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerVave"] = 0.019; },
+         "/Director: spawnEnemys.TimerVave must be at least 0.02 s (one physics step), not 0.019"},
         {"no timed pause", [](json& s) { objectAt(s, "/Manager")["components"].erase(1); },
          "/Director: spawnEnemys needs a pauseInGame in the scene (the timed pause of wave ticks)"},
         {"seven sound slots", [](json& s) { componentIn(s, "/Manager", "GameManager")["audios"].erase(7); },

@@ -78,7 +78,7 @@ protected:
                 const auto* canvas = root.getComponent<gw::Canvas>();
                 if (!canvas || canvas->mode() != gw::CanvasMode::Screen || !root.activeInHierarchy()) return;
                 std::map<const gw::SceneObject*, gw::ScreenRect> placed;
-                gw::walkWidgets(root, *canvas, s.width, s.height, 1, [&](const gw::SceneObject& o, const gw::ScreenRect& r, float scale) {
+                gw::walkWidgets(root, *canvas, s.width, s.height, engine.screen().safeInsets(), 1, [&](const gw::SceneObject& o, const gw::ScreenRect& r, float scale) {
                     placed[&o] = r;
                     const auto* label = o.getComponent<gw::TextLabel>();
                     if (!label || label->text().empty()) return;

@@ -34,6 +34,14 @@ protected:
         return v;
     }
 
+    // Long clips are synthesised a slice a frame: run frames until none is left.
+    void synthesise() {
+        for (int frame = 0; backend->clipsPending() > 0; ++frame) {
+            ASSERT_LT(frame, 100000) << "a clip never finished";
+            backend->update();
+        }
+    }
+
     std::unique_ptr<gw::MixerAudioBackend> backend;
     std::vector<std::string> reports;
 };
@@ -41,6 +49,7 @@ protected:
 TEST_F(MixerAudioBackendTest, EachSourceHasItsChannelAndTheListenerScalesThemAll) {
     backend->play(1, "graveyard_tune", true, 0.5f);
     backend->play(2, "hit_thud", true, 1.0f);
+    synthesise();
     EXPECT_EQ(volumes(), (std::vector<int>{64, 128}));
     backend->setListenerVolume(0); // the sound toggle: everything silent
     EXPECT_EQ(volumes(), (std::vector<int>{0, 0}));
@@ -54,6 +63,7 @@ TEST_F(MixerAudioBackendTest, EachSourceHasItsChannelAndTheListenerScalesThemAll
 TEST_F(MixerAudioBackendTest, SuspensionHoldsWhatSoundsAndKeepsWhatTheGamePaused) {
     backend->play(1, "graveyard_tune", true, 1.0f);
     backend->play(2, "hit_thud", true, 1.0f);
+    synthesise();
     backend->pause(1); // game over paused the tune
     backend->setSuspended(true);
     EXPECT_TRUE(volumes(false).empty());
@@ -68,6 +78,45 @@ TEST_F(MixerAudioBackendTest, SuspensionHoldsWhatSoundsAndKeepsWhatTheGamePaused
     backend->stop(1);
     backend->stop(2);
     EXPECT_TRUE(volumes(false).empty());
+}
+
+// The tune is long: it is synthesised over the next frames, a few milliseconds each, and its
+// sources start once it is ready, as the game left them meanwhile. Short effects play at once.
+TEST_F(MixerAudioBackendTest, ALongClipStartsWhenSynthesisedAsTheGameLeftItsSources) {
+    backend->play(1, "graveyard_tune", true, 1.0f); // plays once ready
+    backend->play(2, "graveyard_tune", true, 1.0f); // paused meanwhile: starts paused
+    backend->play(3, "graveyard_tune", true, 1.0f); // stopped meanwhile: never starts
+    backend->play(4, "graveyard_tune", true, 1.0f); // paused and resumed: plays
+    backend->pause(2);
+    backend->stop(3);
+    backend->pause(4);
+    backend->resume(4);
+    EXPECT_EQ(backend->clipsPending(), 1u);
+    backend->play(5, "hit_thud", true, 1.0f); // looped, so it still sounds however long the tune takes
+    EXPECT_EQ(volumes().size(), 1u) << "an effect does not wait for the tune";
+
+    backend->update();
+    EXPECT_EQ(backend->clipsPending(), 1u) << "one frame's slice is not the whole tune";
+    EXPECT_EQ(volumes().size(), 1u);
+    synthesise();
+    EXPECT_EQ(volumes(false).size(), 3u); // sources 1, 4 and the effect
+    EXPECT_EQ(volumes(true).size(), 1u);  // source 2
+    backend->resume(2);
+    EXPECT_EQ(volumes(false).size(), 4u);
+
+    // Ready now: a new source plays it at once.
+    backend->play(6, "graveyard_tune", true, 1.0f);
+    EXPECT_EQ(volumes(false).size(), 5u);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(MixerAudioBackendTest, ALongClipReadyWhileSuspendedWaitsForTheAppToComeBack) {
+    backend->play(1, "graveyard_tune", true, 1.0f);
+    backend->setSuspended(true);
+    synthesise();
+    EXPECT_TRUE(volumes(false).empty());
+    backend->setSuspended(false);
+    EXPECT_EQ(volumes(false).size(), 1u);
 }
 
 TEST_F(MixerAudioBackendTest, AMissingOrForbiddenClipIsReportedOnceAndStaysSilent) {

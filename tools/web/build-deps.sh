@@ -33,6 +33,12 @@ source_of() {
 # The system's binary package sources, turned into the matching deb-src entries.
 write_source_list() {
   : >"$APT/sources.list"
+  # For the test of an offline run: a source list of its own instead of the system's.
+  if [ -n "${GW_WEB_APT_SOURCES:-}" ]; then
+    cp "$GW_WEB_APT_SOURCES" "$APT/sources.list"
+    rm -f "$APT"/sources.list.d/*.sources
+    return 0
+  fi
   if [ -f /etc/apt/sources.list ]; then
     sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$APT/sources.list"
   fi
@@ -48,6 +54,11 @@ write_source_list() {
   done
 }
 
+have_source_indexes() {
+  for f in "$APT"/state/lists/*_Sources*; do [ -s "$f" ] && return 0; done
+  return 1
+}
+
 apt_private() {
   apt-get -q -o Dir::Etc::SourceList="$APT/sources.list" -o Dir::Etc::SourceParts="$APT/sources.list.d" \
     -o Dir::State="$APT/state" -o Dir::Cache="$APT/cache" "$@"
@@ -57,9 +68,18 @@ apt_private() {
 fetch() {
   dir="$SRC/$1-$2"
   [ -f "$dir/.unpacked" ] && return 0
-  if [ ! -f "$APT/state/.updated" ]; then
+  # apt-get update exits 0 when it could fetch nothing (no network): only source indexes on disk
+  # count as done, so a failed run is tried again next time instead of being remembered as done.
+  if [ ! -f "$APT/state/.updated" ] || ! have_source_indexes; then
+    rm -f "$APT/state/.updated"
     write_source_list
     apt_private update >"$APT/update.log" 2>&1 || { cat "$APT/update.log" >&2; exit 1; }
+    if ! have_source_indexes; then
+      cat "$APT/update.log" >&2
+      echo "build-deps: apt-get update fetched no source index (no network, or no deb-src mirror);" \
+        "connect and run it again" >&2
+      exit 1
+    fi
     touch "$APT/state/.updated"
   fi
   rm -rf "$dir.tmp" && mkdir -p "$dir.tmp"

@@ -29,16 +29,33 @@ build_node() {
   cmake --build "$WASM" -j "$JOBS" --target gravewatch gravewatch_tests
 }
 
+# compress DIR: NAME.br and NAME.gz beside every file worth it (serve.py sends them with their
+# Content-Encoding); a twin that would not be smaller is not kept. PNGs are compressed already.
+compress() {
+  find "$1" -type f ! -name '*.png' ! -name '*.br' ! -name '*.gz' | while read -r f; do
+    brotli -f -q 11 -o "$f.br" "$f"
+    gzip -9 -n -c "$f" >"$f.gz"
+    for z in "$f.br" "$f.gz"; do
+      [ "$(stat -c %s "$z")" -lt "$(stat -c %s "$f")" ] || rm -f "$z"
+    done
+  done
+}
+
 build_page() {
   cmake --build "$WASM" -j "$JOBS" --target gravewatch_web
   site=$OUT/site
   rm -rf "$site.new" && mkdir -p "$site.new/icons"
   cp "$WASM"/page/gravewatch.js "$WASM"/page/gravewatch.wasm "$WASM"/page/gravewatch.data "$site.new/"
-  cp "$ROOT"/web/index.html "$ROOT"/web/boot.js "$ROOT"/web/manifest.webmanifest "$site.new/"
+  cp "$ROOT"/web/index.html "$ROOT"/web/manifest.webmanifest "$site.new/"
+  # The loader counts its progress in bytes of the files it downloads: it is told their sizes.
+  sizes=$(cd "$site.new" && for f in gravewatch.js gravewatch.wasm gravewatch.data; do
+    printf '"%s": %s, ' "$f" "$(stat -c %s "$f")"; done)
+  sed "s/@GW_SIZES@/{${sizes%, }}/" "$ROOT/web/boot.js" >"$site.new/boot.js"
   python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"
   # The offline cache is named after the files it holds: a new build replaces it whole.
   version=$(cd "$site.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-16)
   sed "s/@GW_VERSION@/$version/" "$ROOT/web/sw.js" >"$site.new/sw.js"
+  compress "$site.new"
   rm -rf "$site" && mv "$site.new" "$site"
   echo "web: the page is in $site (version $version)"
 }

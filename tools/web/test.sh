@@ -16,6 +16,9 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 command -v npm >/dev/null || { echo "test-web: npm not found (it comes with Node.js)" >&2; exit 1; }
 GW_WEB_OUT=$OUT "$ROOT/tools/web/build.sh" page node
 
+echo "== an offline wasm library build"
+timeout 120 "$ROOT/tools/web/test-offline-deps.sh"
+
 echo "== native and wasm runs of the same seeds"
 timeout 600 "$ROOT/tools/web/compare-sim.sh" "$NATIVE" "$OUT/wasm/gravewatch.js" 300
 

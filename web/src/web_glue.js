@@ -16,12 +16,18 @@ Module['gwMain'] = function () {
     };
     if (scene === null) override();
     Module['gwStartAt'] = performance.now(); // store read: the game opens now
-    var code = _gw_web_start();
-    if (code === 0 && scene !== null) {
-      override();
-      if (!_gw_web_load(scene)) code = 2;
-    }
-    if (code !== 0 && Module['gwFailed']) Module['gwFailed'](code);
+    // What the page followed while the game was loading: an upright phone, the safe area.
+    Module['gwReady'] = true;
+    if (Module['gwCovered']) _gw_web_cover(Module['gwCovered']() ? 1 : 0);
+    if (Module['gwInsets']) _gw_web_insets.apply(null, Module['gwInsets']());
+    // Open: the game calls back before its first frame.
+    Module['gwOpened'] = function () {
+      if (scene !== null) {
+        override();
+        if (!_gw_web_load(scene)) Module['gwFailed'](2);
+      }
+    };
+    _gw_web_start();
   });
 };
 
@@ -35,7 +41,10 @@ Module['gwPersist'] = function () {
   FS.syncfs(false, function (err) {
     gwPersistBusy = false;
     if (err) console.warn('gravewatch: the best wave could not be saved:', err);
-    else Module['gwPersisted']++;
+    else {
+      Module['gwPersisted']++;
+      if (Module['gwStoreSaved']) Module['gwStoreSaved']();
+    }
     if (gwPersistAgain) { gwPersistAgain = false; Module['gwPersist'](); }
   });
 };

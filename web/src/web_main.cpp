@@ -13,6 +13,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/screen/screen.hpp"
 #include "platform/store/int_store.hpp"
 #include "platform/ui/ui_rect.hpp"
 
@@ -35,6 +36,10 @@ constexpr int kStatsEvery = 60; // frames between reports of the frame time to t
 
 std::unique_ptr<gw::WindowedApp> app;
 bool covered = false; // asked for before the game opens too
+gw::SafeInsets insets; // likewise
+int shownScene = -1;
+bool opened = false; // every open step done: frames may run
+std::vector<gw::SceneOverride> overrides; // for the game about to open
 ino_t storeNode = 0;
 long frames = 0;
 double frameMsSum = 0, frameMsMax = 0;
@@ -56,6 +61,10 @@ void frame(void*) {
     frameMsSum += ms;
     if (ms > frameMsMax) frameMsMax = ms;
     if (frames == 1) EM_ASM(Module.gwFirstFrame());
+    if (gw::Engine* engine = gw::Engine::current(); engine && engine->scene().index() != shownScene) {
+        shownScene = engine->scene().index();
+        EM_ASM({ Module.gwSceneShown($0); }, shownScene);
+    }
     if (frames % kStatsEvery == 0) {
         EM_ASM({ Module.gwFrameStats($0, $1); }, frameMsSum / kStatsEvery, frameMsMax);
         frameMsSum = frameMsMax = 0;
@@ -68,7 +77,7 @@ void frame(void*) {
 /// One frame now, outside the animation frame: the page calls it when the tab is hidden, so the
 /// game sees the hide and suspends before the browser stops animation frames.
 extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_frame() {
-    if (app) frame(nullptr);
+    if (app && opened) frame(nullptr);
 }
 
 /// The page covers the game (1) or shows it again (0): a phone held upright is asked to turn
@@ -78,10 +87,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_cover(int cover) {
     if (app) app->setCovered(covered);
 }
 
+/// The safe area of the screen changed (a notched phone turned): insets in drawing-buffer pixels
+/// that the game's screen widgets keep clear of.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_insets(int left, int top, int right, int bottom) {
+    insets = {left, top, right, bottom};
+    if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
+}
+
 /// Adds a scene override ("/Path.Component.field=value") for the game about to open; 0 when the
 /// text is malformed (the reason goes to the console).
 extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
-    static std::vector<gw::SceneOverride> overrides;
     gw::SceneOverride o;
     std::string error;
     if (!gw::SceneOverride::parse(text, o, error)) {
@@ -89,7 +104,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
         return 0;
     }
     overrides.push_back(std::move(o));
-    gw::SceneLoader::setOverrides(overrides);
+    if (app && app->engine()) app->engine()->setSceneOverrides(overrides);
     return 1;
 }
 
@@ -103,7 +118,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     static std::string answer;
     nlohmann::json out = nullptr;
-    gw::Engine* engine = gw::Engine::current();
+    gw::Engine* engine = app ? app->engine() : nullptr;
     const std::string q = question;
     const auto space = q.find(' ');
     const std::string verb = q.substr(0, space);
@@ -158,30 +173,50 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
 
 /// Replaces the running scene by scene `index` now; 0 (problems on the console) when it fails.
 extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_load(int index) {
-    gw::Engine* engine = gw::Engine::current();
+    gw::Engine* engine = app ? app->engine() : nullptr;
     std::vector<std::string> errors;
     if (engine && engine->loadScene(index, &errors)) return 1;
     for (const auto& e : errors) std::cerr << e << '\n';
     return 0;
 }
 
-/// Opens the game once the store has been read from IndexedDB; 0, or the driver's exit code.
-extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_start() {
+namespace {
+int nextOpenStep = 0;
+
+// The game opens a step a browser task (window, engine, main menu), so that no one task holds
+// the page for the whole set-up; then the page hears it is open and the frames begin.
+void openNext(void*) {
+    if (const int code = app->openStep(nextOpenStep, std::cerr)) {
+        app.reset();
+        EM_ASM({ Module.gwFailed($0); }, code);
+        return;
+    }
+    if (++nextOpenStep < gw::WindowedApp::kOpenSteps) {
+        emscripten_async_call(openNext, nullptr, 0);
+        return;
+    }
+    app->setCovered(covered);
+    if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
+    struct stat st {};
+    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+    opened = true;
+    EM_ASM(Module.gwOpened());
+    emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
+}
+} // namespace
+
+/// Opens the game once the store has been read from IndexedDB, over the next browser tasks; a
+/// failure reaches the page through Module.gwFailed with the driver's exit code.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     gw::WindowedOptions options;
     options.dataDir = kStoreFolder;
     options.sceneDir = "/game/scenes";
     options.assetDir = "/game/assets";
     options.fontPath = "/game/fonts/DejaVuSans.ttf";
+    options.overrides = overrides;
     app = std::make_unique<gw::WindowedApp>(options);
-    if (const int code = app->open(std::cerr)) {
-        app.reset();
-        return code;
-    }
-    app->setCovered(covered);
-    struct stat st {};
-    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
-    emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
-    return 0;
+    nextOpenStep = 0;
+    openNext(nullptr);
 }
 
 int main() {

@@ -21,6 +21,11 @@ const widget = (widgets, what, pick) => {
 test('two thumbs reach wave 2 and the best wave survives a reload', async () => {
   const context = await h.phone(browser);
   const page = await context.newPage();
+  // Count the requests for storage the browser keeps under pressure.
+  await page.addInitScript(() => {
+    window.__persistAsked = 0;
+    if (navigator.storage) navigator.storage.persist = () => { window.__persistAsked++; return Promise.resolve(true); };
+  });
   await h.openGame(page, server.url);
   const cdp = await context.newCDPSession(page);
   assert.equal(await h.query(page, 'store TopWave'), 0, 'a new browser starts with no best wave');
@@ -49,6 +54,9 @@ test('two thumbs reach wave 2 and the best wave survives a reload', async () => 
   // The save reaches IndexedDB asynchronously: wait for it before leaving the page.
   await page.waitForFunction(() => gravewatch.persisted > 0, null, { timeout: 10000 });
   const best = await h.query(page, 'store TopWave');
+  // Asked once a best wave is stored, and once only, however many saves follow.
+  await page.waitForFunction(() => window.__persistAsked > 0, null, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => window.__persistAsked), 1);
 
   await page.reload();
   await h.openGame(page, server.url);

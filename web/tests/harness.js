@@ -1,10 +1,11 @@
-// What the page tests share: a static server for build-web/site on 127.0.0.1, Debian's chromium
+// What the page tests share: tools/web/serve.py serving build-web/site on 127.0.0.1, Debian's chromium
 // found on PATH (never a downloaded browser), a phone-sized touch context, and the game's
 // answers through window.gravewatch.query (web/src/web_main.cpp).
 'use strict';
 
+const { spawn } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
+const readline = require('node:readline');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
 
@@ -12,29 +13,31 @@ const SITE = path.resolve(process.env.GW_WEB_SITE || path.join(__dirname, '..', 
 const OUT = path.resolve(process.env.GW_WEB_TEST_OUT || path.join(__dirname, 'out'));
 const PHONE = { width: 390, height: 844, scale: 3 };
 
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
+const SERVER = path.join(__dirname, '..', '..', 'tools', 'web', 'serve.py');
 
-/// Serves SITE on a free loopback port; resolves to { url, close }.
+/// Serves SITE with tools/web/serve.py (what `make serve-web` runs: precompressed files with their
+/// Content-Encoding) on a free loopback port; resolves to { url, requests, close }, where
+/// requests lists every { method, path, status, bytes, encoding } served so far (bytes: the body).
 function serveSite() {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error(`${SITE}: no page built (make web)`);
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(SITE, rel.endsWith('/') ? rel + 'index.html' : rel);
-    if (!file.startsWith(SITE + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end('not found');
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
-    fs.createReadStream(file).pipe(res);
+  const server = spawn(SERVER, [SITE, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, GW_SERVE_QUIET: '0' } });
+  const requests = [];
+  let errors = '';
+  readline.createInterface({ input: server.stderr }).on('line', (line) => {
+    const m = /"(GET|HEAD) (\S+) HTTP\/[\d.]+" (\d+)(?: (\d+) (\S+))?/.exec(line);
+    if (m) requests.push({ method: m[1], path: m[2], status: Number(m[3]), bytes: Number(m[4] || 0), encoding: m[5] || null });
+    else errors += line + '\n';
   });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({
-      url: `http://127.0.0.1:${server.address().port}/`,
-      close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
-    }));
+  return new Promise((resolve, reject) => {
+    server.on('exit', (code) => reject(new Error(`serve.py exited (${code}): ${errors}`)));
+    readline.createInterface({ input: server.stdout }).once('line', (line) => {
+      const m = /(http:\/\/\S+)/.exec(line);
+      if (!m) { reject(new Error(`serve.py said: ${line}`)); return; }
+      resolve({
+        url: m[1], requests,
+        close: () => new Promise((done) => { server.removeAllListeners('exit'); server.once('exit', () => done()); server.kill(); }),
+      });
+    });
   });
 }
 

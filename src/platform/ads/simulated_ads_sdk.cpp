@@ -28,7 +28,7 @@ Interstitial* SimulatedAdsSdk::createInterstitial(const std::string& adUnitId) {
 void SimulatedAdsSdk::subscribe(SimulatedInterstitial& ad, std::function<void(Interstitial&)> handler) {
     if (ad.status_ == Status::Destroyed || !handler) return;
     ad.handlers_.push_back(std::move(handler));
-    record("subscribe", ad.id_, ad.adUnit_, false);
+    record("subscribe", ad.id_, ad.adUnit_, true);
 }
 
 void SimulatedAdsSdk::load(SimulatedInterstitial& ad) {

@@ -2,7 +2,8 @@
 // The simulated advertising SDK: interstitials load after a set real-time delay, notify their
 // handlers on the main loop (in update(), which the engine calls at the start of every frame,
 // suspended or not), show until dismissed, and every call is kept in a log and written to the
-// event trace as an "ad" event whose "call" is initialise, create, load, loaded, show or destroy.
+// event trace as an "ad" event whose "call" is initialise, create, subscribe, load, loaded, show or
+// destroy.
 // Windowed: a house interstitial dismissed by a tap or key (autoDismissSeconds 0). Headless: it
 // dismisses itself after a while, so that runs go on.
 

@@ -10,13 +10,16 @@ namespace gw {
 GW_DEFINE_COMPONENT(Animator)
 
 void Animator::reflect(TypeBuilder<Animator>& t) {
-    t.field("states", &Animator::states_).field("defaultState", &Animator::defaultState_);
+    t.field("states", &Animator::states_)
+        .field("defaultState", &Animator::defaultState_)
+        .state("state", &Animator::state_)
+        .state("stateTime", &Animator::stateTime_);
 }
 
 void Animator::awake() { enterDefault(); }
 
 void Animator::setStates(std::vector<AnimatorState> states, std::string defaultState) {
-    states_.rows = std::move(states);
+    states_.set(std::move(states));
     defaultState_ = std::move(defaultState);
     enterDefault();
 }
@@ -24,9 +27,9 @@ void Animator::setStates(std::vector<AnimatorState> states, std::string defaultS
 void Animator::enterDefault() {
     // Room for the longest name now, at creation, so that no later play() allocates.
     std::size_t longest = defaultState_.size();
-    for (const AnimatorState& row : states_.rows) longest = std::max(longest, row.name.size());
+    for (const AnimatorState& row : states_.rows()) longest = std::max(longest, row.name.size());
     state_.reserve(longest);
-    if (states_.rows.empty()) {
+    if (states_.rows().empty()) {
         enter(-1, defaultState_);
         return;
     }
@@ -37,7 +40,7 @@ void Animator::enterDefault() {
                             "\" is not one of its states");
         row = 0;
     }
-    enter(row, states_.rows[static_cast<std::size_t>(row)].name);
+    enter(row, states_.rows()[static_cast<std::size_t>(row)].name);
 }
 
 void Animator::play(std::string_view state) {
@@ -47,8 +50,10 @@ void Animator::play(std::string_view state) {
 
 void Animator::restart(std::string_view state) {
     const int row = find(state);
-    if (row < 0 && !states_.rows.empty()) return;
+    if (row < 0 && !states_.rows().empty()) return;
     enter(row, state);
+    EventTrace& trace = engine().trace();
+    if (trace.enabled()) trace.emit("anim", {{"object", object().describe()}, {"state", state_}});
 }
 
 void Animator::setTrigger(std::string_view trigger) { play(trigger); }
@@ -58,12 +63,12 @@ void Animator::update() {
     // A timed state hands over to its next; a long frame may pass several short states at once.
     constexpr int kMaxHandovers = 16;
     for (int i = 0; i < kMaxHandovers && row_ >= 0; ++i) {
-        const AnimatorState& s = states_.rows[static_cast<std::size_t>(row_)];
+        const AnimatorState& s = states_.rows()[static_cast<std::size_t>(row_)];
         if (s.length <= 0 || s.next.empty() || stateTime_ < s.length) break;
         const int next = find(s.next);
         if (next < 0) break; // a table built in code may name nothing; hold the last frame
         const float over = stateTime_ - s.length;
-        enter(next, states_.rows[static_cast<std::size_t>(next)].name);
+        enter(next, states_.rows()[static_cast<std::size_t>(next)].name);
         stateTime_ = over;
     }
 }
@@ -76,8 +81,8 @@ int Animator::frameIndex(int frameCount, float framesPerSecond, bool loop) const
 }
 
 int Animator::find(std::string_view state) const {
-    for (std::size_t i = 0; i < states_.rows.size(); ++i)
-        if (states_.rows[i].name == state) return static_cast<int>(i);
+    for (std::size_t i = 0; i < states_.rows().size(); ++i)
+        if (states_.rows()[i].name == state) return static_cast<int>(i);
     return -1;
 }
 
@@ -148,7 +153,7 @@ bool FieldCodec<AnimatorStateTable>::read(const nlohmann::json& v, AnimatorState
         }
         r.popPath();
     }
-    if (ok) out.rows = std::move(rows);
+    if (ok) out.set(std::move(rows));
     return ok;
 }
 

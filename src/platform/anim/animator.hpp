@@ -13,12 +13,14 @@
 // since the game asks for "Run" every frame while walking. restart() always starts over.
 // A trigger is simplified to a request for the state of the same name: it plays that state
 // unless it is the current one, exactly as play() does. Unknown names are ignored, as a player
-// with no such state would.
+// with no such state would. Each state the game enters this way is an "anim" event in the trace
+// (timed hand-overs to a state's `next` and the default state at creation are not).
 
 #include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
 #include "platform/core/type_builder.hpp"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,17 @@ struct AnimatorState {
     std::string next; ///< state after `length` has passed; empty holds the last frame
 };
 
-/// The rows of a state table, checked as a whole when a scene is read.
+/// The rows of a state table, checked as a whole when a scene is read. A table never changes
+/// once read or set, so the clones of a template share its rows instead of copying them.
 struct AnimatorStateTable {
-    std::vector<AnimatorState> rows;
+    const std::vector<AnimatorState>& rows() const {
+        static const std::vector<AnimatorState> none;
+        return shared ? *shared : none;
+    }
+    void set(std::vector<AnimatorState> rows) {
+        shared = std::make_shared<const std::vector<AnimatorState>>(std::move(rows));
+    }
+    std::shared_ptr<const std::vector<AnimatorState>> shared;
 };
 
 class Animator final : public Component {
@@ -56,7 +66,7 @@ public:
     /// not loop stays on its last frame.
     int frameIndex(int frameCount, float framesPerSecond, bool loop) const;
     /// The state table (empty: any name is accepted).
-    const std::vector<AnimatorState>& states() const { return states_.rows; }
+    const std::vector<AnimatorState>& states() const { return states_.rows(); }
     /// Replaces the table (objects built in code) and enters the default state.
     void setStates(std::vector<AnimatorState> states, std::string defaultState = "");
 
@@ -87,7 +97,7 @@ struct FieldCodec<AnimatorState> {
 template <>
 struct FieldCodec<AnimatorStateTable> {
     static bool read(const nlohmann::json& v, AnimatorStateTable& out, FieldReader& r);
-    static nlohmann::json write(const AnimatorStateTable& t) { return FieldCodec<std::vector<AnimatorState>>::write(t.rows); }
+    static nlohmann::json write(const AnimatorStateTable& t) { return FieldCodec<std::vector<AnimatorState>>::write(t.rows()); }
     static void copy(const AnimatorStateTable& a, AnimatorStateTable& b, const CloneMap&) { b = a; }
 };
 

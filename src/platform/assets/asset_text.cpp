@@ -1,24 +1,23 @@
 #include "platform/assets/asset_text.hpp"
 
-#include <fstream>
+#include "platform/core/file_io.hpp"
+
 #include <limits>
-#include <sstream>
 
 namespace gw {
 
+namespace {
+// Far above any sprite or sound of the game: a device or a huge file named by mistake is refused.
+constexpr std::size_t kMaxAssetBytes = 1u << 20;
+} // namespace
+
 std::optional<std::string> AssetText::readFile(const std::string& path, std::vector<AssetError>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back({path, 0, "cannot open the file"});
+    std::string text, problem;
+    if (readRegularFile(path, kMaxAssetBytes, text, problem) != ReadResult::Ok) {
+        errors.push_back({path, 0, problem});
         return std::nullopt;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        errors.push_back({path, 0, "cannot read the file"});
-        return std::nullopt;
-    }
-    return content.str();
+    return text;
 }
 
 std::vector<std::string_view> AssetText::lines(std::string_view text) {

@@ -11,6 +11,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 120.0; // a longer sound is a typo, and its buffer would be huge
+// What one sound may ask of the synthesiser, so that a small file cannot stall start-up for
+// seconds: layers and voices, and the seconds they render in all (four full-length layers).
+constexpr std::size_t kMaxLayers = 32;
+constexpr double kMaxRenderSeconds = 480.0;
 constexpr double kHeadroom = 0.95;    // peak level the whole mix is scaled to when it is louder
 
 // PCG32 (XSH-RR): a fixed sequence on every platform, unlike std:: distributions.
@@ -210,6 +214,10 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
         const std::string_view key = w[0];
         if (key == "layer" || key == "voice") {
             if (w.size() != 1) error(line, AssetText::quoted(key) + " takes nothing on its line; its settings follow");
+            if (layers.size() == kMaxLayers) {
+                error(line, "more than " + std::to_string(kMaxLayers) + " layers and voices in one sound");
+                return false;
+            }
             layers.push_back({});
             layers.back().voice = key == "voice";
             layerLines.push_back(line);
@@ -244,11 +252,35 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
     }
     if (duration <= 0.0) duration = end;
     if (duration > kMaxSeconds) error(1, "the sound would last " + std::to_string(static_cast<int>(duration)) + " s, at most 120 are allowed");
+    double rendered = 0.0;
+    for (std::size_t k = 0; k < layers.size() && duration <= kMaxSeconds; ++k) {
+        const SoundSynth::Layer& l = layers[k];
+        rendered += std::max(0.0, std::min(l.at + l.span(), duration) - l.at);
+        if (rendered > kMaxRenderSeconds) {
+            error(layerLines[k], "with this layer the sound's layers render " + std::to_string(static_cast<int>(rendered)) +
+                                     " s in all, at most " + std::to_string(static_cast<int>(kMaxRenderSeconds)) + " are allowed");
+            break;
+        }
+    }
     return errors_.size() == errorsBefore;
 }
 
-// One layer added into the interleaved mix.
-void renderLayer(const SoundSynth::Layer& l, std::size_t index, int sampleRate, int channels, std::vector<double>& mix) {
+// Where the render of one layer stands, so that it can go on a slice at a time.
+struct LayerCursor {
+    LayerCursor(const SoundSynth::Layer& l, std::size_t index, int sampleRate)
+        : noise(index + 1), noiseLevel(noise.level()), next(static_cast<std::size_t>(std::ceil(l.at * sampleRate))) {}
+    NoiseSource noise;
+    double noiseLevel;
+    double phase = 0.0;
+    double filtered = 0.0;
+    std::size_t note = 0;
+    std::size_t next; // the next frame to render
+    bool finished = false;
+};
+
+// Frames [c.next, end) of one layer added into the interleaved mix, stopping where the layer ends.
+void renderLayer(const SoundSynth::Layer& l, int sampleRate, int channels, LayerCursor& c, std::size_t end,
+                 std::vector<double>& mix) {
     const std::size_t frames = mix.size() / static_cast<std::size_t>(channels);
     const double dt = 1.0 / sampleRate;
     const double span = l.span();
@@ -256,20 +288,19 @@ void renderLayer(const SoundSynth::Layer& l, std::size_t index, int sampleRate, 
     const double lowpassMix = l.lowpassHz > 0.0 ? 1.0 - std::exp(-2.0 * kPi * l.lowpassHz * dt) : 1.0;
     const double gainL = channels == 1 ? 1.0 : std::min(1.0, 1.0 - l.pan);
     const double gainR = std::min(1.0, 1.0 + l.pan);
-    NoiseSource noise(index + 1);
-    double noiseLevel = noise.level();
-    double phase = 0.0;
-    double filtered = 0.0;
-    std::size_t note = 0;
-    const auto first = static_cast<std::size_t>(std::ceil(l.at * sampleRate));
-    for (std::size_t n = first; n < frames; ++n) {
+    end = std::min(end, frames);
+    std::size_t n = c.next;
+    for (; n < end; ++n) {
         const double t = n * dt - l.at;
-        if (t >= span) break;
+        if (t >= span) {
+            c.finished = true;
+            break;
+        }
         double hz = 0.0;
         double level = 0.0;
         if (l.voice) {
-            while (note + 1 < l.notes.size() && t >= l.notes[note].start + l.notes[note].length) ++note;
-            const SoundSynth::Note& nt = l.notes[note];
+            while (c.note + 1 < l.notes.size() && t >= l.notes[c.note].start + l.notes[c.note].length) ++c.note;
+            const SoundSynth::Note& nt = l.notes[c.note];
             if (nt.hz > 0.0) {
                 hz = nt.hz;
                 // the release ends with the note, so the next note starts from silence
@@ -282,25 +313,31 @@ void renderLayer(const SoundSynth::Layer& l, std::size_t index, int sampleRate, 
             level = envelope(l, t, gate);
         }
         if (l.vibratoHz > 0.0) hz *= std::pow(2.0, l.vibratoSemitones * std::sin(2.0 * kPi * l.vibratoHz * t) / 12.0);
-        phase += hz * dt;
-        const bool wrapped = phase >= 1.0;
-        phase -= std::floor(phase);
+        c.phase += hz * dt;
+        const bool wrapped = c.phase >= 1.0;
+        c.phase -= std::floor(c.phase);
         double s = 0.0;
         switch (l.wave) {
-        case SoundSynth::Wave::Sine: s = std::sin(2.0 * kPi * phase); break;
-        case SoundSynth::Wave::Square: s = phase < l.duty ? 1.0 : -1.0; break;
-        case SoundSynth::Wave::Triangle: s = 4.0 * std::fabs(phase - 0.5) - 1.0; break;
-        case SoundSynth::Wave::Saw: s = 2.0 * phase - 1.0; break;
+        case SoundSynth::Wave::Sine: s = std::sin(2.0 * kPi * c.phase); break;
+        case SoundSynth::Wave::Square: s = c.phase < l.duty ? 1.0 : -1.0; break;
+        case SoundSynth::Wave::Triangle: s = 4.0 * std::fabs(c.phase - 0.5) - 1.0; break;
+        case SoundSynth::Wave::Saw: s = 2.0 * c.phase - 1.0; break;
         case SoundSynth::Wave::Noise:
-            if (wrapped) noiseLevel = noise.level();
-            s = noiseLevel;
+            if (wrapped) c.noiseLevel = c.noise.level();
+            s = c.noiseLevel;
             break;
         }
-        filtered += lowpassMix * (s - filtered);
-        const double out = filtered * level * l.volume;
+        c.filtered += lowpassMix * (s - c.filtered);
+        const double out = c.filtered * level * l.volume;
         mix[n * channels] += out * gainL;
         if (channels == 2) mix[n * channels + 1] += out * gainR;
     }
+    c.next = n;
+    if (n >= frames) c.finished = true;
+}
+
+bool playable(int sampleRate, int channels) {
+    return sampleRate >= 8000 && sampleRate <= 192000 && (channels == 1 || channels == 2);
 }
 
 } // namespace
@@ -325,18 +362,69 @@ std::optional<SoundSynth> SoundSynth::load(const std::string& path, std::vector<
 }
 
 std::vector<std::int16_t> SoundSynth::render(int sampleRate, int channels) const {
-    if (sampleRate < 8000 || sampleRate > 192000 || (channels != 1 && channels != 2)) return {};
-    const auto frames = static_cast<std::size_t>(std::llround(duration_ * sampleRate));
-    std::vector<double> mix(frames * channels, 0.0);
-    for (std::size_t k = 0; k < layers_.size(); ++k) renderLayer(layers_[k], k, sampleRate, channels, mix);
+    SoundRendering whole(*this, sampleRate, channels);
+    while (!whole.step(static_cast<std::size_t>(-1))) {
+    }
+    return whole.take();
+}
+
+struct SoundRendering::State {
+    SoundSynth sound;
+    int sampleRate, channels;
+    std::vector<double> mix;
+    std::vector<LayerCursor> cursors;
+    std::size_t layer = 0; // the layer being rendered
+    bool taken = false;
+};
+
+SoundRendering::SoundRendering(const SoundSynth& sound, int sampleRate, int channels)
+    : state_(std::make_unique<State>(State{sound, sampleRate, channels, {}, {}})) {
+    State& st = *state_;
+    if (!playable(sampleRate, channels)) {
+        st.layer = sound.layers().size();
+        return;
+    }
+    const auto frames = static_cast<std::size_t>(std::llround(sound.duration() * sampleRate));
+    st.mix.assign(frames * channels, 0.0);
+    st.cursors.reserve(sound.layers().size());
+    for (std::size_t k = 0; k < sound.layers().size(); ++k) st.cursors.emplace_back(sound.layers()[k], k, sampleRate);
+}
+
+SoundRendering::~SoundRendering() = default;
+
+bool SoundRendering::done() const { return state_->layer >= state_->sound.layers().size(); }
+
+std::size_t SoundRendering::framesLeft() const {
+    const State& st = *state_;
+    const std::size_t frames = st.mix.size() / static_cast<std::size_t>(st.channels);
+    std::size_t left = 0;
+    for (std::size_t k = st.layer; k < st.cursors.size(); ++k) left += frames - std::min(frames, st.cursors[k].next);
+    return left;
+}
+
+bool SoundRendering::step(std::size_t frames) {
+    State& st = *state_;
+    if (done()) return true;
+    LayerCursor& c = st.cursors[st.layer];
+    const std::size_t end = frames > static_cast<std::size_t>(-1) - c.next ? static_cast<std::size_t>(-1) : c.next + frames;
+    renderLayer(st.sound.layers()[st.layer], st.sampleRate, st.channels, c, end, st.mix);
+    if (c.finished) ++st.layer;
+    return done();
+}
+
+std::vector<std::int16_t> SoundRendering::take() {
+    State& st = *state_;
+    if (!done() || st.taken || !playable(st.sampleRate, st.channels)) return {};
+    st.taken = true;
     double peak = 0.0;
-    for (double s : mix) peak = std::max(peak, std::fabs(s));
+    for (double s : st.mix) peak = std::max(peak, std::fabs(s));
     const double scale = peak > kHeadroom ? kHeadroom / peak : 1.0;
-    std::vector<std::int16_t> out(mix.size());
-    for (std::size_t n = 0; n < mix.size(); ++n) {
-        const double s = std::clamp(mix[n] * scale * 32767.0, -32767.0, 32767.0);
+    std::vector<std::int16_t> out(st.mix.size());
+    for (std::size_t n = 0; n < st.mix.size(); ++n) {
+        const double s = std::clamp(st.mix[n] * scale * 32767.0, -32767.0, 32767.0);
         out[n] = static_cast<std::int16_t>(std::lround(s));
     }
+    std::vector<double>().swap(st.mix);
     return out;
 }
 

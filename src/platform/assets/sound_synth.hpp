@@ -29,7 +29,9 @@
 
 #include "platform/assets/asset_error.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +91,31 @@ private:
     double duration_ = 0.0;
     bool loop_ = false;
     std::vector<Layer> layers_;
+};
+
+/// A render done in slices, so that a long sound (the looping tune) never holds up one frame:
+/// each step() adds a slice of one layer to the mix; once done(), take() returns exactly what
+/// SoundSynth::render() returns.
+class SoundRendering {
+public:
+    /// Renders `sound` (copied) at a rate and channel count as render() takes them.
+    SoundRendering(const SoundSynth& sound, int sampleRate, int channels);
+    ~SoundRendering();
+    SoundRendering(const SoundRendering&) = delete;
+    SoundRendering& operator=(const SoundRendering&) = delete;
+
+    /// Renders up to `frames` more frames of the layer at hand; true once every layer is in.
+    bool step(std::size_t frames);
+    bool done() const;
+    /// Frames left to render, summed over the layers (an upper bound: a layer may end early).
+    std::size_t framesLeft() const;
+    /// The finished PCM, interleaved int16; empty before done() or for a rate or channel count
+    /// render() refuses. Hands the samples over: a second call returns nothing.
+    std::vector<std::int16_t> take();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 } // namespace gw

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_system.hpp"
 
 #include "platform/audio/recording_audio_backend.hpp"
+#include "platform/log/event_trace.hpp"
 
 namespace gw {
 
@@ -10,6 +11,7 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = volume;
     backend_->setListenerVolume(effectiveVolume(1.0f));
+    if (trace_ && trace_->enabled()) trace_->emit("volume", {{"value", volume}});
 }
 
 float AudioSystem::effectiveVolume(float sourceVolume) const {

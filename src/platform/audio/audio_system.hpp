@@ -7,6 +7,8 @@
 
 namespace gw {
 
+class EventTrace;
+
 /// Where sound goes: a recording backend headless, SDL_mixer in the window.
 class AudioBackend {
 public:
@@ -34,8 +36,10 @@ public:
 
     /// Global listener volume: 0 silent, 1 full; kept as set (the sound toggle compares it with 1).
     float listenerVolume() const { return listenerVolume_; }
-    /// Sets the listener volume and tells the backend.
+    /// Sets the listener volume, tells the backend and traces it (a "volume" event).
     void setListenerVolume(float volume);
+    /// Where "volume" events go (the engine's trace; null: nowhere).
+    void setTrace(EventTrace* trace) { trace_ = trace; }
     /// What a source of `sourceVolume` sounds at: the product with the listener volume, within 0..1.
     float effectiveVolume(float sourceVolume) const;
 
@@ -49,6 +53,7 @@ public:
 
 private:
     std::unique_ptr<AudioBackend> backend_;
+    EventTrace* trace_ = nullptr;
     float listenerVolume_ = 1.0f;
     int nextSourceId_ = 1;
 };

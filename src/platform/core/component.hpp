@@ -22,6 +22,8 @@ public:
 
     /// This class's description (fields, methods, declared hooks).
     virtual const ComponentType& type() const = 0;
+    /// The same, without a virtual call once the type made this component (hot look-ups).
+    const ComponentType& cachedType() const { return type_ ? *type_ : type(); }
 
     SceneObject& object() const { return *object_; }
     Scene& scene() const;
@@ -73,7 +75,9 @@ public:
 private:
     friend class Scene;
     friend class SceneObject;
+    friend class ComponentType;
     SceneObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr; // set by ComponentType::create
     std::uint64_t order_ = 0; // creation order within the scene
     bool awoken_ = false;
     bool started_ = false;

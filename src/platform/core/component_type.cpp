@@ -1,10 +1,18 @@
 #include "platform/core/component_type.hpp"
 
+#include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
 
 #include <algorithm>
+#include <mutex>
 
 namespace gw {
+
+std::unique_ptr<Component> ComponentType::create() const {
+    std::unique_ptr<Component> c = factory_();
+    c->type_ = this;
+    return c;
+}
 
 const FieldInfo* ComponentType::field(std::string_view name) const {
     for (const auto& f : fields_)
@@ -23,14 +31,19 @@ TypeRegistry& TypeRegistry::global() {
     return r;
 }
 
-void TypeRegistry::add(const ComponentType& type) { types_[type.name()] = &type; }
+void TypeRegistry::add(const ComponentType& type) {
+    std::unique_lock<std::shared_mutex> writing(lock_);
+    types_[type.name()] = &type;
+}
 
 const ComponentType* TypeRegistry::find(std::string_view name) const {
+    std::shared_lock<std::shared_mutex> reading(lock_);
     auto it = types_.find(std::string(name));
     return it == types_.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> TypeRegistry::names() const {
+    std::shared_lock<std::shared_mutex> reading(lock_);
     std::vector<std::string> n;
     for (const auto& [k, v] : types_) n.push_back(k);
     std::sort(n.begin(), n.end());

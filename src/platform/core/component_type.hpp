@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -70,6 +71,22 @@ private:
     std::string name_;
 };
 
+/// A piece of a component's private state, shown by full state dumps only: never read from scene
+/// files, never copied by clone.
+class StateInfo {
+public:
+    virtual ~StateInfo() = default;
+    const std::string& name() const { return name_; }
+    /// The state's value as JSON.
+    virtual nlohmann::json write(const Component& source) const = 0;
+
+protected:
+    explicit StateInfo(std::string name) : name_(std::move(name)) {}
+
+private:
+    std::string name_;
+};
+
 /// A method callable by name: scheduled calls and button commands.
 struct MethodInfo {
     std::string name;
@@ -82,11 +99,13 @@ public:
     std::uint32_t hooks() const { return hooks_; }
     bool has(std::uint32_t hookBit) const { return (hooks_ & hookBit) != 0; }
     /// A new component with its construction defaults.
-    std::unique_ptr<Component> create() const { return factory_(); }
+    std::unique_ptr<Component> create() const;
     const std::vector<std::unique_ptr<FieldInfo>>& fields() const { return fields_; }
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
     const std::vector<MethodInfo>& methods() const { return methods_; }
+    /// The private state a full dump shows.
+    const std::vector<std::unique_ptr<StateInfo>>& states() const { return states_; }
 
     /// Builds the description of T from T::reflect; see GW_COMPONENT.
     template <class T>
@@ -99,10 +118,12 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<std::unique_ptr<FieldInfo>> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<std::unique_ptr<StateInfo>> states_;
 };
 
 /// Every component type by name, for scene files. Types add themselves on first use of
 /// T::staticType(); the registration functions make sure every type is known before loading.
+/// Safe to use from several threads (games side by side).
 class TypeRegistry {
 public:
     static TypeRegistry& global();
@@ -111,6 +132,7 @@ public:
     std::vector<std::string> names() const;
 
 private:
+    mutable std::shared_mutex lock_;
     std::unordered_map<std::string, const ComponentType*> types_;
 };
 

@@ -1,37 +1,58 @@
 #include "platform/core/engine.hpp"
 
-#include "platform/random/random.hpp"
-#include "platform/scenefile/scene_loader.hpp"
 
 #include <algorithm>
 #include <chrono>
 
 namespace gw {
 
-Engine* Engine::current_ = nullptr;
+namespace {
+
+thread_local Engine* currentEngine = nullptr;
+
+std::uint64_t seedOrClock(std::uint64_t seed) {
+    if (seed != 0) return seed;
+    return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+} // namespace
 
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options)
     : store_(std::make_unique<MemoryIntStore>()),
-      ads_(makeNullAdsSdk()) {
-    current_ = this;
-    std::uint64_t seed = options.seed;
-    if (seed == 0) {
-        seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    }
-    Random::reseed(seed);
+      ads_(makeNullAdsSdk()),
+      random_(seedOrClock(options.seed)),
+      contractChecks_(options.contractChecks) {
+    makeCurrent();
     log_.setQuiet(options.quietLog);
+    audio_.setTrace(&trace_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scene_ = std::make_unique<Scene>(*this, -1);
 }
 
 Engine::~Engine() {
+    Engine* const before = currentEngine;
+    makeCurrent(); // the scene's destroy hooks are this engine's code
     scene_->clear();
     scene_.reset();
     physics_.reset();
-    if (current_ == this) current_ = nullptr;
+    currentEngine = nullptr;
+    RandomSource::makeCurrent(nullptr);
+    if (before && before != this) before->makeCurrent();
+}
+
+Engine* Engine::current() { return currentEngine; }
+
+void Engine::makeCurrent() {
+    currentEngine = this;
+    RandomSource::makeCurrent(&random_);
+}
+
+void Engine::setSingleton(std::size_t slot, Handle handle) {
+    if (slot >= singletons_.size()) singletons_.resize(slot + 1);
+    singletons_[slot] = handle;
 }
 
 std::string Engine::setting(const std::string& key, const std::string& fallback) const {
@@ -51,7 +72,7 @@ bool Engine::loadScene(int index, std::vector<std::string>* errors) {
 }
 
 bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors) {
-    current_ = this;
+    makeCurrent();
     auto next = std::make_unique<Scene>(*this, index);
     std::vector<std::string> problems;
     next->setDeferAwake(true);
@@ -99,10 +120,12 @@ void Engine::reportOnce(const std::string& what) {
  *  5. Scheduled calls that have come due (due order, ties in scheduling order), then routines.
  *  6. End of frame: destruction, then a requested scene load.
  *  7. Drawing is the windowed driver's, after this returns.
- * While suspended (app in the background, an interstitial showing) only real time advances.
+ * While suspended (app in the background, an interstitial showing) only real time and the frame
+ * count advance.
  */
 void Engine::runFrame(double realSeconds) {
-    current_ = this;
+    makeCurrent();
+    if (halted()) return;
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);
@@ -119,6 +142,7 @@ void Engine::runFrame(double realSeconds) {
     ads_->update(realSeconds);
 
     runPhysicsSteps();
+    if (halted()) return;
 
     dispatchPointerEvents(*this, input_.pending());
     deliverDirectPointerEvents(*this, input_.pendingDirect());
@@ -139,13 +163,14 @@ void Engine::runPhysicsSteps() {
     physicsAccumulator_ += time_.deltaTime();
     // The small tolerance keeps 0.02 + 0.02 + ... from leaving a step behind to rounding.
     constexpr double kTolerance = 1e-7;
+    std::string problem;
     while (physicsAccumulator_ + kTolerance >= GameTime::kFixedStep) {
         physicsAccumulator_ -= GameTime::kFixedStep;
-        physics_->pushPositions();
+        if (!physics_->pushPositions(problem)) break;
         time_.setInFixedStep(true);
         scene_->runFixedUpdates();
         time_.setInFixedStep(false);
-        physics_->pushPositions();
+        if (!physics_->pushPositions(problem)) break;
         physics_->step(GameTime::kFixedStep);
         time_.setInFixedStep(true);
         physics_->dispatchContacts();
@@ -153,13 +178,23 @@ void Engine::runPhysicsSteps() {
         physics_->pullPositions();
     }
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+    if (!problem.empty()) halt(problem);
+}
+
+void Engine::halt(const std::string& why) {
+    if (!haltReasons_.empty() && haltReasons_.back() == why) return;
+    haltReasons_.push_back(why);
+    log_.write("error: " + why);
 }
 
 void Engine::applyRequestedScene() {
     if (requestedScene_ < 0) return;
     const int index = requestedScene_;
     requestedScene_ = -1;
-    loadScene(index);
+    // The game asked for a scene it cannot have: going on in the old one would hide that.
+    std::vector<std::string> errors;
+    if (!loadScene(index, &errors))
+        for (const auto& e : errors) halt(e);
 }
 
 } // namespace gw

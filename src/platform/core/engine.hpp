@@ -9,6 +9,8 @@
 #include "platform/log/debug_log.hpp"
 #include "platform/log/event_trace.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/random/random.hpp"
+#include "platform/scenefile/scene_loader.hpp"
 #include "platform/screen/screen.hpp"
 #include "platform/store/int_store.hpp"
 #include "platform/time/game_time.hpp"
@@ -21,11 +23,15 @@
 
 namespace gw {
 
+/// Everything one run needs lives here (random sequence, singletons, scene overrides), so several
+/// engines run at once, one a thread, each a pure function of its seed, scenes, overrides and
+/// input. An engine and its objects stay on the thread that made it.
 class Engine {
 public:
     struct Options {
         std::uint64_t seed = 0;        ///< master random seed (0: from the clock)
         bool quietLog = false;         ///< debug log only to sinks, not stderr
+        bool contractChecks = true;    ///< scene loads run the registered contract checks
     };
 
     Engine();
@@ -46,6 +52,8 @@ public:
     void setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
     Screen& screen() { return screen_; }
     Input& input() { return input_; }
+    /// This run's master random sequence (what gw::Random draws from while this engine is current).
+    RandomSource& random() { return random_; }
     /// Named text settings (the ad unit identifier, ...), from the command line or a settings file.
     std::string setting(const std::string& key, const std::string& fallback = "") const;
     void setSetting(const std::string& key, std::string value) { settings_[key] = std::move(value); }
@@ -63,6 +71,11 @@ public:
     bool loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors = nullptr);
     /// Loads scene `index` at the end of this frame (what the game's commands use).
     void requestSceneLoad(int index) { requestedScene_ = index; }
+    /// Values applied to every later scene load of this engine (the command line's --set).
+    void setSceneOverrides(std::vector<SceneOverride> overrides) { overrides_ = std::move(overrides); }
+    const std::vector<SceneOverride>& sceneOverrides() const { return overrides_; }
+    /// Whether scene loads run the registered contract checks (off for tests of bare scenes).
+    bool contractChecks() const { return contractChecks_; }
     /// Called after every scene load with the new scene (tools hook the trace here).
     void onSceneLoaded(std::function<void(Scene&)> hook) { sceneLoadedHooks_.push_back(std::move(hook)); }
 
@@ -73,13 +86,28 @@ public:
     void setSuspended(bool suspended);
     bool suspended() const { return suspended_ || ads_->showing(); }
 
+    /// Stops the game: a requested scene failed to load, or a body left the range physics
+    /// computes with. Later frames do nothing; the drivers end the run with the reasons (exit 2).
+    void halt(const std::string& why);
+    bool halted() const { return !haltReasons_.empty(); }
+    /// Why the game stopped, each "file: json-path: problem" or "object: problem".
+    const std::vector<std::string>& haltReasons() const { return haltReasons_; }
+
     /// Logs a failure once per distinct text (contract violations caught around hooks).
     void reportOnce(const std::string& what);
     /// Failures caught so far (tests assert there are none).
     const std::vector<std::string>& failures() const { return failures_; }
 
-    /// The engine whose objects are being made or run (one at a time; set by the constructor).
-    static Engine* current() { return current_; }
+    /// This thread's engine: the one that last ran code on it (made, loaded a scene, ran a frame
+    /// or was made current), or null. Singletons and random draws of game code go through it.
+    static Engine* current();
+    /// Makes this engine current on this thread: needed only before calling into the game code
+    /// of one engine while another one is current on the same thread.
+    void makeCurrent();
+
+    /// Engine-side storage of the singletons (see singleton.hpp), by slot.
+    Handle singleton(std::size_t slot) const { return slot < singletons_.size() ? singletons_[slot] : Handle{}; }
+    void setSingleton(std::size_t slot, Handle handle);
 
 private:
     void applyRequestedScene();
@@ -95,15 +123,19 @@ private:
     std::unique_ptr<AdsSdk> ads_;
     Screen screen_;
     Input input_;
+    RandomSource random_;
+    std::vector<SceneOverride> overrides_;
+    std::vector<Handle> singletons_;
     std::unordered_map<std::string, std::string> settings_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::string> scenePaths_;
     std::vector<std::function<void(Scene&)>> sceneLoadedHooks_;
     std::vector<std::string> failures_;
+    std::vector<std::string> haltReasons_;
     double physicsAccumulator_ = 0;
     int requestedScene_ = -1;
     bool suspended_ = false;
-    static Engine* current_;
+    bool contractChecks_ = true;
 };
 
 /// The input phase of a frame: hit-tests pointer events against widgets and world shapes and

@@ -16,8 +16,10 @@ struct Table {
     std::vector<std::uint32_t> free;
 };
 
+// One table a thread: engines run side by side on their own threads without a lock, and an
+// engine's objects live and die on the thread that runs it.
 Table& table() {
-    static Table t;
+    thread_local Table t;
     return t;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Handles: an index and a generation into one process-wide table, so a reference to something
-// destroyed is detected instead of dereferenced (also across scene loads and engine instances).
+// Handles: an index and a generation into a table of the thread's live objects, so a reference to
+// something destroyed is detected instead of dereferenced (also across scene loads and engine
+// instances). An engine and its objects stay on the thread that made them.
 
 #include <cstddef>
 #include <cstdint>

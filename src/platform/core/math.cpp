@@ -32,14 +32,16 @@ Vec3 aboutZ(Vec3 v, float deg) {
 
 } // namespace
 
-Vec3 rotateEuler(Vec3 v, Vec3 e) {
-    if (e.x == 0 && e.y == 0 && e.z == 0) return v;
+namespace detail {
+
+Vec3 rotateEulerTurned(Vec3 v, Vec3 e) {
     return aboutY(aboutX(aboutZ(v, e.z), e.x), e.y);
 }
 
-Vec3 unrotateEuler(Vec3 v, Vec3 e) {
-    if (e.x == 0 && e.y == 0 && e.z == 0) return v;
+Vec3 unrotateEulerTurned(Vec3 v, Vec3 e) {
     return aboutZ(aboutX(aboutY(v, -e.y), -e.x), -e.z);
 }
+
+} // namespace detail
 
 } // namespace gw

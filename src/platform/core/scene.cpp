@@ -58,6 +58,9 @@ SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, 
     o->localPosition_ = src.localPosition_;
     o->localRotation_ = src.localRotation_;
     o->activeSelf_ = src.activeSelf_;
+    // Exactly the room the copy needs: a crowd of clones keeps no growth slack.
+    o->components_.reserve(src.components_.size());
+    o->children_.reserve(src.children_.size());
     for (const auto& c : src.components_) {
         o->components_.push_back(c->type().create());
         Component* copy = o->components_.back().get();
@@ -93,6 +96,7 @@ void Scene::onComponentAdded(Component& c) {
     if (c.object_->isTemplate_) return;
     if (c.type().has(kHookUpdate)) updateList_.push_back(&c);
     if (c.type().has(kHookFixedUpdate)) fixedList_.push_back(&c);
+    if (c.type().has(kHookTriggerStay)) stayList_.push_back(&c);
     // A component added to an object that is already live wakes at once; objects still being
     // built wake when refreshActive first sees them active.
     if (c.object_->activeInHierarchy_) {
@@ -358,15 +362,14 @@ std::size_t Scene::flushDestroyed() {
         auto dead = [](Component* c) { return c->object_->destroyPending_; };
         updateList_.erase(std::remove_if(updateList_.begin(), updateList_.end(), dead), updateList_.end());
         fixedList_.erase(std::remove_if(fixedList_.begin(), fixedList_.end(), dead), fixedList_.end());
+        stayList_.erase(std::remove_if(stayList_.begin(), stayList_.end(), dead), stayList_.end());
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), dead), startQueue_.end());
         for (Handle h : flushing_) {
             auto* o = static_cast<SceneObject*>(EngineObject::lookup(h));
             if (!o) continue; // went with an ancestor
             if (engine_->trace().enabled()) engine_->trace().emit("destroy", {{"object", o->describe()}});
             if (o->parent_) {
-                auto& sib = o->parent_->children_;
-                sib.erase(std::find(sib.begin(), sib.end(), o));
-                o->parent_ = nullptr;
+                o->detachFromParent();
             } else {
                 roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
             }
@@ -381,11 +384,7 @@ std::size_t Scene::flushDestroyed() {
 }
 
 void Scene::deleteObject(SceneObject* o) {
-    if (o->parent_) {
-        auto& sib = o->parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
-        o->parent_ = nullptr;
-    }
+    o->detachFromParent();
     for (const auto& cp : o->components_) {
         Component& c = *cp;
         if (c.enabledNotified_) {
@@ -421,6 +420,7 @@ void Scene::clear() {
     }
     updateList_.clear();
     fixedList_.clear();
+    stayList_.clear();
     startQueue_.clear();
     destroyQueue_.clear();
     awakeQueue_.clear();

@@ -76,6 +76,10 @@ public:
     /// Every live object in creation order (visits children too).
     void forEachObject(const std::function<void(SceneObject&)>& visit) const;
 
+    /// Live components that declare the trigger-continue hook, in creation order (destroyed ones
+    /// leave at the end of the frame): the physics world visits only their contacts.
+    const std::vector<Component*>& triggerStayComponents() const { return stayList_; }
+
     // Frame phases, called by the engine in the documented order.
     void runStarts();
     void runUpdates();
@@ -132,6 +136,7 @@ private:
     std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
     std::vector<Component*> updateList_;
     std::vector<Component*> fixedList_;
+    std::vector<Component*> stayList_;
     std::vector<Component*> startQueue_;
     struct RoutineEntry { Handle owner; Routine routine; };
     std::vector<RoutineEntry> routines_;

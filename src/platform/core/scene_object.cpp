@@ -43,10 +43,6 @@ void SceneObject::refreshActive(bool parentActive) {
     for (SceneObject* c : children_) c->refreshActive(now);
 }
 
-Vec3 SceneObject::position() const {
-    return parent_ ? parent_->toWorld(localPosition_) : localPosition_;
-}
-
 void SceneObject::setPosition(Vec3 world) {
     setLocalPosition(parent_ ? parent_->toLocal(world) : world);
 }
@@ -68,13 +64,30 @@ void SceneObject::setRotation(Vec3 eulerDegrees) {
 }
 
 void SceneObject::markSubtreeDirty() {
+    // Only physics reads the flag: subtrees without a body are left alone.
+    if (bodiesInSubtree_ == 0) return;
+    if (ownBodies_ && !positionDirty_) ++bodyMoves_;
     positionDirty_ = true;
-    for (SceneObject* c : children_) c->markSubtreeDirty();
+    for (SceneObject* c : children_)
+        if (c->bodiesInSubtree_) c->markSubtreeDirty();
 }
 
-Vec3 SceneObject::toWorld(Vec3 local) const {
-    Vec3 p = rotateEuler(local, localRotation_) + localPosition_;
-    return parent_ ? parent_->toWorld(p) : p;
+void SceneObject::countBody(int delta) {
+    ownBodies_ += static_cast<std::uint32_t>(delta);
+    addToBodyCounts(delta);
+}
+
+void SceneObject::addToBodyCounts(int delta) const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        const_cast<SceneObject*>(o)->bodiesInSubtree_ += static_cast<std::uint32_t>(delta);
+}
+
+void SceneObject::detachFromParent() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    if (bodiesInSubtree_) parent_->addToBodyCounts(-static_cast<int>(bodiesInSubtree_));
+    parent_ = nullptr;
 }
 
 Vec3 SceneObject::toLocal(Vec3 world) const {
@@ -94,12 +107,12 @@ void SceneObject::setParent(SceneObject* parent) {
         if (p == this) return; // would make a cycle
     const Vec3 world = position();
     SceneObject* old = parent_;
-    if (old) {
-        auto& sib = old->children_;
-        sib.erase(std::find(sib.begin(), sib.end(), this));
-    }
+    detachFromParent();
     parent_ = parent;
-    if (parent) parent->children_.push_back(this);
+    if (parent) {
+        parent->children_.push_back(this);
+        if (bodiesInSubtree_) parent->addToBodyCounts(static_cast<int>(bodiesInSubtree_));
+    }
     scene_->onParentChanged(*this, old);
     setPosition(world);
     refreshActive(parent ? parent->activeInHierarchy_ : !isTemplate_);
@@ -107,7 +120,7 @@ void SceneObject::setParent(SceneObject* parent) {
 
 Component* SceneObject::getComponent(const ComponentType& type) const {
     for (const auto& c : components_)
-        if (&c->type() == &type) return c.get();
+        if (&c->cachedType() == &type) return c.get();
     return nullptr;
 }
 

@@ -35,7 +35,7 @@ public:
     void setActive(bool active);
 
     /// World position.
-    Vec3 position() const;
+    Vec3 position() const { return parent_ ? parent_->toWorld(localPosition_) : localPosition_; }
     void setPosition(Vec3 world);
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 local);
@@ -45,7 +45,11 @@ public:
     /// The object's own x axis in world space (points to world left after a half turn about y).
     Vec3 right() const;
     /// Maps a point from this object's local space to world space, and back.
-    Vec3 toWorld(Vec3 local) const;
+    Vec3 toWorld(Vec3 local) const {
+        // Up the parent chain; an unturned ancestor only adds its position.
+        for (const SceneObject* o = this; o; o = o->parent_) local = rotateEuler(local, o->localRotation_) + o->localPosition_;
+        return local;
+    }
     Vec3 toLocal(Vec3 world) const;
 
     SceneObject* parent() const { return parent_; }
@@ -85,16 +89,25 @@ public:
     bool cosmetic() const { return cosmetic_; }
 
     /// Engine-side: position changed by code since the physics world last looked (cleared by it).
+    /// Kept only where physics looks: on objects with a body, or with bodies below them.
     bool positionDirty() const { return positionDirty_; }
     void clearPositionDirty() { positionDirty_ = false; }
     /// Engine-side: writes a position coming from the physics world without marking it dirty.
     void setPositionFromPhysics(Vec3 world);
+    /// Engine-side: a physics body for this object came (+1) or went (-1).
+    void countBody(int delta);
+    /// Engine-side: grows whenever an object with a body of its own gets dirty (in any scene),
+    /// so physics can tell that nothing moved since it last looked.
+    static std::uint64_t bodyMoves() { return bodyMoves_; }
 
 private:
     friend class Scene;
     SceneObject(Scene& scene, std::string name, bool isTemplate);
     void refreshActive(bool parentActive);
     void markSubtreeDirty();
+    /// Leaves the parent's children (the parent chain stops counting this subtree's bodies).
+    void detachFromParent();
+    void addToBodyCounts(int delta) const;
 
     Scene* scene_;
     std::string name_;
@@ -106,6 +119,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t order_ = 0;
     std::size_t ownedIndex_ = 0;
+    std::uint32_t bodiesInSubtree_ = 0; // physics bodies of this object and its descendants
+    std::uint32_t ownBodies_ = 0;       // of this object alone
+    static inline std::uint64_t bodyMoves_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
@@ -138,7 +154,7 @@ T* SceneObject::getComponent() const {
         // Hot in every enemy's frame; dynamic_cast compares type names with strcmp here.
         const ComponentType* want = &T::staticType();
         for (const auto& c : components_)
-            if (&c->type() == want) return static_cast<T*>(c.get());
+            if (&c->cachedType() == want) return static_cast<T*>(c.get());
     } else {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;

@@ -6,6 +6,9 @@
 #include "platform/core/component_type.hpp"
 #include "platform/core/field_codec.hpp"
 
+#include <cmath>
+#include <initializer_list>
+#include <sstream>
 #include <type_traits>
 
 namespace gw {
@@ -28,6 +31,73 @@ private:
     F C::*member_;
 };
 
+/// The range a field's numbers must lie in (each coordinate of a vector): what the library the
+/// value goes to accepts (Box2D asserts on a negative damping), and a magnitude it computes with.
+struct FieldBounds {
+    double lo, hi;
+};
+
+namespace detail {
+inline std::string boundText(double x) {
+    if (x == std::floor(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<long long>(x));
+    std::ostringstream out; // six digits: what a float holds, without its double's noise
+    out << x;
+    return out.str();
+}
+inline bool withinBounds(double x, FieldBounds b, FieldReader& r) {
+    if (x >= b.lo && x <= b.hi) return true;
+    r.error("must be between " + boundText(b.lo) + " and " + boundText(b.hi) + ", not " + boundText(x));
+    return false;
+}
+inline bool withinBoundsEach(std::initializer_list<float> coordinates, FieldBounds b, FieldReader& r) {
+    bool ok = true;
+    std::size_t i = 0;
+    for (float c : coordinates) {
+        r.pushPath(indexSegment(i++));
+        ok = withinBounds(c, b, r) && ok;
+        r.popPath();
+    }
+    return ok;
+}
+inline bool withinBounds(const Vec2& v, FieldBounds b, FieldReader& r) { return withinBoundsEach({v.x, v.y}, b, r); }
+inline bool withinBounds(const Vec3& v, FieldBounds b, FieldReader& r) { return withinBoundsEach({v.x, v.y, v.z}, b, r); }
+} // namespace detail
+
+/// A serialized field whose value is checked against bounds when read; the component keeps its
+/// value when the read one is out of them.
+template <class C, class F>
+class BoundedField final : public FieldInfo {
+public:
+    BoundedField(std::string name, F C::*member, FieldBounds bounds)
+        : FieldInfo(std::move(name)), member_(member), bounds_(bounds) {}
+    bool read(const nlohmann::json& v, Component& target, FieldReader& r) const override {
+        F value{};
+        if (!FieldCodec<F>::read(v, value, r) || !detail::withinBounds(value, bounds_, r)) return false;
+        static_cast<C&>(target).*member_ = value;
+        return true;
+    }
+    nlohmann::json write(const Component& source) const override {
+        return FieldCodec<F>::write(static_cast<const C&>(source).*member_);
+    }
+    void copy(const Component& from, Component& to, const CloneMap& map) const override {
+        FieldCodec<F>::copy(static_cast<const C&>(from).*member_, static_cast<C&>(to).*member_, map);
+    }
+
+private:
+    F C::*member_;
+    FieldBounds bounds_;
+};
+
+template <class C, class Write>
+class WrittenState final : public StateInfo {
+public:
+    WrittenState(std::string name, Write write) : StateInfo(std::move(name)), write_(std::move(write)) {}
+    nlohmann::json write(const Component& source) const override { return write_(static_cast<const C&>(source)); }
+
+private:
+    Write write_;
+};
+
 template <class C>
 class TypeBuilder {
 public:
@@ -38,6 +108,27 @@ public:
     TypeBuilder& field(const char* name, F Owner::*member) {
         static_assert(std::is_base_of_v<Owner, C>);
         type_.fields_.push_back(std::make_unique<MemberField<C, F>>(name, static_cast<F C::*>(member)));
+        return *this;
+    }
+
+    /// A serialized field whose numbers must lie within `bounds` (checked when read).
+    template <class F, class Owner>
+    TypeBuilder& field(const char* name, F Owner::*member, FieldBounds bounds) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        type_.fields_.push_back(std::make_unique<BoundedField<C, F>>(name, static_cast<F C::*>(member), bounds));
+        return *this;
+    }
+
+    /// Private state shown by full dumps (--dump-all) only, written as a field would be.
+    template <class F, class Owner>
+    TypeBuilder& state(const char* name, F Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        return state(name, [member](const C& c) { return FieldCodec<F>::write(c.*member); });
+    }
+    /// The same with a function of the component that gives the JSON.
+    template <class Write, class = std::enable_if_t<!std::is_member_object_pointer_v<Write>>>
+    TypeBuilder& state(const char* name, Write write) {
+        type_.states_.push_back(std::make_unique<WrittenState<C, Write>>(name, std::move(write)));
         return *this;
     }
 

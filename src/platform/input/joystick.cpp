@@ -33,7 +33,8 @@ void Joystick::drag(Vec2 pixel) {
     float scale = 1;
     if (const UiRect* r = getComponent<UiRect>()) {
         centre = r->screenRect(screen.width(), screen.height()).centre();
-        if (const Canvas* c = r->canvas()) scale = c->scale(screen.width(), screen.height());
+        if (const Canvas* c = r->canvas())
+            scale = c->scale(Canvas::layoutArea(screen.width(), screen.height(), screen.safeInsets()));
     }
     const float radius = radius_ * scale;
     knob_ = {};

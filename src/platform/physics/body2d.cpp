@@ -1,6 +1,7 @@
 #include "platform/physics/body2d.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/physics_native.hpp"
 
 #include <array>
@@ -68,12 +69,14 @@ struct FieldCodec<ConstraintSet> {
 GW_DEFINE_COMPONENT(Body2D)
 
 void Body2D::reflect(TypeBuilder<Body2D>& t) {
+    // Box2D asserts on a negative damping; beyond the magnitude its float arithmetic overflows.
+    const FieldBounds any{-kMaxPhysicsMagnitude, kMaxPhysicsMagnitude}, positive{0, kMaxPhysicsMagnitude};
     t.field("bodyType", &Body2D::bodyType_)
-        .field("gravityScale", &Body2D::gravityScale_)
-        .field("mass", &Body2D::mass_)
-        .field("linearDamping", &Body2D::linearDamping_)
+        .field("gravityScale", &Body2D::gravityScale_, any)
+        .field("mass", &Body2D::mass_, any)
+        .field("linearDamping", &Body2D::linearDamping_, positive)
         .field("constraints", &Body2D::constraints_)
-        .field("velocity", &Body2D::velocity_);
+        .field("velocity", &Body2D::velocity_, any);
 }
 
 void applyMass(Body2D::Native& n) {
@@ -107,18 +110,22 @@ void Body2D::setGravityScale(float scale) {
 
 Vec2 Body2D::velocity() const {
     if (!native_ || !native_->body) return velocity_;
-    const b2Vec2 v = native_->body->GetLinearVelocity();
-    return {v.x, v.y};
+    return native_->scale.toUnits(native_->body->GetLinearVelocity());
 }
 
 void Body2D::setVelocity(Vec2 v) {
-    if (native_ && native_->body) native_->body->SetLinearVelocity(b2Vec2(v.x, v.y));
-    else velocity_ = v;
+    if (native_ && native_->body) {
+        native_->body->SetLinearVelocity(native_->scale.toMetres(v));
+        engine().physics().velocityChanged(*this);
+    } else {
+        velocity_ = v;
+    }
 }
 
 void Body2D::setConstraints(int bits) {
     constraints_.bits = bits & kAllConstraints;
     if (!native_ || !native_->body) return;
+    engine().physics().constraintsChanged(*this);
     b2Body* body = native_->body;
     const bool fixed = (constraints_.bits & kFreezeRotation) != 0;
     if (body->IsFixedRotation() != fixed) {
@@ -132,7 +139,9 @@ void Body2D::setConstraints(int bits) {
 
 void Body2D::addImpulse(Vec2 impulse) {
     if (native_ && native_->body) {
-        native_->body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+        // The mass is the same number in both unit systems, so the impulse scales as a velocity.
+        native_->body->ApplyLinearImpulseToCenter(native_->scale.toMetres(impulse), true);
+        engine().physics().velocityChanged(*this);
     } else if (bodyType_ == BodyType::Dynamic) {
         velocity_ = velocity_ + impulse * (1.0f / (mass_ > 0 ? mass_ : 1.0f));
     }

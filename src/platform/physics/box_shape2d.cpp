@@ -1,6 +1,7 @@
 #include "platform/physics/box_shape2d.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/physics/physics_native.hpp"
 
 #include <cmath>
@@ -10,12 +11,14 @@ namespace gw {
 GW_DEFINE_COMPONENT(BoxShape2D)
 
 void BoxShape2D::reflect(TypeBuilder<BoxShape2D>& t) {
-    t.field("size", &BoxShape2D::size_)
-        .field("offset", &BoxShape2D::offset_)
+    // Box2D asserts on a negative friction; filter bits are 16 wide.
+    const FieldBounds any{-kMaxPhysicsMagnitude, kMaxPhysicsMagnitude}, positive{0, kMaxPhysicsMagnitude};
+    t.field("size", &BoxShape2D::size_, positive)
+        .field("offset", &BoxShape2D::offset_, any)
         .field("isTrigger", &BoxShape2D::isTrigger_)
-        .field("category", &BoxShape2D::category_)
-        .field("mask", &BoxShape2D::mask_)
-        .field("friction", &BoxShape2D::friction_);
+        .field("category", &BoxShape2D::category_, FieldBounds{0, 0xFFFF})
+        .field("mask", &BoxShape2D::mask_, FieldBounds{0, 0xFFFF})
+        .field("friction", &BoxShape2D::friction_, positive);
 }
 
 bool BoxShape2D::containsPoint(Vec2 world) const {

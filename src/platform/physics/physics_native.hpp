@@ -11,15 +11,31 @@
 
 namespace gw {
 
+/// The one conversion between world units (everything above the bridge: positions, sizes,
+/// velocities, gravity, impulses) and Box2D metres. Masses are the bodies' own in both, so an
+/// impulse (mass x velocity) scales like a length.
+struct UnitScale {
+    float metresPerUnit = 1;
+
+    b2Vec2 toMetres(Vec2 v) const { return {v.x * metresPerUnit, v.y * metresPerUnit}; }
+    b2Vec2 toMetres(float x, float y) const { return {x * metresPerUnit, y * metresPerUnit}; }
+    float toMetres(float length) const { return length * metresPerUnit; }
+    Vec2 toUnits(b2Vec2 v) const { return {v.x / metresPerUnit, v.y / metresPerUnit}; }
+    float toUnits(float length) const { return length / metresPerUnit; }
+};
+
 /// One b2Body: a Body2D's, or the static body of a shape whose object has no Body2D.
 struct Body2D::Native {
     b2Body* body = nullptr;
     SceneObject* object = nullptr;
     Body2D* owner = nullptr;  ///< null for a lone shape's static body
+    UnitScale scale;          ///< the world's, fixed while any body exists
     std::size_t slot = 0;     ///< index in the world's body list
-    b2Vec2 lastPosition{0, 0}; ///< where object and body last agreed (pull skips unmoved bodies)
+    std::size_t frozenSlot = kNotFrozen; ///< index in the world's list of bodies with frozen axes
+    static constexpr std::size_t kNotFrozen = ~std::size_t{0};
+    b2Vec2 lastPosition{0, 0}; ///< where object and body last agreed, in metres (pull skips unmoved bodies)
     float lastAngle = 0;
-    b2Vec2 held{0, 0};        ///< coordinates kept on frozen position axes
+    b2Vec2 held{0, 0};        ///< coordinates kept on frozen position axes, in metres
 };
 
 /// One b2Fixture of a BoxShape2D. `incarnation` changes with every fixture made, so a queued

@@ -1,15 +1,17 @@
 #include "platform/physics/physics_settings.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/physics/physics_world.hpp"
 
 namespace gw {
 
 GW_DEFINE_COMPONENT(PhysicsSettings)
 
 void PhysicsSettings::reflect(TypeBuilder<PhysicsSettings>& t) {
-    t.field("gravity", &PhysicsSettings::gravity_)
+    const FieldBounds any{-kMaxPhysicsMagnitude, kMaxPhysicsMagnitude};
+    t.field("gravity", &PhysicsSettings::gravity_, any)
         .field("hasLowerBound", &PhysicsSettings::hasLowerBound_)
-        .field("lowerBound", &PhysicsSettings::lowerBound_);
+        .field("lowerBound", &PhysicsSettings::lowerBound_, any);
 }
 
 void PhysicsSettings::setGravity(Vec2 g) {

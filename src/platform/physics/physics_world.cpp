@@ -7,6 +7,8 @@
 #include "platform/physics/physics_settings.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace gw {
@@ -17,8 +19,13 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 const Vec2 kDefaultGravity{0, -9.81f};
-// Half extent below which a box would be degenerate for Box2D (zero area breaks the mass).
-constexpr float kMinHalfExtent = b2_linearSlop;
+// Half extent below which a box counts as degenerate, in world units; and in metres, where a
+// smaller box would have too little area for Box2D to give it a mass.
+constexpr float kMinHalfExtent = 0.005f;
+constexpr float kMinHalfExtentMetres = 0.0005f;
+// Box2D rounds every polygon by a skin that is part of when shapes touch. It is kept this thick
+// in world units whatever the scale, so triggers begin and end at the same world-unit distances.
+constexpr float kShapeSkin = 0.01f;
 
 BoxShape2D::Native* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -48,6 +55,13 @@ bool belongsTo(const b2Fixture* lone, const b2Fixture* other) {
 
 } // namespace
 
+// The contact queues' starting room. A step that needs many times more (a crowd cloned at once
+// begins thousands of pairs) grows a queue; once this many steps in a row have used less than a
+// quarter of it, the surplus goes back, so a burst does not keep its memory for good while a
+// steadily busy world keeps its room and allocates nothing.
+constexpr std::size_t kQueueCapacity = 256;
+constexpr std::size_t kQueueTrimAfterSteps = 64;
+
 /// One queued trigger contact: both objects and both shapes by handle (they may be gone by the
 /// time it is delivered), and the fixture incarnations it was seen with.
 struct ContactEvent {
@@ -64,7 +78,8 @@ struct ContactEvent {
 };
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
-    explicit Impl(Engine& e) : engine(e), world(b2Vec2(kDefaultGravity.x, kDefaultGravity.y)) {
+    explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, 0)) {
+        applySettings(kDefaultGravity, false, 0);
         world.SetContactListener(this);
         world.SetContactFilter(this);
         // Bodies are mostly moved by position writes, which Box2D does not count as motion: a
@@ -72,7 +87,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         world.SetAllowSleeping(false);
         // The queues keep their capacity from step to step; starting roomy means a steady game
         // never allocates for them (a busier step than any before still grows them once).
-        constexpr std::size_t kQueueCapacity = 256;
         begins.reserve(kQueueCapacity);
         ends.reserve(kQueueCapacity);
         earlyEnds.reserve(kQueueCapacity);
@@ -81,10 +95,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // Box2D calls these inside Step and inside body or fixture removal: they only queue.
     void BeginContact(b2Contact* c) override {
-        if (isTriggerPair(c)) begins.push_back(ContactEvent::of(c));
+        if (!isTriggerPair(c)) return;
+        begins.push_back(ContactEvent::of(c));
+        ++touchingNow;
     }
     void EndContact(b2Contact* c) override {
-        if (isTriggerPair(c)) ends.push_back(ContactEvent::of(c));
+        if (!isTriggerPair(c)) return;
+        ends.push_back(ContactEvent::of(c));
+        --touchingNow;
     }
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         return b2ContactFilter::ShouldCollide(a, b) && !belongsTo(a, b) && !belongsTo(b, a);
@@ -98,15 +116,34 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown);
     void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
     void applySettings(Vec2 gravity, bool hasBound, float bound);
+    void queueStays();
+    /// Empties a delivered queue that held `used` events, giving back surplus room (see above).
+    void recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps);
+    void refreshFrozen(Body2D::Native& n);
+    /// Marks the world for a checked push when the body's velocity is out of range.
+    void checkVelocity(const Body2D::Native& n);
+    /// The push that checks every body's velocity, in body order.
+    bool pushChecked(std::string& problem);
+    bool pushOne(Body2D::Native& n, std::string& problem);
+    void holdFrozen(Body2D::Native& n);
+    void queueStay(b2Contact* c);
 
     Engine& engine;
+    UnitScale scale{PhysicsWorld::kDefaultMetresPerUnit};
+    Vec2 gravity = kDefaultGravity; // in world units, as set
     b2World world;
     std::vector<Body2D::Native*> bodies; // every body, Body2D's and lone shapes'
+    std::vector<char> follows;           // per body: a Body2D's (its object follows it after the step)
+    std::vector<Body2D::Native*> frozen; // bodies with a frozen position axis
+    std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
+    bool velocitySuspect = false; // some body's velocity may be out of range (see pushPositions)
     std::vector<ContactEvent> begins;
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
     std::vector<ContactEvent> stays;
-    std::size_t touching = 0; // trigger pairs touching after the last step
+    std::size_t quietSteps[4] = {}; // per queue, for recycle: earlyEnds, begins, stays, ends
+    std::size_t touching = 0;    // trigger pairs touching after the last step
+    std::size_t touchingNow = 0; // the same, kept by the contact callbacks
     std::uint64_t steps = 0;
     std::uint32_t nextIncarnation = 1;
     Handle settings;
@@ -119,16 +156,16 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     const Vec3 p = o.position();
     b2BodyDef def;
     def.type = type;
-    def.position.Set(p.x, p.y);
+    def.position = scale.toMetres(p.x, p.y);
     def.angle = radiansFromDegrees(worldRotationZ(o));
     if (owner) {
         def.gravityScale = owner->gravityScale();
         def.linearDamping = owner->linearDamping();
         def.fixedRotation = (owner->constraints() & kFreezeRotation) != 0;
-        const Vec2 v = owner->velocity();
-        def.linearVelocity.Set(v.x, v.y);
+        def.linearVelocity = scale.toMetres(owner->velocity());
     }
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(n);
+    n->scale = scale;
     n->body = world.CreateBody(&def);
     n->object = &o;
     n->owner = owner;
@@ -137,6 +174,10 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->held = def.position;
     n->slot = bodies.size();
     bodies.push_back(n);
+    follows.push_back(owner != nullptr);
+    refreshFrozen(*n);
+    checkVelocity(*n);
+    o.countBody(+1);
     o.clearPositionDirty();
     return n;
 }
@@ -150,8 +191,12 @@ void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
     }
     world.DestroyBody(n.body); // ends the touching contacts (EndContact queues them)
     n.body = nullptr;
+    n.object->countBody(-1);
+    refreshFrozen(n);
     Body2D::Native* last = bodies.back();
     bodies[n.slot] = last;
+    follows[n.slot] = follows.back();
+    follows.pop_back();
     last->slot = n.slot;
     bodies.pop_back();
 }
@@ -160,14 +205,15 @@ void PhysicsWorld::Impl::attachFixture(BoxShape2D::Native& s, Body2D::Native& b)
     const BoxShape2D& shape = *s.shape;
     const Vec2 size = shape.size();
     const Vec2 offset = shape.offset();
-    const float hx = std::max(size.x * 0.5f, kMinHalfExtent);
-    const float hy = std::max(size.y * 0.5f, kMinHalfExtent);
-    if (hx != size.x * 0.5f || hy != size.y * 0.5f) {
+    const float hx = std::max(scale.toMetres(std::max(size.x * 0.5f, kMinHalfExtent)), kMinHalfExtentMetres);
+    const float hy = std::max(scale.toMetres(std::max(size.y * 0.5f, kMinHalfExtent)), kMinHalfExtentMetres);
+    if (hx != scale.toMetres(size.x * 0.5f) || hy != scale.toMetres(size.y * 0.5f)) {
         engine.log().write("warning: BoxShape2D on " + shape.object().path() +
                            ": size too small for a box, using the smallest box physics allows");
     }
     b2PolygonShape box;
-    box.SetAsBox(hx, hy, b2Vec2(offset.x, offset.y), 0);
+    box.SetAsBox(hx, hy, scale.toMetres(offset), 0);
+    box.m_radius = scale.toMetres(kShapeSkin);
     b2FixtureDef def;
     def.shape = &box;
     def.density = 1; // the body's mass is set by applyMass; density only spreads it
@@ -256,8 +302,69 @@ void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t
     }
 }
 
-void PhysicsWorld::Impl::applySettings(Vec2 gravity, bool hasBound, float bound) {
-    world.SetGravity(b2Vec2(gravity.x, gravity.y));
+void PhysicsWorld::Impl::recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps) {
+    queue.clear();
+    if (queue.capacity() <= 4 * kQueueCapacity || used * 4 > queue.capacity()) {
+        quietSteps = 0;
+        return;
+    }
+    if (++quietSteps < kQueueTrimAfterSteps) return;
+    quietSteps = 0;
+    std::vector<ContactEvent> smaller;
+    smaller.reserve(std::max(kQueueCapacity, 2 * used));
+    queue.swap(smaller);
+}
+
+void PhysicsWorld::Impl::refreshFrozen(Body2D::Native& n) {
+    const bool want = n.body && n.owner && (n.owner->constraints() & (kFreezePositionX | kFreezePositionY));
+    const bool listed = n.frozenSlot != Body2D::Native::kNotFrozen;
+    if (want == listed) return;
+    if (want) {
+        n.frozenSlot = frozen.size();
+        frozen.push_back(&n);
+        return;
+    }
+    Body2D::Native* last = frozen.back();
+    frozen[n.frozenSlot] = last;
+    last->frozenSlot = n.frozenSlot;
+    frozen.pop_back();
+    n.frozenSlot = Body2D::Native::kNotFrozen;
+}
+
+void PhysicsWorld::Impl::queueStay(b2Contact* c) {
+    if (!c->IsTouching() || !isTriggerPair(c)) return;
+    if ((shapeOf(c->GetFixtureA())->hooks() | shapeOf(c->GetFixtureB())->hooks()) & kHookTriggerStay)
+        stays.push_back(ContactEvent::of(c));
+}
+
+void PhysicsWorld::Impl::queueStays() {
+    stays.clear();
+    // Few objects declare the continue hook (in the game, the hero alone): when their shapes are
+    // all on one body, its own contacts are all there is to visit. Box2D keeps a body's contacts
+    // in the order of the world's list, so the hooks run in the same order either way.
+    b2Body* only = nullptr;
+    for (const Component* c : engine.scene().triggerStayComponents()) {
+        const SceneObject& o = c->object();
+        if (!o.activeInHierarchy()) continue;
+        for (const auto& part : o.components()) {
+            if (&part->cachedType() != &BoxShape2D::staticType()) continue;
+            const BoxShape2D::Native* s = static_cast<const BoxShape2D&>(*part).native();
+            if (!s || !s->fixture) continue;
+            b2Body* b = s->fixture->GetBody();
+            if (only && b != only) {
+                for (b2Contact* k = world.GetContactList(); k; k = k->GetNext()) queueStay(k);
+                return;
+            }
+            only = b;
+        }
+    }
+    if (!only) return;
+    for (b2ContactEdge* e = only->GetContactList(); e; e = e->next) queueStay(e->contact);
+}
+
+void PhysicsWorld::Impl::applySettings(Vec2 g, bool hasBound, float bound) {
+    gravity = g;
+    world.SetGravity(scale.toMetres(g));
     hasLowerBound = hasBound;
     lowerBound = bound;
 }
@@ -277,29 +384,76 @@ PhysicsWorld::~PhysicsWorld() {
     impl_->world.SetContactListener(nullptr);
 }
 
-void PhysicsWorld::pushPositions() {
-    for (Body2D::Native* n : impl_->bodies) {
+namespace {
+bool inPhysicsRange(float x) { return std::fabs(x) <= kMaxPhysicsMagnitude; } // false for NaN too
+bool inPhysicsRange(Vec2 v) { return inPhysicsRange(v.x) && inPhysicsRange(v.y); }
+std::string vectorText(float x, float y) {
+    std::ostringstream out;
+    out << '(' << x << ", " << y << ')';
+    return out.str();
+}
+} // namespace
+
+void PhysicsWorld::Impl::checkVelocity(const Body2D::Native& n) {
+    if (!inPhysicsRange(scale.toUnits(n.body->GetLinearVelocity()))) velocitySuspect = true;
+}
+
+bool PhysicsWorld::Impl::pushChecked(std::string& problem) {
+    for (Body2D::Native* n : bodies) {
         SceneObject& o = *n->object;
-        if (o.positionDirty()) {
-            o.clearPositionDirty();
-            const Vec3 p = o.position();
-            const b2Vec2 pos(p.x, p.y);
-            const float angle = radiansFromDegrees(worldRotationZ(o));
-            // Objects are marked dirty when an ancestor moves too; skip what did not change.
-            if (pos != n->lastPosition || angle != n->lastAngle) {
-                n->body->SetTransform(pos, angle);
-                n->lastPosition = pos;
-                n->lastAngle = angle;
-                n->held = pos;
-            }
+        const Vec2 velocity = scale.toUnits(n->body->GetLinearVelocity());
+        if (!inPhysicsRange(velocity)) {
+            problem = o.path() + ": velocity " + vectorText(velocity.x, velocity.y) + " is beyond what physics computes with";
+            return false;
         }
-        if (n->owner && (n->owner->constraints() & (kFreezePositionX | kFreezePositionY))) {
-            b2Vec2 v = n->body->GetLinearVelocity();
-            if (n->owner->constraints() & kFreezePositionX) v.x = 0;
-            if (n->owner->constraints() & kFreezePositionY) v.y = 0;
-            n->body->SetLinearVelocity(v);
-        }
+        if (o.positionDirty() && !pushOne(*n, problem)) return false;
+        if (n->frozenSlot != Body2D::Native::kNotFrozen) holdFrozen(*n);
     }
+    velocitySuspect = false;
+    return true;
+}
+
+bool PhysicsWorld::Impl::pushOne(Body2D::Native& n, std::string& problem) {
+    SceneObject& o = *n.object;
+    const Vec3 p = o.position();
+    if (!inPhysicsRange(p.x) || !inPhysicsRange(p.y)) {
+        problem = o.path() + ": position " + vectorText(p.x, p.y) + " is beyond what physics computes with";
+        return false;
+    }
+    o.clearPositionDirty();
+    const b2Vec2 pos = scale.toMetres(p.x, p.y);
+    const float angle = radiansFromDegrees(worldRotationZ(o));
+    // Objects are marked dirty when an ancestor moves too; skip what did not change.
+    if (pos != n.lastPosition || angle != n.lastAngle) {
+        n.body->SetTransform(pos, angle);
+        n.lastPosition = pos;
+        n.lastAngle = angle;
+        n.held = pos;
+    }
+    return true;
+}
+
+void PhysicsWorld::Impl::holdFrozen(Body2D::Native& n) {
+    b2Vec2 v = n.body->GetLinearVelocity();
+    if (n.owner->constraints() & kFreezePositionX) v.x = 0;
+    if (n.owner->constraints() & kFreezePositionY) v.y = 0;
+    n.body->SetLinearVelocity(v);
+}
+
+bool PhysicsWorld::pushPositions(std::string& problem) {
+    Impl& m = *impl_;
+    // A velocity out of range (seen after a step, or set by code) is looked for body by body,
+    // in order, as the rest of the push goes.
+    if (m.velocitySuspect) return m.pushChecked(problem);
+    // One look at the bodies, and none when no object with a body moved since the last push
+    // (the second push of a step, after the physics-step hooks, mostly finds nothing).
+    if (SceneObject::bodyMoves() != m.movesSeen) {
+        m.movesSeen = SceneObject::bodyMoves();
+        for (Body2D::Native* n : m.bodies)
+            if (n->object->positionDirty() && !m.pushOne(*n, problem)) return false;
+    }
+    for (Body2D::Native* n : m.frozen) m.holdFrozen(*n);
+    return true;
 }
 
 void PhysicsWorld::step(float dt) {
@@ -315,30 +469,25 @@ void PhysicsWorld::dispatchContacts() {
     Impl& m = *impl_;
     m.dispatching = true;
     m.deliver(m.earlyEnds, kHookTriggerExit, false);
-    m.earlyEnds.clear();
+    m.recycle(m.earlyEnds, m.earlyEnds.size(), m.quietSteps[0]);
     m.deliver(m.begins, kHookTriggerEnter, false);
-    m.begins.clear();
+    m.recycle(m.begins, m.begins.size(), m.quietSteps[1]);
     // Every pair touching now continues, the ones that just began included.
-    m.stays.clear();
-    m.touching = 0;
-    for (b2Contact* c = m.world.GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching() || !isTriggerPair(c)) continue;
-        ++m.touching;
-        // Most objects declare no continue hook (only pairs that would call one are kept).
-        if ((shapeOf(c->GetFixtureA())->hooks() | shapeOf(c->GetFixtureB())->hooks()) & kHookTriggerStay)
-            m.stays.push_back(ContactEvent::of(c));
-    }
+    m.touching = m.touchingNow;
+    m.queueStays();
     m.deliver(m.stays, kHookTriggerStay, false);
+    m.recycle(m.stays, m.stays.size(), m.quietSteps[2]);
     m.deliver(m.ends, kHookTriggerExit, false);
-    m.ends.clear();
+    m.recycle(m.ends, m.ends.size(), m.quietSteps[3]);
     m.dispatching = false;
 }
 
 void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
     for (std::size_t i = 0; i < m.bodies.size(); ++i) {
+        if (!m.follows[i]) continue; // a lone shape's static body: nothing to read
         Body2D::Native* n = m.bodies[i];
-        if (!n->owner || n->body->GetType() == b2_staticBody) continue;
+        if (n->body->GetType() == b2_staticBody) continue;
         b2Body* body = n->body;
         SceneObject& o = *n->object;
         const int bits = n->owner->constraints();
@@ -352,13 +501,15 @@ void PhysicsWorld::pullPositions() {
             if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
             body->SetLinearVelocity(v);
         }
+        m.checkVelocity(*n);
         // Code moved the object after the step (in a contact hook): its position wins and
         // reaches the body at the next push.
         if (o.positionDirty()) continue;
         const b2Vec2 p = body->GetPosition();
         const float angle = body->GetAngle();
         if (p != n->lastPosition || angle != n->lastAngle) {
-            o.setPositionFromPhysics(Vec3{p.x, p.y, o.position().z});
+            const Vec2 at = m.scale.toUnits(p);
+            o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
             if (angle != n->lastAngle) {
                 Vec3 r = o.rotation();
                 r.z += degreesFromRadians(angle - n->lastAngle);
@@ -368,7 +519,7 @@ void PhysicsWorld::pullPositions() {
             n->lastPosition = p;
             n->lastAngle = angle;
         }
-        if (m.hasLowerBound && p.y < m.lowerBound && !o.destroyPending()) o.scene().destroy(o);
+        if (m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound && !o.destroyPending()) o.scene().destroy(o);
     }
 }
 
@@ -383,9 +534,16 @@ void PhysicsWorld::clear() {
     m.applySettings(kDefaultGravity, false, 0);
 }
 
-Vec2 PhysicsWorld::gravity() const {
-    const b2Vec2 g = impl_->world.GetGravity();
-    return {g.x, g.y};
+Vec2 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+float PhysicsWorld::metresPerUnit() const { return impl_->scale.metresPerUnit; }
+
+bool PhysicsWorld::setMetresPerUnit(float metresPerUnit) {
+    Impl& m = *impl_;
+    if (!(metresPerUnit > 0) || !std::isfinite(metresPerUnit) || !m.bodies.empty()) return false;
+    m.scale.metresPerUnit = metresPerUnit;
+    m.applySettings(m.gravity, m.hasLowerBound, m.lowerBound);
+    return true;
 }
 
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
@@ -417,6 +575,14 @@ void PhysicsWorld::addBody(Body2D& b) {
         m.attachFixture(*shape.native(), *n);
     }
     applyMass(*n);
+}
+
+void PhysicsWorld::constraintsChanged(Body2D& b) {
+    if (b.native()) impl_->refreshFrozen(*b.native());
+}
+
+void PhysicsWorld::velocityChanged(Body2D& b) {
+    if (b.native() && b.native()->body) impl_->checkVelocity(*b.native());
 }
 
 void PhysicsWorld::removeBody(Body2D& b, bool final) {

@@ -9,24 +9,10 @@ namespace {
 // The master stream; generator objects get their own streams from a counter (see nextSeed).
 constexpr std::uint64_t kMasterStream = 0x9e3779b97f4a7c15ULL;
 
-struct Master {
-    std::uint64_t seed = 0;
-    std::uint64_t generatorsMade = 0;
-    Pcg32 rng;
-
-    explicit Master(std::uint64_t s) : seed(s), rng(s, kMasterStream) {}
-};
-
 std::uint64_t clockSeed() {
     const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     const auto mono = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return wall ^ (mono * 0xbf58476d1ce4e5b9ULL);
-}
-
-// Function-local so generators built during static initialisation of other files find it ready.
-Master& master() {
-    static Master m(clockSeed());
-    return m;
 }
 
 std::int32_t drawInt(Pcg32& rng, std::int32_t lo, std::int32_t hi) {
@@ -36,35 +22,46 @@ std::int32_t drawInt(Pcg32& rng, std::int32_t lo, std::int32_t hi) {
     return static_cast<std::int32_t>(std::int64_t{lo} + rng.bounded(span));
 }
 
-} // namespace
+thread_local RandomSource* currentSource = nullptr;
 
-void Random::reseed(std::uint64_t seed) {
-    master() = Master(seed);
+// Function-local so generators built during static initialisation of other files find it ready.
+RandomSource& threadSource() {
+    thread_local RandomSource own;
+    return own;
 }
 
-std::uint64_t Random::seed() { return master().seed; }
+} // namespace
 
-std::int32_t Random::range(std::int32_t lo, std::int32_t hi) { return drawInt(master().rng, lo, hi); }
+RandomSource::RandomSource() : RandomSource(clockSeed()) {}
 
-float Random::range(float lo, float hi) {
+RandomSource::RandomSource(std::uint64_t seed) : seed_(seed), rng_(seed, kMasterStream) {}
+
+void RandomSource::reseed(std::uint64_t seed) { *this = RandomSource(seed); }
+
+std::int32_t RandomSource::range(std::int32_t lo, std::int32_t hi) { return drawInt(rng_, lo, hi); }
+
+float RandomSource::range(float lo, float hi) {
     if (!(hi > lo)) return lo; // also catches NaN bounds
     // In double so that a span like -FLT_MAX..FLT_MAX does not overflow to infinity.
-    const double v = double{lo} + double{master().rng.unitClosed()} * (double{hi} - double{lo});
+    const double v = double{lo} + double{rng_.unitClosed()} * (double{hi} - double{lo});
     const auto f = static_cast<float>(v);
     if (f > hi) return hi;
     if (f < lo) return lo;
     return f;
 }
 
-void Random::nextSeed(std::uint64_t& seed, std::uint64_t& stream) {
-    Master& m = master();
-    seed = (std::uint64_t{m.rng.next()} << 32u) | m.rng.next();
+void RandomSource::nextSeed(std::uint64_t& seed, std::uint64_t& stream) {
+    seed = (std::uint64_t{rng_.next()} << 32u) | rng_.next();
     // A counter, not a draw: distinct streams are guaranteed, and restart with reseed() for replays.
-    stream = ++m.generatorsMade;
+    stream = ++generatorsMade_;
 }
 
+RandomSource& RandomSource::current() { return currentSource ? *currentSource : threadSource(); }
+
+void RandomSource::makeCurrent(RandomSource* source) { currentSource = source; }
+
 namespace {
-Pcg32 seededFromMaster() {
+Pcg32 seededFromCurrent() {
     std::uint64_t seed = 0;
     std::uint64_t stream = 0;
     Random::nextSeed(seed, stream);
@@ -72,7 +69,7 @@ Pcg32 seededFromMaster() {
 }
 } // namespace
 
-RandomGenerator::RandomGenerator() : rng_(seededFromMaster()) {}
+RandomGenerator::RandomGenerator() : rng_(seededFromCurrent()) {}
 
 std::int32_t RandomGenerator::next(std::int32_t lo, std::int32_t hi) { return drawInt(rng_, lo, hi); }
 

@@ -1,15 +1,26 @@
 #include "platform/render/png_file.hpp"
 
+#include "platform/core/file_io.hpp"
+
 #include <stb_image_write.h>
 
 namespace gw {
 
+namespace {
+void append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+} // namespace
+
 bool writePng(const std::string& path, int width, int height, const unsigned char* rgb, int pitch, std::string& error) {
-    if (!rgb || width <= 0 || height <= 0 || !stbi_write_png(path.c_str(), width, height, 3, rgb, pitch)) {
-        error = path + ": cannot be written";
+    // Encoded in memory, then written with every write and the close checked: stb's own file
+    // writer reports success on a full disk.
+    std::string png;
+    if (!rgb || width <= 0 || height <= 0 || !stbi_write_png_to_func(append, &png, width, height, 3, rgb, pitch)) {
+        error = path + ": cannot be written (the picture could not be encoded)";
         return false;
     }
-    return true;
+    return writeWholeFile(path, png, error);
 }
 
 } // namespace gw

@@ -78,6 +78,7 @@ void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, 
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     width_ = width;
     height_ = height;
+    insets_ = engine.screen().safeInsets();
     realTime_ = engine.time().realtimeSinceStartup();
     stats_ = {};
     Scene& scene = engine.scene();
@@ -184,7 +185,7 @@ void SceneRenderer::drawCanvas(const SceneObject& canvasObject, const Canvas& ca
             if (p == &top) return true;
         return false;
     };
-    walkWidgets(canvasObject, canvas, width_, height_, worldPixels_, [&](const SceneObject& o, const ScreenRect& rect, float scale) {
+    walkWidgets(canvasObject, canvas, width_, height_, insets_, worldPixels_, [&](const SceneObject& o, const ScreenRect& rect, float scale) {
         if (held && !under(o, *held)) held = nullptr;
         if (const auto* button = o.getComponent<Button>(); !held && button && button->pressed()) {
             held = &o;

@@ -16,6 +16,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/render/sprite_cache.hpp"
+#include "platform/screen/screen.hpp"
 #include "platform/ui/ui_rect.hpp"
 
 #include <SDL.h>
@@ -74,6 +75,7 @@ private:
     SpriteCache& sprites_;
     TextRenderer& text_;
     int width_ = 0, height_ = 0;
+    SafeInsets insets_; // of the frame being drawn
     float worldPixels_ = 1; // screen pixels per world unit (world canvases)
     double realTime_ = 0;   // the engine's real time at this draw (flashes fade on it)
     Stats stats_;

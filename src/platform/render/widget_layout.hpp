@@ -29,11 +29,14 @@ void walkWidget(const SceneObject& o, const ScreenRect& area, float scale, bool 
 
 /// Visits every widget (object with a UiRect) under a canvas as visit(object, rect, scale), where
 /// scale is screen pixels per reference pixel (screen canvas) or per world unit (world canvas).
+/// A screen canvas lays out inside the safe area of `insets` (Canvas::layoutArea).
 template <class Visit>
-void walkWidgets(const SceneObject& canvasObject, const Canvas& canvas, int width, int height, float worldPixels, Visit&& visit) {
+void walkWidgets(const SceneObject& canvasObject, const Canvas& canvas, int width, int height, const SafeInsets& insets,
+                 float worldPixels, Visit&& visit) {
     const bool world = canvas.mode() == CanvasMode::World;
-    const ScreenRect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
-    const float scale = world ? worldPixels : canvas.scale(width, height);
+    const ScreenRect screen = world ? ScreenRect{0, 0, static_cast<float>(width), static_cast<float>(height)}
+                                    : Canvas::layoutArea(width, height, insets);
+    const float scale = world ? worldPixels : canvas.scale(screen);
     for (const SceneObject* child : canvasObject.children())
         detail::walkWidget(*child, screen, scale, world, width, height, visit);
 }

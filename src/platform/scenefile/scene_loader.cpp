@@ -1,11 +1,18 @@
 #include "platform/scenefile/scene_loader.hpp"
 
 #include "platform/core/component.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/field_codec.hpp"
+#include "platform/core/json_depth.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/text_file.hpp"
+#include "platform/core/type_builder.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scenefile/json_document.hpp"
 
 #include <fstream>
+#include <mutex>
+#include <shared_mutex>
 #include <sstream>
 
 namespace gw {
@@ -13,17 +20,21 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<SceneOverride>& overrides() {
-    static std::vector<SceneOverride> o;
-    return o;
-}
-// Each check with its name ("" for unnamed ones, which are never replaced).
-std::vector<std::pair<std::string, SceneLoader::ContractCheck>>& contractChecks() {
-    static std::vector<std::pair<std::string, SceneLoader::ContractCheck>> c;
+// The registered checks by name, in registration order. Registration happens before games start;
+// the lock makes a late one safe while other threads load scenes.
+struct ContractChecks {
+    std::shared_mutex lock;
+    std::vector<std::pair<std::string, SceneLoader::ContractCheck>> checks;
+};
+
+ContractChecks& contractChecks() {
+    static ContractChecks c;
     return c;
 }
 
 constexpr int kMaxDepth = 64;
+// Where physics can place a body (positions) and degrees that keep their precision (rotations).
+constexpr FieldBounds kPlacementBounds{-kMaxPhysicsMagnitude, kMaxPhysicsMagnitude};
 constexpr std::size_t kMaxObjects = 200000;
 
 // Collects problems as "file: json-path: what" while walking the document.
@@ -32,7 +43,10 @@ public:
     Builder(const std::string& label, Scene& scene, std::vector<std::string>& errors)
         : label_(label), scene_(scene), errors_(errors) {}
 
-    void error(const std::string& what) override { errors_.push_back(label_ + ": " + pathText() + ": " + what); }
+    // At the top (an override's value) the label names the place already.
+    void error(const std::string& what) override {
+        errors_.push_back(label_ + ": " + (path_.empty() ? std::string() : pathText() + ": ") + what);
+    }
     void pushPath(const std::string& segment) override { path_.push_back(segment); }
     void popPath() override { path_.pop_back(); }
 
@@ -137,10 +151,10 @@ private:
                 if (FieldCodec<bool>::read(v, a, *this)) o->setActive(a);
             } else if (key == "position") {
                 Vec3 p;
-                if (FieldCodec<Vec3>::read(v, p, *this)) o->setLocalPosition(p);
+                if (FieldCodec<Vec3>::read(v, p, *this) && detail::withinBounds(p, kPlacementBounds, *this)) o->setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 r;
-                if (FieldCodec<Vec3>::read(v, r, *this)) o->setRotation(r);
+                if (FieldCodec<Vec3>::read(v, r, *this) && detail::withinBounds(r, kPlacementBounds, *this)) o->setRotation(r);
             } else if (key == "components") {
                 if (!v.is_array()) error("expected an array of components");
                 else for (std::size_t i = 0; i < v.size(); ++i) {
@@ -192,6 +206,7 @@ private:
 
 // Reads a value given for an override: "--set ...=value" where value is JSON, else a string.
 json parseOverrideValue(const std::string& text) {
+    if (jsonNestsDeeperThan(text)) return json(text); // refused by the field's type as a string
     try {
         return json::parse(text);
     } catch (const json::exception&) {
@@ -200,15 +215,17 @@ json parseOverrideValue(const std::string& text) {
 }
 
 void applyOverrides(Scene& scene, const std::string& label, std::vector<std::string>& errors) {
-    for (const auto& ov : overrides()) {
+    for (const auto& ov : scene.engine().sceneOverrides()) {
         const std::string where = label + ": --set " + ov.objectPath + "." + ov.component + "." + ov.field;
+        // A run's overrides may aim at either of its scenes (checkOverrideTargets makes sure each
+        // has one), so a scene without the object or the component loads without the value.
         SceneObject* o = scene.findByPath(ov.objectPath);
         if (!o) o = scene.findTemplate(ov.objectPath);
-        if (!o) { errors.push_back(where + ": no object at \"" + ov.objectPath + "\""); continue; }
+        if (!o) continue;
         Component* target = nullptr;
         for (const auto& c : o->components())
             if (c->type().name() == ov.component) { target = c.get(); break; }
-        if (!target) { errors.push_back(where + ": the object has no " + ov.component); continue; }
+        if (!target) continue;
         const FieldInfo* f = target->type().field(ov.field);
         if (!f) { errors.push_back(where + ": " + ov.component + " has no field \"" + ov.field + "\""); continue; }
         std::vector<std::string> fieldErrors;
@@ -218,7 +235,66 @@ void applyOverrides(Scene& scene, const std::string& label, std::vector<std::str
     }
 }
 
+// The object at "/A/B" (objects, then children by name) or the template "name" or "name/child".
+const json* findInDocument(const json& doc, const std::string& path) {
+    const bool isTemplate = path.empty() || path[0] != '/';
+    const char* section = isTemplate ? "templates" : "objects";
+    if (!doc.is_object() || !doc.contains(section)) return nullptr;
+    const json* list = &doc[section];
+    const json* found = nullptr;
+    std::size_t start = isTemplate ? 0 : 1;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, slash - start);
+        if (found) {
+            if (!found->contains("children")) return nullptr;
+            list = &(*found)["children"];
+        }
+        found = nullptr;
+        if (!list->is_array()) return nullptr;
+        for (const auto& o : *list)
+            if (o.is_object() && o.contains("name") && o["name"] == name) { found = &o; break; }
+        if (!found) return nullptr;
+        start = slash + 1;
+    }
+    return found;
+}
+
+bool documentHolds(const json& doc, const SceneOverride& ov) {
+    const json* o = findInDocument(doc, ov.objectPath);
+    if (!o || !o->contains("components") || !(*o)["components"].is_array()) return false;
+    for (const auto& c : (*o)["components"])
+        if (c.is_object() && c.contains("type") && c["type"] == ov.component) return true;
+    return false;
+}
+
 } // namespace
+
+bool SceneLoader::checkOverrideTargets(const std::vector<SceneOverride>& overrides, const std::vector<std::string>& scenePaths,
+                                       std::vector<std::string>& errors) {
+    if (overrides.empty()) return true;
+    std::vector<json> docs;
+    std::string files;
+    for (const auto& path : scenePaths) {
+        std::string text;
+        std::vector<std::string> ignored; // an unreadable scene is reported when it is loaded
+        if (!readTextFile(path, text, ignored) || jsonNestsDeeperThan(text)) continue;
+        try {
+            docs.push_back(json::parse(text));
+            files += (files.empty() ? "" : ", ") + path;
+        } catch (const json::exception&) {
+        }
+    }
+    const std::size_t before = errors.size();
+    for (const auto& ov : overrides) {
+        bool held = false;
+        for (const auto& doc : docs) held = held || documentHolds(doc, ov);
+        if (!held)
+            errors.push_back("--set " + ov.objectPath + "." + ov.component + "." + ov.field + ": no scene of the run (" +
+                             files + ") has an object \"" + ov.objectPath + "\" with a " + ov.component);
+    }
+    return errors.size() == before;
+}
 
 bool SceneOverride::parse(const std::string& text, SceneOverride& out, std::string& error) {
     const auto eq = text.find('=');
@@ -246,40 +322,16 @@ bool SceneLoader::load(const std::string& path, Scene& scene, std::vector<std::s
 bool SceneLoader::loadText(const std::string& text, const std::string& label, Scene& scene,
                            std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
-    // Turns a byte offset into a line and column a person can find.
-    auto place = [&](std::size_t byte) {
-        std::size_t line = 1, column = 1;
-        for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; column = 1; } else { ++column; }
-        }
-        return label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
-    };
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        const auto colon = what.find("syntax error");
-        if (colon != std::string::npos) what = what.substr(colon);
-        errors.push_back(place(e.byte) + what);
-        return false;
-    } catch (const json::out_of_range& e) {
-        // A number too large for a double (1e400) is not a syntax error and carries no offset:
-        // the message quotes the number, so find it in the text.
-        const std::string what = e.what();
-        const auto open = what.find('\''), close = what.rfind('\'');
-        const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
-        const auto at = number.empty() ? std::string::npos : text.find(number);
-        errors.push_back((at == std::string::npos ? label + ": " : place(at + 1)) + "number " + number +
-                         " is too large");
-        return false;
-    }
+    if (!parseJsonDocument(text, label, doc, errors)) return false;
     Builder builder(label, scene, errors);
     builder.build(doc);
     if (errors.size() == before) applyOverrides(scene, label, errors);
-    if (errors.size() == before) {
+    if (errors.size() == before && scene.engine().contractChecks()) {
         std::vector<std::string> problems;
-        for (const auto& [name, check] : contractChecks()) check(scene, problems);
+        ContractChecks& registered = contractChecks();
+        std::shared_lock<std::shared_mutex> reading(registered.lock);
+        for (const auto& [name, check] : registered.checks) check(scene, problems);
         for (const auto& p : problems) errors.push_back(label + ": " + p);
     }
     if (errors.size() != before) {
@@ -289,13 +341,12 @@ bool SceneLoader::loadText(const std::string& text, const std::string& label, Sc
     return true;
 }
 
-void SceneLoader::setOverrides(std::vector<SceneOverride> o) { overrides() = std::move(o); }
-void SceneLoader::addContractCheck(ContractCheck check) { contractChecks().emplace_back(std::string(), std::move(check)); }
-void SceneLoader::setContractCheck(const std::string& name, ContractCheck check) {
-    for (auto& [n, c] : contractChecks())
+void SceneLoader::registerContractCheck(const std::string& name, ContractCheck check) {
+    ContractChecks& registered = contractChecks();
+    std::unique_lock<std::shared_mutex> writing(registered.lock);
+    for (auto& [n, c] : registered.checks)
         if (n == name) { c = std::move(check); return; }
-    contractChecks().emplace_back(name, std::move(check));
+    registered.checks.emplace_back(name, std::move(check));
 }
-void SceneLoader::clearContractChecks() { contractChecks().clear(); }
 
 } // namespace gw

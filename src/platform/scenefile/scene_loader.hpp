@@ -33,22 +33,22 @@ public:
     /// Checks a built scene against what the game needs of it; problems as "what is wrong".
     using ContractCheck = std::function<void(Scene& scene, std::vector<std::string>& problems)>;
 
-    /// Builds the scene file at `path` into an empty scene (creation hooks not yet run).
+    /// Builds the scene file at `path` into an empty scene (creation hooks not yet run), with the
+    /// overrides of the scene's engine applied.
     /// False, with every problem in `errors` and the scene emptied, when anything is wrong.
     static bool load(const std::string& path, Scene& scene, std::vector<std::string>& errors);
     /// The same from text; `label` stands for the file name in messages.
     static bool loadText(const std::string& text, const std::string& label, Scene& scene,
                          std::vector<std::string>& errors);
 
-    /// Values applied to every later load (the command line's --set).
-    static void setOverrides(std::vector<SceneOverride> overrides);
-    /// Adds a check run on every loaded scene after its references are resolved.
-    static void addContractCheck(ContractCheck check);
-    /// Adds or replaces the check called `name`: registration code may run any number of times
-    /// (and again after clearContractChecks) and the check still runs once per load.
-    static void setContractCheck(const std::string& name, ContractCheck check);
-    /// Drops every contract check (tests that build bare scenes).
-    static void clearContractChecks();
+    /// True when every override names an object (path or template) with its component in at least
+    /// one of the scene files of a run; otherwise each one that fits none is in `errors`.
+    static bool checkOverrideTargets(const std::vector<SceneOverride>& overrides,
+                                     const std::vector<std::string>& scenePaths, std::vector<std::string>& errors);
+    /// Registers the contract check called `name`, run on every scene load of every engine whose
+    /// contract checks are on (the default). The game's registration functions call it; a name
+    /// registered again replaces its check, so registration may run any number of times.
+    static void registerContractCheck(const std::string& name, ContractCheck check);
 };
 
 } // namespace gw

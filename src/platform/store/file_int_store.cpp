@@ -1,15 +1,27 @@
 #include "platform/store/file_int_store.hpp"
 
+#include "platform/core/file_io.hpp"
+#include "platform/core/json_depth.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <vector>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef O_NOFOLLOW
+#define O_NOFOLLOW 0 // where the platform has no symlinks to refuse
+#endif
 
 namespace gw {
 
@@ -20,26 +32,58 @@ constexpr int kMaxDamagedCopies = 10000; // a bound on the search for a free nam
 
 std::string errnoText(int err) { return std::strerror(err); }
 
-// Reads the whole file; false with errno set on failure (ENOENT when it is absent).
-bool readFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            out.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int err = errno;
-            ::close(fd);
-            errno = err;
+constexpr std::size_t kMaxStoreBytes = 1u << 20; // a few keys; far more is not a store of the game
+constexpr const char* kTempInfix = ".tmp-";
+constexpr int kLockTries = 200;                    // 10 ms apart: another game saving takes far less
+
+// Holds the store's advisory lock (a file beside it, as the store file itself is replaced by
+// rename) for one read-modify-write; closing the descriptor releases it.
+class StoreLock {
+public:
+    StoreLock() = default;
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool acquire(const std::string& path, std::string& reason) {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) {
+            reason = "cannot open the lock " + path + ": " + std::strerror(errno);
             return false;
         }
+#ifdef LOCK_EX
+        for (int tries = 0;; ++tries) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno == EINTR) continue;
+            // A file system without locks: the rename still keeps the file whole.
+            if (errno != EWOULDBLOCK) return true;
+            if (tries >= kLockTries) {
+                reason = "another process holds the lock " + path;
+                return false;
+            }
+            ::usleep(10000);
+        }
+#else
+        return true;
+#endif
     }
-    ::close(fd);
-    return true;
+
+private:
+    int fd_ = -1;
+};
+
+// True when `name` is "<file>.tmp-<pid>" of a process that no longer exists.
+bool isStaleTemp(const std::string& name, const std::string& file) {
+    const std::string prefix = file + kTempInfix;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size() || name.size() > prefix.size() + 9)
+        return false;
+    long pid = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 std::string withArticle(const char* typeName) {
@@ -50,6 +94,7 @@ std::string withArticle(const char* typeName) {
 
 // What is wrong with the file's content as a store, or "" when it is an object of int32 values.
 std::string contentProblem(const std::string& text, nlohmann::json& parsed) {
+    if (jsonNestsDeeperThan(text)) return "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     try {
         parsed = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
@@ -82,19 +127,6 @@ bool makeFolders(const std::string& folder, std::string& reason) {
             reason = "cannot create folder " + prefix + ": " + errnoText(errno);
             return false;
         }
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -138,23 +170,54 @@ FileIntStore::FileIntStore(std::string folder, Reporter report)
 }
 
 void FileIntStore::load() {
-    std::string text;
-    if (!readFile(path_, text)) {
-        if (errno == ENOENT || errno == ENOTDIR) return; // nothing stored yet
+    std::string text, problem;
+    const ReadResult read = readRegularFile(path_, kMaxStoreBytes, text, problem);
+    if (read == ReadResult::Absent) return; // nothing stored yet
+    if (read == ReadResult::Failed) {
         mustNotWrite_ = true;
-        if (report_) {
-            report_(path_ + ": cannot read (" + errnoText(errno) +
-                    "); left untouched, the game goes on with values kept in memory only");
-        }
+        if (report_) report_(path_ + ": " + problem + "; left untouched, the game goes on with values kept in memory only");
         return;
     }
     nlohmann::json parsed;
-    const std::string problem = contentProblem(text, parsed);
+    problem = contentProblem(text, parsed);
     if (!problem.empty()) {
         keepAside(problem);
         return;
     }
     for (const auto& [key, value] : parsed.items()) memory_.set(key, value.get<std::int32_t>());
+}
+
+bool FileIntStore::mergeFromDisk(std::string& reason) {
+    std::string text, problem;
+    const ReadResult read = readRegularFile(path_, kMaxStoreBytes, text, problem);
+    if (read == ReadResult::Absent) return true;
+    if (read == ReadResult::Failed) {
+        reason = path_ + ": " + problem; // never replace what cannot be read
+        return false;
+    }
+    nlohmann::json parsed;
+    problem = contentProblem(text, parsed);
+    if (!problem.empty()) {
+        keepAside(problem);
+        return !mustNotWrite_;
+    }
+    // Another process may have saved since: its keys stay, records keep the larger value.
+    for (const auto& [key, value] : parsed.items()) {
+        const auto disk = value.get<std::int32_t>();
+        if (!written_.count(key)) memory_.set(key, disk);
+        else if (rising_.count(key) && disk > memory_.get(key)) memory_.set(key, disk);
+    }
+    return true;
+}
+
+void FileIntStore::removeStaleTemps() {
+    DIR* dir = ::opendir(folder_.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir))
+        if (isStaleTemp(entry->d_name, kFileName)) stale.push_back(folder_ + "/" + entry->d_name);
+    ::closedir(dir);
+    for (const auto& path : stale) ::unlink(path.c_str());
 }
 
 void FileIntStore::keepAside(const std::string& problem) {
@@ -180,9 +243,17 @@ void FileIntStore::keepAside(const std::string& problem) {
 
 std::int32_t FileIntStore::get(const std::string& key) const { return memory_.get(key); }
 
-void FileIntStore::set(const std::string& key, std::int32_t value) {
+void FileIntStore::set(const std::string& key, std::int32_t value) { write(key, value); }
+
+void FileIntStore::setMax(const std::string& key, std::int32_t value) {
+    rising_.insert(key);
+    write(key, std::max(value, memory_.get(key)));
+}
+
+void FileIntStore::write(const std::string& key, std::int32_t value) {
     const auto& values = memory_.values();
     const auto it = values.find(key);
+    written_.insert(key);
     if (it != values.end() && it->second == value && !unsaved_) return;
     memory_.set(key, value);
     if (mustNotWrite_) return;
@@ -195,19 +266,30 @@ void FileIntStore::set(const std::string& key, std::int32_t value) {
     }
 }
 
-bool FileIntStore::save(std::string& reason) const {
+bool FileIntStore::save(std::string& reason) {
     if (!makeFolders(folder_, reason)) return false;
+    // The read-modify-write under the lock: two games on one folder never lose each other's values.
+    StoreLock lock;
+    if (!lock.acquire(path_ + ".lock", reason)) return false;
+    if (!staleTempsRemoved_) {
+        staleTempsRemoved_ = true;
+        removeStaleTemps();
+    }
+    if (!mergeFromDisk(reason)) return false;
     // std::map keeps the keys sorted, so the file diffs cleanly; a key that is not UTF-8 must not throw here.
     const std::string text =
         nlohmann::json(memory_.values()).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const std::string temp = path_ + ".tmp-" + std::to_string(::getpid());
+    const std::string temp = path_ + kTempInfix + std::to_string(::getpid());
 
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever is at our temp name (a file left by a killed game of the same pid, a planted
+    // symlink) goes; O_EXCL | O_NOFOLLOW then never writes through a link.
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         reason = "cannot create " + temp + ": " + errnoText(errno);
         return false;
     }
-    bool ok = writeAll(fd, text);
+    bool ok = writeAll(fd, text.data(), text.size());
     if (!ok) reason = "cannot write " + temp + ": " + errnoText(errno);
     if (ok && ::fsync(fd) != 0) {
         ok = false;

@@ -1,12 +1,14 @@
 #pragma once
 // The persistent store on disk: a small JSON object {"key": int, ...} in the user's data folder.
 // Writes are atomic and durable: temp file, fsync, rename, fsync of the folder, so the file on disk
-// is always the old content or the new one. A damaged file is moved aside (never overwritten
+// is always the old content or the new one. Each save is a read-modify-write under an advisory
+// lock (gravewatch.json.lock): values another process saved meanwhile are kept. A damaged file is moved aside (never overwritten
 // unread) and reported once; a failed write is reported once and the game goes on from memory.
 
 #include "platform/store/int_store.hpp"
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace gw {
@@ -24,6 +26,8 @@ public:
     std::int32_t get(const std::string& key) const override;
     /// Stores in memory, then saves the whole file atomically; a failed save is reported once per store.
     void set(const std::string& key, std::int32_t value) override;
+    /// Saves the larger of `value`, the value in memory and the value on disk at save time.
+    void setMax(const std::string& key, std::int32_t value) override;
 
     /// $XDG_DATA_HOME/gravewatch if that is absolute, else $HOME/.local/share/gravewatch, else ./gravewatch-data.
     static std::string defaultFolder();
@@ -34,13 +38,21 @@ public:
 private:
     void load();
     void keepAside(const std::string& problem);
-    bool save(std::string& reason) const;
+    void write(const std::string& key, std::int32_t value);
+    /// Under the lock: another process's saves since ours join memory (false: the file cannot be read).
+    bool mergeFromDisk(std::string& reason);
+    /// Temp files of writers that died before their rename.
+    void removeStaleTemps();
+    bool save(std::string& reason);
 
     std::string folder_;
     std::string path_;
     Reporter report_;
     MemoryIntStore memory_;
+    std::set<std::string> written_;   // keys this store has set: its values win over the disk's
+    std::set<std::string> rising_;    // keys set with setMax: the larger of disk and memory wins
     bool writeFailedReported_ = false;
+    bool staleTempsRemoved_ = false;
     bool unsaved_ = false;        // memory differs from disk since a failed save
     bool mustNotWrite_ = false;   // the file on disk could not be read or kept aside: never replace it
 };

@@ -14,6 +14,11 @@ public:
     virtual std::int32_t get(const std::string& key) const = 0;
     /// Stores a value; it survives the process (for the file store) once this returns.
     virtual void set(const std::string& key, std::int32_t value) = 0;
+    /// Stores the larger of `value` and the stored one: a record (the best wave) that no writer,
+    /// this process or another on the same store, can lower.
+    virtual void setMax(const std::string& key, std::int32_t value) {
+        if (value > get(key)) set(key, value);
+    }
 };
 
 /// Keeps values in memory only: tests and throw-away runs.

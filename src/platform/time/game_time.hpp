@@ -22,7 +22,8 @@ public:
     double gameTime() const { return gameTime_; }
     /// Real seconds since start-up; keeps running while the game is frozen.
     double realtimeSinceStartup() const { return realTime_; }
-    /// Frames run since start-up.
+    /// Frames run since start-up, suspended ones included: the frame being run counts, so events
+    /// of the first frame carry 1; a headless run's script frames and --frames count the same way.
     long frameCount() const { return frame_; }
     /// The longest real frame time that counts; a longer stall does not teleport anything.
     float maxFrameTime() const { return maxFrameTime_; }
@@ -39,6 +40,7 @@ public:
     }
     /// Engine-side: a suspended frame: real time runs on, game time stands still.
     void advanceRealOnly(double realSeconds) {
+        ++frame_;
         realTime_ += realSeconds;
         delta_ = 0;
         unscaledDelta_ = 0;

@@ -5,7 +5,7 @@
 namespace gw {
 
 void Scheduler::schedule(Component& target, const MethodInfo& method, double due, float period) {
-    push(Entry{due, seq_++, target.handle(), &method, period});
+    push(Entry{due, seq_++, target.handle(), &method, period, 0, 0});
 }
 
 void Scheduler::push(const Entry& e) {
@@ -29,6 +29,20 @@ Scheduler::Entry Scheduler::pop() {
     Entry e = heap_.back();
     heap_.pop_back();
     return e;
+}
+
+} // namespace gw
+
+namespace gw {
+
+std::vector<Scheduler::PendingCall> Scheduler::pendingCalls() const {
+    std::vector<Entry> live;
+    for (const Entry& e : heap_)
+        if (EngineObject::lookup(e.target)) live.push_back(e);
+    std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) { return later(b, a); });
+    std::vector<PendingCall> out;
+    for (const Entry& e : live) out.push_back(PendingCall{e.target, e.method, e.due, e.period});
+    return out;
 }
 
 } // namespace gw

@@ -19,4 +19,11 @@ float Canvas::scale(int screenWidth, int screenHeight) const {
     return std::min(static_cast<float>(screenWidth) / ref.x, static_cast<float>(screenHeight) / ref.y);
 }
 
+ScreenRect Canvas::layoutArea(int screenWidth, int screenHeight, const SafeInsets& insets) {
+    const int w = screenWidth - insets.left - insets.right;
+    const int h = screenHeight - insets.top - insets.bottom;
+    if (w <= 0 || h <= 0) return {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    return {static_cast<float>(insets.left), static_cast<float>(insets.top), static_cast<float>(w), static_cast<float>(h)};
+}
+
 } // namespace gw

@@ -10,6 +10,8 @@
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/type_builder.hpp"
+#include "platform/screen/screen.hpp"
+#include "platform/ui/ui_rect.hpp"
 
 #include <cstdint>
 
@@ -30,6 +32,12 @@ public:
     int sortOrder() const { return sortOrder_; }
     /// Reference pixels to screen pixels on a screen of this size (1 when either size is not positive).
     float scale(int screenWidth, int screenHeight) const;
+
+    /// What a screen canvas lays its widgets out in: the screen less its safe-area insets; the
+    /// whole screen when the insets would leave no room. The scale follows this area's size.
+    static ScreenRect layoutArea(int screenWidth, int screenHeight, const SafeInsets& insets);
+    /// The scale inside a layout area.
+    float scale(const ScreenRect& area) const { return scale(static_cast<int>(area.w), static_cast<int>(area.h)); }
 
 private:
     CanvasMode mode_ = CanvasMode::Screen;

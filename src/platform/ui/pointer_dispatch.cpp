@@ -54,6 +54,7 @@ struct WidgetHit {
 struct HitQuery {
     Vec2 point;
     int width, height;
+    SafeInsets insets;
     std::uint64_t drawIndex = 0;
     WidgetHit best;
 };
@@ -66,8 +67,8 @@ void walkWidgets(SceneObject& o, const Canvas* canvas, float scale, const Screen
     if (const Canvas* c = o.getComponent<Canvas>()) {
         if (c->mode() != CanvasMode::Screen) return; // world widgets are drawn, not pressed
         canvas = c;
-        scale = c->scale(q.width, q.height);
-        childArea = {0, 0, static_cast<float>(q.width), static_cast<float>(q.height)};
+        childArea = Canvas::layoutArea(q.width, q.height, q.insets);
+        scale = c->scale(childArea);
     } else if (canvas) {
         if (const UiRect* r = o.getComponent<UiRect>()) {
             childArea = r->place(area, scale);
@@ -81,7 +82,7 @@ void walkWidgets(SceneObject& o, const Canvas* canvas, float scale, const Screen
 }
 
 SceneObject* hitWidget(Engine& engine, Vec2 point) {
-    HitQuery q{point, engine.screen().width(), engine.screen().height(), 0, {}};
+    HitQuery q{point, engine.screen().width(), engine.screen().height(), engine.screen().safeInsets(), 0, {}};
     for (SceneObject* root : engine.scene().roots()) walkWidgets(*root, nullptr, 1, {}, q);
     return q.best.widget;
 }

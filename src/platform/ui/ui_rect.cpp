@@ -50,8 +50,8 @@ namespace {
 bool childArea(const SceneObject& o, int w, int h, ScreenRect& area, float& scale) {
     if (const Canvas* c = o.getComponent<Canvas>()) {
         if (c->mode() != CanvasMode::Screen) return false;
-        area = {0, 0, static_cast<float>(w), static_cast<float>(h)};
-        scale = c->scale(w, h);
+        area = Canvas::layoutArea(w, h, o.scene().engine().screen().safeInsets());
+        scale = c->scale(area);
         return true;
     }
     if (!o.parent() || !childArea(*o.parent(), w, h, area, scale)) return false;

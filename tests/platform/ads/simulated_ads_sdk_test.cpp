@@ -60,7 +60,7 @@ TEST_F(SimulatedAdsTest, ARequestLoadsAfterTheDelayAndShows) {
     EXPECT_EQ(notified, 1);
     EXPECT_TRUE(sdk->showing());
     EXPECT_EQ(logged(), (std::vector<std::string>{"initialise", "create", "subscribe", "load", "loaded", "show"}));
-    EXPECT_EQ(traced, (std::vector<std::string>{"initialise", "create", "load", "loaded", "show"}));
+    EXPECT_EQ(traced, (std::vector<std::string>{"initialise", "create", "subscribe", "load", "loaded", "show"}));
     EXPECT_EQ(sdk->appId(), "house-unit");
 }
 

@@ -24,7 +24,7 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.runFrame(kFrame);
     }
-    Engine engine{Engine::Options{.seed = 7, .quietLog = true}};
+    Engine engine{Engine::Options{.seed = 7, .quietLog = true, .contractChecks = false}};
     const std::vector<AnimatorState> heroStates{
         {"Idle", 0, ""}, {"Run", 0, ""}, {"Attack", 0.5f, "Idle"}, {"Dead", 0.25f, ""}};
 };
@@ -49,6 +49,24 @@ TEST_F(AnimatorTest, AttackRunsOnceThenReturnsToItsNextState) {
     frames(1);
     EXPECT_EQ(b.state(), "Idle");
     EXPECT_FLOAT_EQ(b.stateTime(), 0.0625f);
+}
+
+// The trace shows the states the game asks for and gets: not a request for the playing state, an
+// unknown one, a timed hand-over or the default state at creation.
+TEST_F(AnimatorTest, StatesTheGameEntersAreTracedOnce) {
+    std::vector<std::string> traced;
+    engine.trace().addListener([&](const nlohmann::json& line) {
+        if (line["event"] == "anim") traced.push_back(line["object"].get<std::string>() + " " + line["state"].get<std::string>());
+    });
+    Animator& a = hero(heroStates);
+    const std::string who = a.object().describe();
+    a.play("Run");
+    a.play("Run");
+    a.play("Fly");
+    a.setTrigger("Attack");
+    frames(9); // Attack hands over to Idle
+    a.restart("Idle");
+    EXPECT_EQ(traced, (std::vector<std::string>{who + " Run", who + " Attack", who + " Idle"}));
 }
 
 TEST_F(AnimatorTest, ATimedStateWithoutNextHoldsItsLastFrame) {
@@ -116,8 +134,7 @@ TEST_F(AnimatorTest, StateTimeFollowsScaledTimeAndStandsWhileFrozen) {
 // The state table is read from scene files; a wrong table is a scene error with its place.
 TEST(AnimatorSceneFile, StateTableIsReadAndCheckedAsAWhole) {
     registerEngineTypes();
-    SceneLoader::clearContractChecks();
-    Engine engine(Engine::Options{.seed = 7, .quietLog = true});
+    Engine engine(Engine::Options{.seed = 7, .quietLog = true, .contractChecks = false});
     auto scene = [](const std::string& states, const std::string& extra = "") {
         return R"({"objects": [{"name": "Boy", "components": [{"type": "Animator", "states": )" + states + extra +
                "}]}]}";

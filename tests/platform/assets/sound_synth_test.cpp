@@ -34,6 +34,29 @@ TEST(SoundSynthShipped, EveryFileLoadsAndRendersWithinRange) {
     }
 }
 
+// A render in slices (as the mixer does it, a few milliseconds a frame) carries every layer's
+// phase, filter, noise and note across the cuts: the same samples as one render, at every slice
+// size, rate and channel count.
+TEST(SoundSynthShipped, RenderInSlicesGivesTheSameSamples) {
+    struct Case { int rate, channels; std::size_t slice; };
+    const Case cases[] = {{44100, 2, 1}, {44100, 2, 4093}, {48000, 2, 977}, {22050, 1, 64}, {44100, 1, 100000}};
+    for (const auto& path : test::shippedAssets("sounds", ".sound")) {
+        std::vector<AssetError> errors;
+        const auto sound = SoundSynth::load(path, errors);
+        ASSERT_TRUE(sound) << joined(errors);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(path + " at " + std::to_string(c.rate) + " Hz x" + std::to_string(c.channels) + ", slices of " +
+                         std::to_string(c.slice));
+            SoundRendering sliced(*sound, c.rate, c.channels);
+            EXPECT_TRUE(sliced.take().empty()) << "nothing before it is done";
+            std::size_t steps = 0;
+            while (!sliced.step(c.slice)) ASSERT_LT(++steps, 100000000u);
+            EXPECT_EQ(sliced.framesLeft(), 0u);
+            EXPECT_EQ(sliced.take(), sound->render(c.rate, c.channels));
+        }
+    }
+}
+
 // Lengths a player hears: effects short, the tune long enough not to nag, and looping.
 TEST(SoundSynthShipped, SlotsHaveSensibleLengths) {
     struct Case { const char* name; double minSeconds, maxSeconds; bool loops; };
@@ -136,8 +159,37 @@ TEST(SoundSynthErrors, BrokenFilesNameTheLineAndTheFault) {
         {"bad_adsr.sound", {":3: 'adsr' needs attack and decay seconds, a sustain level 0..1 and release seconds"}},
         {"too_long.sound", {":1: 'duration' needs seconds above 0, at most 120"}},
         {"bad_sweep.sound", {":2: 'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin"}},
-        {"absent.sound", {":0: cannot open the file"}},
+        {"absent.sound", {":0: cannot be read (No such file or directory)"}},
     }, [](const std::string& path, std::vector<AssetError>& errors) { return SoundSynth::load(path, errors).has_value(); });
+}
+
+// A few kilobytes of text once asked for hours of synthesis and stalled start-up.
+TEST(SoundSynthErrors, ASoundAsksTheSynthesiserForBoundedWork) {
+    auto repeated = [](const std::string& block, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += block;
+        return out;
+    };
+    const struct {
+        std::string text;
+        const char* error; // empty: the sound is built
+    } cases[] = {
+        {repeated("layer\n pitch 440\n", 32), ""},
+        {repeated("layer\n pitch 440\n", 33), "garbage:65: more than 32 layers and voices in one sound"},
+        {repeated("layer\n pitch 440\n hold 95\n", 5), ""}, // 475.5 s in all
+        {repeated("layer\n pitch 440\n hold 100\n", 5),
+         "garbage:13: with this layer the sound's layers render 500 s in all, at most 480 are allowed"},
+        // What lies past the sound's duration is never rendered, so it does not count.
+        {"duration 1\n" + repeated("layer\n pitch 440\n hold 110\n", 32), ""},
+        {"tempo 20\n" + repeated("voice\n notes A4 4/1 A4 4/1\n", 6), // 96 s each
+         "garbage:12: with this layer the sound's layers render 576 s in all, at most 480 are allowed"},
+    };
+    for (const auto& c : cases) {
+        std::vector<AssetError> errors;
+        const bool built = SoundSynth::parse(c.text, "garbage", errors).has_value();
+        EXPECT_EQ(built, std::string(c.error).empty()) << c.text.substr(0, 40);
+        EXPECT_EQ(test::joined(errors), std::string(c.error).empty() ? "" : std::string(c.error) + "\n");
+    }
 }
 
 TEST(SoundSynthErrors, GarbageNeverCrashesAndAlwaysReports) {

@@ -112,7 +112,7 @@ TEST(SpriteSheetErrors, BrokenFilesNameTheLineAndTheFault) {
         {"empty_anim.sprite", {":3: animation 'Run' has no frames"}},
         {"bad_anim.sprite", {":3: 'anim' needs a name, a positive frame rate and loop or once: anim NAME FPS loop|once"}},
         {"twice_colour.sprite", {":3: palette character 'a' defined twice"}},
-        {"absent.sprite", {":0: cannot open the file"}},
+        {"absent.sprite", {":0: cannot be read (No such file or directory)"}},
     }, [](const std::string& path, std::vector<AssetError>& errors) { return SpriteSheet::load(path, errors).has_value(); });
 }
 

@@ -19,9 +19,9 @@ class AudioSourceTest : public testing::Test {
 protected:
     void SetUp() override {
         registerEngineTypes();
-        SceneLoader::clearContractChecks();
         engine.trace().addListener([this](const nlohmann::json& line) {
             if (line["event"] == "sound") sounds.push_back(line);
+            if (line["event"] == "volume") volumes.push_back(line["value"].get<float>());
         });
     }
     void load(const char* file) {
@@ -33,8 +33,9 @@ protected:
     const std::vector<AudioCall>& calls() { return backend().calls(); }
     RecordingAudioBackend& backend() { return dynamic_cast<RecordingAudioBackend&>(engine.audio().backend()); }
 
-    Engine engine{Engine::Options{.seed = 7, .quietLog = true}};
+    Engine engine{Engine::Options{.seed = 7, .quietLog = true, .contractChecks = false}};
     std::vector<nlohmann::json> sounds;
+    std::vector<float> volumes; // the listener volume as the trace saw it
 };
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsAtCreationAndOthersWait) {
@@ -110,6 +111,7 @@ TEST_F(AudioSourceTest, ListenerVolumeScalesEverySourceAndSurvivesASceneLoad) {
     engine.audio().setListenerVolume(1);
     EXPECT_EQ(calls().back().kind, Kind::ListenerVolume);
     EXPECT_FLOAT_EQ(calls().back().volume, 1.0f);
+    EXPECT_EQ(volumes, (std::vector<float>{0.5f, 0.0f, 1.0f})); // every setting, none from the load
 }
 
 TEST(AudioSystem, EffectiveVolumeStaysWithinRangeWhileTheListenerValueIsKept) {

@@ -12,9 +12,10 @@ class Timed final : public gw::Component {
     GW_COMPONENT(Timed)
 public:
     static void reflect(gw::TypeBuilder<Timed>& t) {
-        t.method("tick", &Timed::tick).method("destroySelf", &Timed::destroySelf);
+        t.method("tick", &Timed::tick).method("mark", &Timed::mark).method("destroySelf", &Timed::destroySelf);
     }
     void tick() { ticks.push_back(engine().time().gameTime()); }
+    void mark() { marks.push_back(engine().time().frameCount()); }
     void destroySelf() { scene().destroy(object()); }
     gw::Routine waitReal(double seconds) {
         const double end = engine().time().realtimeSinceStartup() + seconds;
@@ -26,6 +27,7 @@ public:
         finishedAt = engine().time().realtimeSinceStartup();
     }
     std::vector<double> ticks;
+    std::vector<long> marks;
     int routineSteps = 0;
     double finishedAt = -1;
 };
@@ -85,6 +87,34 @@ TEST(Schedule, OnceRepeatingAndTwoPendingOfOneName) {
     for (int i = 0; i < 9; ++i) engine.runFrame(kFrame); // 1.125 s of game time
     // Due order; each runs on the first frame at or after its due time.
     EXPECT_EQ(t->ticks, (std::vector<double>{0.375, 0.375, 0.5, 0.75, 1.0}));
+}
+
+TEST(Schedule, ARepeatingCallCatchesUpALongFrameButATinyPeriodCannotRunAway) {
+    const struct {
+        float period;
+        std::size_t perFrame; // runs in each 0.125 s frame
+    } cases[] = {
+        {0.125f, 1},
+        {0.03125f, 4},   // catch-up after a long frame is kept
+        {1e-7f, 8},      // a period set far too short: bounded, not thousands a frame
+        {1e-30f, 8},     // so short that due + period == due
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.period);
+        gw::Engine engine(opts());
+        engine.time().setMaxFrameTime(1.0f);
+        auto* t = engine.scene().createObject("T")->addComponent<Timed>();
+        t->scheduleRepeating("tick", c.period, c.period);
+        t->scheduleCall("mark", 0.2f); // due behind the backlog: still runs in its frame
+        std::size_t before = 0;
+        for (int frame = 1; frame <= 4; ++frame) {
+            engine.runFrame(kFrame);
+            EXPECT_EQ(t->ticks.size() - before, c.perFrame) << "frame " << frame;
+            before = t->ticks.size();
+        }
+        EXPECT_EQ(t->marks, (std::vector<long>{2}));
+        EXPECT_LT(engine.scheduler().pending(), 4u);
+    }
 }
 
 TEST(Schedule, FrozenWhileTimeScaleIsZero) {

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using gwtest::Holder;
 
 namespace {
@@ -112,20 +114,65 @@ TEST_F(SceneFile, SingletonIsTakenOverByTheNextScenesComponentAndTemplatesAreReb
     EXPECT_EQ(engine.scene().findTemplate("boy")->getComponent<Holder>()->speed, 2);
 }
 
-TEST_F(SceneFile, NamedContractChecksRunOncePerLoadHoweverOftenTheyAreRegistered) {
-    int runs = 0;
-    auto check = [&runs](gw::Scene&, std::vector<std::string>&) { ++runs; };
-    gw::SceneLoader::clearContractChecks();
-    gw::SceneLoader::setContractCheck("holder", check);
-    gw::SceneLoader::setContractCheck("holder", check);
+// Two games on one thread keep their own singletons and overrides: each engine's code sees its own.
+TEST(SceneSingletons, BelongToTheirEngineAndFollowTheEngineThatRuns) {
+    gwtest::registerTestTypes();
+    const char* text = R"({"objects": [{"name": "M", "components": [{"type": "Holder", "speed": 1}]}]})";
+    gw::Engine first(gwtest::quietOptions());
+    gw::Engine second(gwtest::quietOptions());
+    gw::SceneOverride faster;
+    std::string error;
+    ASSERT_TRUE(gw::SceneOverride::parse("/M.Holder.speed=5", faster, error));
+    second.setSceneOverrides({faster});
     std::vector<std::string> errors;
-    ASSERT_TRUE(gw::SceneLoader::loadText(R"({"objects": []})", "c.json", engine.scene(), errors));
-    EXPECT_EQ(runs, 1);
-    gw::SceneLoader::clearContractChecks();
-    gw::SceneLoader::setContractCheck("holder", check); // registered again after a clear
-    ASSERT_TRUE(gw::SceneLoader::loadText(R"({"objects": []})", "c.json", engine.scene(), errors));
-    EXPECT_EQ(runs, 2);
-    gw::SceneLoader::clearContractChecks();
+    for (gw::Engine* e : {&first, &second}) {
+        e->makeCurrent();
+        ASSERT_TRUE(gw::SceneLoader::loadText(text, "m.json", e->scene(), errors));
+        e->scene().awakePending();
+    }
+    Holder* mine = first.scene().findByPath("/M")->getComponent<Holder>();
+    Holder* theirs = second.scene().findByPath("/M")->getComponent<Holder>();
+    EXPECT_EQ(mine->speed, 1);
+    EXPECT_EQ(theirs->speed, 5);
+    first.runFrame(1.0 / 60);
+    EXPECT_EQ(Holder::instance.get(), mine);
+    second.runFrame(1.0 / 60);
+    EXPECT_EQ(Holder::instance.get(), theirs);
+    first.makeCurrent();
+    EXPECT_EQ(Holder::instance.get(), mine);
+}
+
+// A check registered for the whole process: it counts only scenes holding "Probe", so the scenes
+// of other tests go by untouched.
+std::atomic<int> probeChecks{0};
+void countProbes(gw::Scene& scene, std::vector<std::string>& problems) {
+    if (!scene.find("Probe")) return;
+    ++probeChecks;
+    problems.push_back("a probe was checked");
+}
+
+TEST(SceneContractChecks, RunOncePerLoadHoweverOftenRegisteredAndOnlyWhereSwitchedOn) {
+    gwtest::registerTestTypes();
+    gw::SceneLoader::registerContractCheck("probe", &countProbes);
+    gw::SceneLoader::registerContractCheck("probe", &countProbes);
+    const char* probe = R"({"objects": [{"name": "Probe"}]})";
+    struct Case {
+        bool checks;
+        int runs;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        gw::Engine::Options options = gwtest::quietOptions();
+        options.contractChecks = c.checks;
+        gw::Engine engine(options);
+        probeChecks = 0;
+        std::vector<std::string> errors;
+        EXPECT_EQ(gw::SceneLoader::loadText(probe, "c.json", engine.scene(), errors), !c.checks);
+        EXPECT_EQ(probeChecks, c.runs);
+        if (c.checks) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0], "c.json: a probe was checked");
+        }
+    }
 }
 
 TEST_F(SceneFile, CosmeticObjectsRenumberNothingAroundThem) {

@@ -5,7 +5,7 @@ GW_DEFINE_COMPONENT(gwtest::Holder)
 
 namespace gwtest {
 
-gw::Ref<Holder> Holder::instance;
+gw::Singleton<Holder> Holder::instance;
 
 std::vector<std::string>& hookLog() {
     static std::vector<std::string> log;
@@ -28,6 +28,7 @@ gw::Engine::Options quietOptions() {
     gw::Engine::Options o;
     o.seed = 12345;
     o.quietLog = true;
+    o.contractChecks = false; // bare scenes of test types, whatever the game registered
     return o;
 }
 

@@ -2,6 +2,7 @@
 // Small components for the engine's own tests: they record what the engine calls on them.
 
 #include "platform/core/component.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/type_builder.hpp"
 
@@ -45,7 +46,7 @@ public:
     gw::Ref<gw::SceneObject> anchor;
     gw::Ref<Holder> peer;
     int privateCount = 7; // not serialized
-    static gw::Ref<Holder> instance;
+    static gw::Singleton<Holder> instance;
     void awake() override {
         if (!instance.exists()) instance = this;
     }

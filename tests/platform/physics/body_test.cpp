@@ -20,11 +20,16 @@ TEST(Body, FallsOntoStaticGroundAndRestsThere) {
     w.box("Ground", {0, 0, 0}, {20, 1}, false, std::nullopt);
     gw::SceneObject* crate = w.box("Crate", {0, 5, 0}, {1, 1}, false, BodyType::Dynamic, 1);
     auto* body = crate->getComponent<gw::Body2D>();
+    // Ground top 0.5 + half the crate; the solver lets resting solids overlap by up to its slop
+    // (5 mm, whatever a world unit measures).
+    const float slop = 0.005f / w.engine.physics().metresPerUnit();
     w.step(150);
-    EXPECT_NEAR(crate->position().y, 1.0f, 0.02f); // ground top 0.5 + half the crate
+    EXPECT_GT(crate->position().y, 1.0f - slop);
+    EXPECT_LT(crate->position().y, 1.0f + 0.02f);
     EXPECT_NEAR(body->velocity().y, 0.0f, 0.05f);
+    const float rest = crate->position().y;
     w.step(100);
-    EXPECT_NEAR(crate->position().y, 1.0f, 0.02f);
+    EXPECT_NEAR(crate->position().y, rest, 1e-4f);
 }
 
 struct GravityCase {
@@ -100,6 +105,43 @@ INSTANTIATE_TEST_SUITE_P(Body, Constraints, ::testing::Values(
                    gw::kFreezeRotation, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// A frozen axis holds whenever it was set: before the body existed, on the live body, across a
+// hide and show; freed again, the body moves along it. Held during the step too: a velocity set
+// along the axis never pushes the body touching it.
+TEST(Body, FrozenAxisHoldsWhenEverItWasSetAndFreeingReleasesIt) {
+    enum class When { BeforeLive, Live, AcrossHideAndShow, ThenFreed };
+    struct Case {
+        const char* name;
+        When when;
+    };
+    for (const Case& c : {Case{"before live", When::BeforeLive}, Case{"live", When::Live},
+                          Case{"across hide and show", When::AcrossHideAndShow}, Case{"then freed", When::ThenFreed}}) {
+        PhysicsScene w;
+        gw::SceneObject* holder = w.scene.createObject("Holder");
+        if (c.when == When::BeforeLive) holder->setActive(false);
+        gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0, holder);
+        auto* beside = w.box("Beside", {1, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0)->getComponent<gw::Body2D>();
+        auto* body = o->getComponent<gw::Body2D>();
+        body->setConstraints(gw::kFreezePositionX);
+        if (c.when == When::BeforeLive) holder->setActive(true);
+        w.step();
+        if (c.when == When::AcrossHideAndShow) {
+            holder->setActive(false);
+            w.step();
+            holder->setActive(true);
+        }
+        if (c.when == When::ThenFreed) body->setConstraints(gw::kConstraintNone);
+        body->setVelocity({10, 1});
+        w.step();
+        EXPECT_EQ(beside->velocity().x > 0, c.when == When::ThenFreed) << c.name;
+        EXPECT_EQ(o->position().x != 0, c.when == When::ThenFreed) << c.name;
+        EXPECT_NE(o->position().y, 0) << c.name;
+        if (c.when != When::ThenFreed) {
+            EXPECT_EQ(body->velocity().x, 0) << c.name;
+        }
+    }
+}
+
 TEST(Body, FrozenRotationKeepsABoxUprightOnALedge) {
     // A box dropped half over the edge of a ledge tips over unless its rotation is frozen.
     for (bool frozen : {false, true}) {
@@ -131,6 +173,60 @@ TEST(Body, ImpulseEveryStepAddsImpulseOverMassEachStep) {
     EXPECT_NEAR(o->position().x, x, 1e-3);
 }
 
+struct SpeedCase {
+    float metresPerUnit; // 0: the world's default
+    float mass;
+    gw::Vec2 size;
+};
+
+class FastBody : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(FastBody, ImpulsesKeepAcceleratingInWorldUnitsWhateverTheScaleMassOrArea) {
+    // The body's mass is its own, not its shape's area, at any scale between world units and
+    // physics metres; an impulse changes the velocity by impulse / mass in world units, and
+    // gravity acts in world units, with no speed limit within what the game reaches.
+    const SpeedCase& c = GetParam();
+    PhysicsScene w;
+    if (c.metresPerUnit > 0) {
+        ASSERT_TRUE(w.engine.physics().setMetresPerUnit(c.metresPerUnit));
+    }
+    w.scene.createObject("Settings")->addComponent<gw::PhysicsSettings>()->setGravity({0, -4});
+    gw::SceneObject* o = w.box("Shot", {0, 0, 0}, c.size, true, BodyType::Dynamic, 2);
+    auto* body = o->getComponent<gw::Body2D>();
+    body->setMass(c.mass);
+    body->setConstraints(gw::kFreezeRotation);
+    o->addComponent<gwtest::Pusher>()->impulse = {20, 0};
+    gw::Vec3 last = o->position();
+    float vx = 0, vy = 0;
+    for (int i = 1; i <= 30; ++i) {
+        w.step();
+        vx += 20 / c.mass;
+        vy += -8 * kStep;
+        const gw::Vec3 p = o->position();
+        ASSERT_NEAR(p.x - last.x, vx * kStep, vx * kStep * 1e-4f) << "step " << i;
+        ASSERT_NEAR(p.y - last.y, vy * kStep, 1e-4f) << "step " << i;
+        last = p;
+    }
+    EXPECT_NEAR(body->velocity().x, vx, vx * 1e-4f);
+    EXPECT_NEAR(body->velocity().y, vy, 1e-4f);
+    EXPECT_GT(vx * kStep, 10.0f); // well past two units a step
+}
+
+INSTANTIATE_TEST_SUITE_P(Body, FastBody, ::testing::Values(
+    SpeedCase{0, 1, {5, 1}}, SpeedCase{0, 1, {0.5f, 0.1f}}, SpeedCase{0, 0.5f, {40, 40}},
+    SpeedCase{1.0f / 32, 1, {5, 1}}, SpeedCase{0.125f, 1, {5, 1}}, SpeedCase{0.1f, 1, {2, 2}}));
+
+TEST(Body, WorldScaleIsFixedOnceBodiesExist) {
+    PhysicsScene w;
+    const float initial = w.engine.physics().metresPerUnit();
+    EXPECT_GT(initial, 0.0f);
+    EXPECT_FALSE(w.engine.physics().setMetresPerUnit(0));
+    EXPECT_FALSE(w.engine.physics().setMetresPerUnit(-1));
+    w.box("Body", {0, 0, 0}, {1, 1}, true);
+    EXPECT_FALSE(w.engine.physics().setMetresPerUnit(initial * 2));
+    EXPECT_EQ(w.engine.physics().metresPerUnit(), initial);
+}
+
 TEST(Body, PositionWrittenByCodeReachesTheBodyAndKeepsVelocity) {
     PhysicsScene w;
     gw::SceneObject* o = w.box("Body", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0);
@@ -154,6 +250,70 @@ TEST(Body, BodyUnderAMovedParentFollowsIt) {
     parent->setPosition({5, 5, 0});
     w.step();
     EXPECT_EQ(o->position(), (gw::Vec3{6, 5, 0}));
+}
+
+// Moving an object carries the bodies below it to the physics world, however they came to be
+// there; a body moved out from under it stays behind. The target trigger tells where it went.
+TEST(Body, BodiesBelowAMovedObjectReachTheirNewPlace) {
+    enum class Setup { Grandchild, ReparentedUnder, SiblingDestroyed, MovedAway };
+    struct Case {
+        const char* name;
+        Setup setup;
+    };
+    for (const Case& c : {Case{"grandchild", Setup::Grandchild}, Case{"reparented under", Setup::ReparentedUnder},
+                          Case{"sibling destroyed", Setup::SiblingDestroyed}, Case{"moved away", Setup::MovedAway}}) {
+        PhysicsScene w;
+        gw::SceneObject* target = w.box("Target", {50, 0, 0}, {1, 1}, true, std::nullopt);
+        auto* probe = w.probe(target);
+        gw::SceneObject* mover = w.scene.createObject("Mover");
+        gw::SceneObject* middle = w.scene.createObject("Middle", mover);
+        gw::SceneObject* elsewhere = w.scene.createObject("Elsewhere");
+        gw::SceneObject* carried = w.box("Carried", {0, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0,
+                                         c.setup == Setup::ReparentedUnder ? elsewhere : middle);
+        gw::SceneObject* sibling = w.box("Sibling", {0, 10, 0}, {1, 1}, false, BodyType::Dynamic, 0, middle);
+        w.step();
+        if (c.setup == Setup::ReparentedUnder) carried->setParent(middle);
+        if (c.setup == Setup::SiblingDestroyed) w.scene.destroy(*sibling);
+        if (c.setup == Setup::MovedAway) carried->setParent(elsewhere);
+        w.step();
+        mover->setPosition({50, 0, 0});
+        w.step();
+        EXPECT_EQ(probe->enters, c.setup == Setup::MovedAway ? 0 : 1) << c.name;
+        if (c.setup != Setup::MovedAway) continue;
+        elsewhere->setPosition({50, 0, 0});
+        w.step();
+        EXPECT_EQ(probe->enters, 1) << c.name << ", its new parent moved";
+    }
+}
+
+// A velocity beyond what physics computes with stops the world before the next step, whether code
+// set it or an impulse gave it; a sane one set back in time does not. (Box2D's steps cap a body's
+// travel a step, so they never reach the range.)
+TEST(Body, VelocityOutOfRangeStopsTheWorldWhicheverWayItCame) {
+    enum class Way { SetByCode, Impulse, SetBackInTime };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case& c : {Case{"set by code", Way::SetByCode}, Case{"impulse", Way::Impulse},
+                          Case{"set back in time", Way::SetBackInTime}}) {
+        PhysicsScene w;
+        w.box("Bystander", {-20, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0);
+        gw::SceneObject* o = w.box("Runaway", {0, 0, 0}, {1, 1}, false, BodyType::Dynamic, 0);
+        auto* body = o->getComponent<gw::Body2D>();
+        w.step();
+        if (c.way == Way::Impulse) body->addImpulse({0, -3e6f});
+        if (c.way == Way::SetByCode || c.way == Way::SetBackInTime) body->setVelocity({2e6f, 0});
+        if (c.way == Way::SetBackInTime) body->setVelocity({1, 0});
+        w.step(3);
+        const bool stops = c.way != Way::SetBackInTime;
+        EXPECT_EQ(w.engine.halted(), stops) << c.name;
+        if (stops) {
+            ASSERT_FALSE(w.engine.haltReasons().empty()) << c.name;
+            EXPECT_NE(w.engine.haltReasons().front().find("Runaway: velocity"), std::string::npos)
+                << c.name << ": " << w.engine.haltReasons().front();
+        }
+    }
 }
 
 TEST(Body, ShapeAddedBeforeItsBodyMovesOntoIt) {
@@ -197,7 +357,6 @@ TEST(BoxShape, ContainsPointAroundTheOffsetTurnedWithTheObjectEdgesIncluded) {
 
 TEST(PhysicsSceneFile, FieldsLoadFromNamesAndBadConstraintIsReported) {
     gw::registerEngineTypes();
-    gw::SceneLoader::clearContractChecks();
     gwtest::PhysicsScene w;
     std::vector<std::string> errors;
     ASSERT_TRUE(w.engine.loadSceneFile(GW_TEST_FIXTURES "/physics/bodies.json", 1, &errors))

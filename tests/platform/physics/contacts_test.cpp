@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using gw::BodyType;
 using gwtest::ContactProbe;
 using gwtest::PhysicsScene;
@@ -131,6 +133,59 @@ TEST(Contacts, InactiveObjectsGetAndGiveNoContacts) {
     EXPECT_EQ(ph->log, Strings{});
     EXPECT_EQ(pa->log, Strings{});
     EXPECT_EQ(w.engine.physics().bodyCount(), 1u);
+}
+
+// The continue hook reaches the one object that declares it from every partner each step,
+// whether its shapes share its body or each stand alone on a static body of its own; pairs of
+// objects that declare nothing call nothing, and the touching count includes them all.
+TEST(Contacts, StayReachesTheDeclaringObjectFromEveryPartner) {
+    for (const bool loneShapes : {false, true}) {
+        PhysicsScene w;
+        gw::SceneObject* p = nullptr;
+        if (loneShapes) {
+            p = w.scene.createObject("P");
+            for (const float x : {-1.0f, 1.0f}) {
+                auto* s = p->addComponent<gw::BoxShape2D>();
+                s->setTrigger(true);
+                s->setOffset({x, 0});
+            }
+        } else {
+            p = w.box("P", {0, 0, 0}, {3, 1}, true);
+        }
+        ContactProbe* probe = w.probe(p);
+        w.box("A", {-1, 0, 0}, {0.5f, 0.5f}, true);
+        w.box("B", {1, 0, 0}, {0.5f, 0.5f}, true);
+        w.box("C", {20, 0, 0}, {1, 1}, true);
+        w.box("D", {20.5f, 0, 0}, {1, 1}, true);
+        w.step(3);
+        Strings stays;
+        for (const std::string& e : probe->log)
+            if (e.rfind("stay:", 0) == 0) stays.push_back(e);
+        std::sort(stays.begin(), stays.end());
+        EXPECT_EQ(stays, (Strings{"stay:A", "stay:A", "stay:A", "stay:B", "stay:B", "stay:B"}))
+            << (loneShapes ? "lone shapes" : "one body");
+        EXPECT_EQ(probe->enters, 2);
+        EXPECT_EQ(w.engine.physics().touchingTriggerCount(), 3u);
+    }
+}
+
+// A crowd whose pairs all begin in one step, then a long quiet spell, then all end and begin
+// again: every contact is delivered however the queues grew and gave their room back.
+TEST(Contacts, BurstsOfContactsAreAllDeliveredAcrossQuietSpells) {
+    constexpr int kCrowd = 1100, kQuietSteps = 80;
+    PhysicsScene w;
+    ContactProbe* zone = w.probe(w.box("Zone", {0, 0, 0}, {2, 2}, true, std::nullopt));
+    std::vector<gw::SceneObject*> crowd;
+    for (int i = 0; i < kCrowd; ++i) crowd.push_back(w.box("C", {0, 0, 0}, {0.5f, 0.5f}, true));
+    w.step(kQuietSteps);
+    EXPECT_EQ(zone->enters, kCrowd);
+    EXPECT_EQ(zone->stays, kCrowd * kQuietSteps);
+    for (gw::SceneObject* o : crowd) o->setPosition({50, 0, 0});
+    w.step(kQuietSteps);
+    for (gw::SceneObject* o : crowd) o->setPosition({0, 0, 0});
+    w.step();
+    EXPECT_EQ(zone->exits, kCrowd);
+    EXPECT_EQ(zone->enters, 2 * kCrowd);
 }
 
 TEST(Contacts, ChildShapeWithoutBodyNeverTouchesItsParentBody) {

@@ -10,6 +10,7 @@ gw::Engine::Options quiet() {
     gw::Engine::Options o;
     o.seed = 99;
     o.quietLog = true;
+    o.contractChecks = false;
     return o;
 }
 } // namespace

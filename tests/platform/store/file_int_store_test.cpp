@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace gw {
@@ -174,12 +178,13 @@ TEST_F(FileIntStoreTest, AWriteCutShortLeavesTheOldFileWhole) {
     EXPECT_EQ(store.get(std::string(64, 'k')), 2);
 }
 
-TEST_F(FileIntStoreTest, AFailedRenameRemovesTheTempFile) {
+TEST_F(FileIntStoreTest, AFolderInTheWayOfASaveLeavesNoTempFile) {
     FileIntStore store = open(dir_);
-    fs::create_directories(file_() / "in-the-way"); // rename() cannot replace a non-empty folder
+    fs::create_directories(file_() / "in-the-way"); // neither read before the save nor replaced by it
     store.set("best", 3);
     ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_THAT(reports_[0], HasSubstr("cannot rename"));
+    EXPECT_THAT(reports_[0], HasSubstr("cannot save (" + file_().string() + ": cannot be read: a folder"));
+    EXPECT_TRUE(fs::exists(file_() / "in-the-way"));
     EXPECT_TRUE(filesWith(dir_, ".tmp-").empty());
     EXPECT_EQ(store.get("best"), 3);
 }
@@ -188,7 +193,7 @@ TEST_F(FileIntStoreTest, AnUnreadableFileIsReportedAndNeverReplaced) {
     fs::create_directories(file_() / "keep");
     FileIntStore store = open(dir_);
     ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_THAT(reports_[0], HasSubstr(file_().string() + ": cannot read"));
+    EXPECT_THAT(reports_[0], HasSubstr(file_().string() + ": cannot be read"));
     store.set("best", 4);
     EXPECT_EQ(store.get("best"), 4);
     EXPECT_TRUE(fs::exists(file_() / "keep"));
@@ -203,6 +208,111 @@ TEST_F(FileIntStoreTest, ALeftoverTempFileOfAKilledWriterIsIgnored) {
     store.set("wave", 1);
     EXPECT_EQ(open(dir_).get("best"), 9);
     EXPECT_TRUE(reports_.empty());
+    // The first save removes temp files of writers that are gone (the kill loop left 64 behind).
+    EXPECT_TRUE(filesWith(dir_, ".tmp-").empty());
+}
+
+TEST_F(FileIntStoreTest, TheTempFileOfALiveWriterStays) {
+    const std::string live = "gravewatch.json.tmp-" + std::to_string(::getppid()); // saving right now, say
+    writeText(dir_ / live, "{\"best\": 1");
+    open(dir_).set("wave", 2);
+    EXPECT_EQ(filesWith(dir_, ".tmp-"), std::vector<std::string>{live});
+}
+
+TEST_F(FileIntStoreTest, ALinkPlantedAtTheTempNameIsNotWrittenThrough) {
+    const fs::path victim = dir_ / "victim.txt";
+    writeText(victim, "precious");
+    fs::create_symlink(victim, dir_ / ("gravewatch.json.tmp-" + std::to_string(::getpid())));
+    FileIntStore store = open(dir_);
+    store.set("best", 5);
+    EXPECT_EQ(readText(victim), "precious");
+    EXPECT_EQ(open(dir_).get("best"), 5);
+    EXPECT_TRUE(filesWith(dir_, ".tmp-").empty());
+}
+
+TEST_F(FileIntStoreTest, TwoStoresOnOneFolderKeepEachOthersValuesAndTheHigherRecord) {
+    FileIntStore first = open(dir_), second = open(dir_);
+    first.setMax("TopWave", 48);
+    first.set("firstOnly", 1);
+    second.setMax("TopWave", 15);   // a shorter game ending later must not lower the record
+    second.set("secondOnly", 2);
+    FileIntStore after = open(dir_);
+    EXPECT_EQ(after.get("TopWave"), 48);
+    EXPECT_EQ(after.get("firstOnly"), 1);
+    EXPECT_EQ(after.get("secondOnly"), 2);
+    EXPECT_EQ(second.get("TopWave"), 48); // the merge reaches memory too
+    // A plain set still writes what it is given, lower or not.
+    second.set("firstOnly", 0);
+    EXPECT_EQ(open(dir_).get("firstOnly"), 0);
+    EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(FileIntStoreTest, ProcessesSavingAtOnceLoseNoValueAndNoRecord) {
+    constexpr int kWriters = 4, kRounds = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            bool ok = true;
+            for (int round = 1; round <= kRounds; ++round) {
+                FileIntStore store(dir_.string(), [&ok](const std::string&) { ok = false; });
+                store.setMax("TopWave", w * 1000 + round);
+                store.set("writer" + std::to_string(w), round);
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer reported a problem";
+    }
+    FileIntStore after = open(dir_);
+    EXPECT_EQ(after.get("TopWave"), (kWriters - 1) * 1000 + kRounds);
+    for (int w = 0; w < kWriters; ++w) EXPECT_EQ(after.get("writer" + std::to_string(w)), kRounds) << w;
+    EXPECT_TRUE(filesWith(dir_, ".tmp-").empty());
+}
+
+TEST_F(FileIntStoreTest, AStoreFileThatIsNotARegularFileIsReportedWithoutHangingOrFillingMemory) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file_());
+        reports_.clear();
+        c.make(file_());
+        FileIntStore store = open(dir_);
+        ASSERT_EQ(reports_.size(), 1u);
+        EXPECT_THAT(reports_[0], HasSubstr(file_().string() + ": cannot be read: " + c.what + ", not a regular file"));
+        store.set("best", 4); // kept in memory, the thing in the way untouched
+        EXPECT_EQ(store.get("best"), 4);
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file_())));
+    }
+}
+
+// Freed recursively by the JSON library, a million '[' overflowed the stack.
+TEST_F(FileIntStoreTest, AStoreFileNestedDeeplyIsKeptAside) {
+    writeText(file_(), "{\"best\": " + std::string(300000, '[') + std::string(300000, ']') + "}");
+    FileIntStore store = open(dir_);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr("arrays and objects nested deeper than 512 levels; kept as"));
+    EXPECT_TRUE(fs::exists(dir_ / "gravewatch.json.damaged-1"));
+}
+
+TEST_F(FileIntStoreTest, AStoreFileTooLargeForAStoreIsLeftUntouched) {
+    writeText(file_(), "{\"best\": 1" + std::string(2u << 20, ' ') + "}");
+    FileIntStore store = open(dir_);
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_THAT(reports_[0], HasSubstr(file_().string() + ": larger than 1 MiB"));
+    store.set("best", 2);
+    EXPECT_EQ(fs::file_size(file_()), (2u << 20) + 11);
 }
 
 // Sets or clears an environment variable for one test, restoring it afterwards.

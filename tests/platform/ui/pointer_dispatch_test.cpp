@@ -52,6 +52,20 @@ TEST_F(PointerDispatch, TapOnAButtonRunsItsCommandUnlessBlockedOrNotInteractable
     EXPECT_TRUE(engine.failures().empty());
 }
 
+// Taps hit the buttons where a safe area puts them: with 100 px kept clear on both sides the scale
+// is 1080 / 1280 and Pause moves in from the right edge, so the old spot misses.
+TEST_F(PointerDispatch, TapsFollowTheSafeArea) {
+    engine.screen().setSafeInsets({100, 0, 100, 0});
+    const float k = 1080.0f / 1280.0f;
+    const float right = 1180 - 20 * k, top = 20 * k, side = 100 * k;
+    test::queuePointer(engine, Kind::Tap, 0, 1210, 70);
+    frame();
+    EXPECT_TRUE(log().empty());
+    test::queuePointer(engine, Kind::Tap, 0, right - side / 2, top + side / 2);
+    frame();
+    EXPECT_EQ(log(), (Log{"Thing command"}));
+}
+
 // Scripts, bots and keyboard shortcuts aim at an object: a tap presses its button as a finger would.
 TEST_F(PointerDispatch, TapAimedAtAButtonObjectRunsItsCommand) {
     SceneObject* pause = engine.scene().findByPath("/HUD/Pause");

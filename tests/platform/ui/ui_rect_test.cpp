@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gw {
 namespace {
 
@@ -53,6 +55,46 @@ TEST(UiLayout, CornerWidgetsKeepTheirCornersAndScaleByTheFitRule) {
         EXPECT_LE(shade.w, W + eps);
         EXPECT_LE(shade.h, H + eps);
         EXPECT_NEAR(shade.centre().x, W / 2, eps);
+    }
+}
+
+// A notched phone held sideways: the corner widgets keep their reference margins from the edges
+// of the safe area, not of the screen, and scale to fit that area; insets that leave no room are
+// ignored rather than folding the layout to nothing.
+TEST(UiLayout, CornerWidgetsStayInsideTheSafeArea) {
+    struct Case { const char* what; int w, h; SafeInsets in; SafeInsets used; };
+    const Case cases[] = {
+        {"no insets", 2340, 1080, {}, {}},
+        {"notch left, home bar", 2340, 1080, {132, 0, 0, 63}, {132, 0, 0, 63}},
+        {"notch right, both bars", 2340, 1080, {48, 30, 132, 63}, {48, 30, 132, 63}},
+        {"negative counts as none", 1280, 720, {-20, 0, 0, -5}, {0, 0, 0, 0}},
+        {"no room left", 1280, 720, {700, 0, 700, 0}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine(Engine::Options{.seed = 1, .quietLog = true});
+        engine.screen().setSize(c.w, c.h);
+        engine.screen().setSafeInsets(c.in);
+        test::loadUiFixture(engine, "hud.json");
+        const float left = static_cast<float>(c.used.left), top = static_cast<float>(c.used.top);
+        const float right = static_cast<float>(c.w - c.used.right), bottom = static_cast<float>(c.h - c.used.bottom);
+        const float k = std::min((right - left) / 1280.0f, (bottom - top) / 720.0f);
+        constexpr float eps = 1e-3f;
+
+        const ScreenRect stick = rectOf(engine, "/HUD/Stick");
+        EXPECT_NEAR(stick.x, left + 40 * k, eps);
+        EXPECT_NEAR(stick.y + stick.h, bottom - 40 * k, eps);
+        EXPECT_NEAR(stick.w, 240 * k, eps);
+        const ScreenRect attack = rectOf(engine, "/HUD/Attack");
+        EXPECT_NEAR(attack.x + attack.w, right - 40 * k, eps);
+        EXPECT_NEAR(attack.y + attack.h, bottom - 40 * k, eps);
+        const ScreenRect pause = rectOf(engine, "/HUD/Pause");
+        EXPECT_NEAR(pause.x + pause.w, right - 20 * k, eps);
+        EXPECT_NEAR(pause.y, top + 20 * k, eps);
+        // A child follows its parent into the safe area.
+        const ScreenRect icon = rectOf(engine, "/HUD/Pause/Icon");
+        EXPECT_NEAR(icon.centre().x, pause.centre().x, eps);
+        EXPECT_NEAR(icon.centre().y, pause.centre().y, eps);
     }
 }
 

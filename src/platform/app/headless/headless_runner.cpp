@@ -4,25 +4,29 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/data_dir.hpp"
 #include "platform/core/engine_types.hpp"
+#include "platform/core/file_io.hpp"
+#include "platform/core/json_depth.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/store/file_int_store.hpp"
 
 #include <nlohmann/json.hpp>
-
-#include "platform/random/random.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
 namespace gw {
 namespace {
 
-nlohmann::json dumpObject(SceneObject& o) {
+// Pending scheduled calls by component, for full dumps.
+using CallsByComponent = std::unordered_map<Handle, nlohmann::json, HandleHash>;
+
+nlohmann::json dumpObject(SceneObject& o, const CallsByComponent* calls) {
     nlohmann::json j;
     j["path"] = o.path();
     j["id"] = o.describe();
@@ -38,6 +42,15 @@ nlohmann::json dumpObject(SceneObject& o) {
         nlohmann::json cj;
         cj["type"] = c->type().name();
         for (const auto& f : c->type().fields()) cj[f->name()] = f->write(*c);
+        if (calls) {
+            // Beside the fields under names no field can have: the private state and the timers.
+            if (!c->type().states().empty()) {
+                nlohmann::json state = nlohmann::json::object();
+                for (const auto& st : c->type().states()) state[st->name()] = st->write(*c);
+                cj["(private)"] = std::move(state);
+            }
+            if (auto it = calls->find(c->handle()); it != calls->end()) cj["(scheduled)"] = it->second;
+        }
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
@@ -54,15 +67,32 @@ std::string defaultSceneDir(const std::string& executable) {
     return findDataDir(executablePath(executable), "scenes", "GRAVEWATCH_SCENES", "game.json");
 }
 
-std::string dumpScene(Engine& engine) {
+std::string dumpScene(Engine& engine, bool all) {
     nlohmann::json out;
     out["scene"] = engine.scene().index();
     out["frame"] = engine.time().frameCount();
     out["gameTime"] = engine.time().gameTime();
     out["timeScale"] = engine.time().timeScale();
+    CallsByComponent calls;
+    if (all) {
+        for (const Scheduler::PendingCall& p : engine.scheduler().pendingCalls()) {
+            nlohmann::json call = {{"method", p.method->name}, {"due", p.due}};
+            if (p.period > 0) call["period"] = p.period;
+            calls[p.target].push_back(std::move(call));
+        }
+    }
     auto objects = nlohmann::json::array();
-    engine.scene().forEachObject([&](SceneObject& o) { objects.push_back(dumpObject(o)); });
+    engine.scene().forEachObject([&](SceneObject& o) { objects.push_back(dumpObject(o, all ? &calls : nullptr)); });
     out["objects"] = std::move(objects);
+    if (all) {
+        auto templates = nlohmann::json::array();
+        std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+            templates.push_back(dumpObject(o, &calls));
+            for (std::size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i));
+        };
+        for (SceneObject* root : engine.scene().templateRoots()) walk(*root);
+        out["templates"] = std::move(templates);
+    }
     return out.dump(2);
 }
 
@@ -92,6 +122,10 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
         ++lineNo;
         if (line.empty()) continue;
         const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+        if (jsonNestsDeeperThan(line)) {
+            err << where << "arrays and objects nested deeper than " << kMaxJsonDepth << " levels\n";
+            return false;
+        }
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(line);
@@ -122,6 +156,7 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
                 options.sceneFile = j.value("sceneFile", std::string());
                 options.screenWidth = static_cast<int>(width);
                 options.screenHeight = static_cast<int>(height);
+                options.adsFailLoads = j.contains("adsFailLoads") && j["adsFailLoads"].get<bool>();
                 options.overrides.clear();
                 for (const auto& o : j.at("set")) {
                     options.overrides.push_back(SceneOverride{o.at("object").get<std::string>(), o.at("component").get<std::string>(),
@@ -181,13 +216,25 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     eo.quietLog = options_.quiet;
     Engine engine(eo);
     engine.screen().setSize(options_.screenWidth, options_.screenHeight);
-    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace()));
-    if (!options_.memoryStore) {
-        const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
-        engine.setStore(std::make_unique<FileIntStore>(folder, [&engine](const std::string& m) { engine.log().write(m); }));
+    SimulatedAdsOptions ads;
+    ads.failLoads = options_.adsFailLoads;
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
+    // Without --data-dir the run keeps its values in memory: a balance run must never touch a
+    // player's record.
+    if (!options_.memoryStore && !options_.dataDir.empty()) {
+        engine.setStore(std::make_unique<FileIntStore>(options_.dataDir, [&engine](const std::string& m) { engine.log().write(m); }));
     }
-    engine.setScenePaths(scenePathsIn(options_.sceneDir));
-    SceneLoader::setOverrides(options_.overrides);
+    std::vector<std::string> scenePaths = scenePathsIn(options_.sceneDir);
+    engine.setScenePaths(scenePaths);
+    if (!options_.sceneFile.empty()) scenePaths.push_back(options_.sceneFile);
+    {
+        std::vector<std::string> problems;
+        if (!SceneLoader::checkOverrideTargets(options_.overrides, scenePaths, problems)) {
+            for (const auto& p : problems) err << p << '\n';
+            return 2;
+        }
+    }
+    engine.setSceneOverrides(options_.overrides);
 
     std::ofstream traceFile;
     if (!options_.traceFile.empty()) {
@@ -209,32 +256,24 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
     std::unique_ptr<RunObserver> observer = options_.observer ? options_.observer() : nullptr;
     if (observer) observer->attach(engine);
 
-    std::ofstream record;
+    const bool recording = !options_.recordFile.empty();
     const long frames = framesToRun();
     // The header holds the frames actually run (a run may stop early), so it is written last.
     std::string recorded;
-    auto writeRecord = [&](long ran) {
+    auto recordText = [&](long ran) {
         nlohmann::json header;
         header["replay"] = 1;
-        header["seed"] = Random::seed();
+        header["seed"] = engine.random().seed();
         header["dt"] = options_.dt;
         header["frames"] = ran;
         header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);
         header["sceneFile"] = options_.sceneFile;
         header["screen"] = {options_.screenWidth, options_.screenHeight};
+        if (options_.adsFailLoads) header["adsFailLoads"] = true;
         header["set"] = nlohmann::json::array();
         for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
-        record << header.dump() << '\n' << recorded;
-        record.flush();
-        return static_cast<bool>(record);
+        return header.dump() + '\n' + recorded;
     };
-    if (!options_.recordFile.empty()) {
-        record.open(options_.recordFile, std::ios::binary | std::ios::trunc);
-        if (!record) {
-            err << options_.recordFile << ": cannot be written\n";
-            return 2;
-        }
-    }
 
     std::vector<std::string> errors;
     const bool loaded = options_.sceneFile.empty()
@@ -260,23 +299,36 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
             a.frame = frame;
             std::string problem;
             if (!applyInputAction(engine, a, problem)) engine.log().write("input, frame " + std::to_string(frame) + ": " + problem);
-            if (record.is_open()) recorded += a.toJson().dump() + '\n';
+            if (recording) recorded += a.toJson().dump() + '\n';
         }
         engine.runFrame(options_.dt);
+        if (engine.halted()) break;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    if (record.is_open() && !writeRecord(ran)) {
-        err << options_.recordFile << ": cannot be written\n";
-        return 2;
-    }
-
-    if (!options_.dumpFile.empty()) {
-        std::ofstream dump(options_.dumpFile, std::ios::binary | std::ios::trunc);
-        if (!dump) {
-            err << options_.dumpFile << ": cannot be written\n";
+    // The trace so far is kept (it shows how the run got there); a recording of a failed run is not
+    // written, so an earlier recording at that name survives.
+    std::ostream* traceOut = options_.traceFile == "-" ? &std::cout : &traceFile;
+    if (!options_.traceFile.empty()) {
+        traceOut->flush();
+        if (traceFile.is_open()) traceFile.close();
+        if (!*traceOut) {
+            err << (options_.traceFile == "-" ? std::string("the trace on standard output") : options_.traceFile)
+                << ": cannot be written (a write failed: is the disk full?)\n";
             return 2;
         }
-        dump << dumpScene(engine) << '\n';
+    }
+    if (engine.halted()) {
+        for (const auto& why : engine.haltReasons()) err << why << '\n';
+        return 2;
+    }
+    std::string problem;
+    if (recording && !replaceFile(options_.recordFile, recordText(ran), problem)) {
+        err << problem << '\n';
+        return 2;
+    }
+    if (!options_.dumpFile.empty() && !writeWholeFile(options_.dumpFile, dumpScene(engine, options_.dumpAll) + '\n', problem)) {
+        err << problem << '\n';
+        return 2;
     }
     if (options_.summary) {
         std::ostream& s = options_.traceFile == "-" ? err : out;
@@ -285,6 +337,11 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         std::snprintf(line, sizeof line, "simulated %.2f s of game time (%ld frames, %.2f s real) in %.3f s wall\n",
                       engine.time().gameTime(), ran, engine.time().realtimeSinceStartup(), wall);
         s << line;
+    }
+    out.flush();
+    if (!out) {
+        err << "the summary on standard output: cannot be written\n";
+        return 2;
     }
     return 0;
 }

@@ -42,11 +42,13 @@ struct HeadlessOptions {
     std::optional<double> seconds;         ///< --seconds S (of real time at the fixed frame time)
     double dt = 1.0 / 60.0;                ///< --dt D, real seconds per frame
     std::uint64_t seed = 0;                ///< --seed S (0: from the clock)
-    std::string dataDir;                   ///< --data-dir DIR ("" = the user's data folder)
+    std::string dataDir;                   ///< --data-dir DIR ("" = values kept in memory for the run)
     bool memoryStore = false;              ///< keep persistent values in memory only
     int screenWidth = 1280, screenHeight = 720;
     std::string traceFile;                 ///< --trace FILE ("-" for stdout)
     std::string dumpFile;                  ///< --dump FILE
+    bool dumpAll = false;                  ///< --dump-all: private state and templates in the dump too
+    bool adsFailLoads = false;             ///< --ads-fail-loads: the simulated ad SDK's loads all fail
     std::vector<SceneOverride> overrides;  ///< --set
     bool quiet = false;                    ///< debug log not on stderr
     std::string inputFile;                 ///< --input FILE, scripted actions
@@ -64,14 +66,16 @@ std::vector<std::string> scenePathsIn(const std::string& sceneDir);
 /// (findDataDir).
 std::string defaultSceneDir(const std::string& executablePath);
 
-/// Every object of the running scene with its serialized fields, as JSON.
-std::string dumpScene(Engine& engine);
+/// Every object of the running scene with its serialized fields, as JSON; with `all`, also each
+/// component's private state and the scene's templates.
+std::string dumpScene(Engine& engine, bool all = false);
 
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(HeadlessOptions options);
     /// Runs to the end; returns the exit code (0 ran, 2 a scene, script or replay could not be
-    /// read). The summary goes to `out`, problems to `err`.
+    /// read, the game halted, or an output could not be written). The summary goes to `out`,
+    /// problems to `err`.
     int run(std::ostream& out, std::ostream& err);
     /// Reads the recorded run at `path`: its settings into `options` (they win), its actions into
     /// `actions`. False with the problem ("file:line: what is wrong") written to `err`.

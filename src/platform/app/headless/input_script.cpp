@@ -21,13 +21,15 @@ const char* kindName(InputAction::Kind k) {
     case InputAction::Kind::Up: return "up";
     case InputAction::Kind::Command: return "command";
     case InputAction::Kind::Load: return "load";
+    case InputAction::Kind::Screen: return "screen";
     }
     return "?";
 }
 
 bool kindFromName(const std::string& s, InputAction::Kind& k) {
     for (auto c : {InputAction::Kind::Axis, InputAction::Kind::Tap, InputAction::Kind::Down,
-                   InputAction::Kind::Up, InputAction::Kind::Command, InputAction::Kind::Load}) {
+                   InputAction::Kind::Up, InputAction::Kind::Command, InputAction::Kind::Load,
+                   InputAction::Kind::Screen}) {
         if (s == kindName(c)) { k = c; return true; }
     }
     return false;
@@ -67,6 +69,18 @@ bool isUtf8(const std::string& s) {
     return true;
 }
 
+// "1920x1080": two whole numbers of pixels within 1..kMaxScreenSide.
+bool parseScreenSize(const std::string& s, int& width, int& height) {
+    const auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(t);
+        return out >= 1 && out <= kMaxScreenSide;
+    };
+    return side(s.substr(0, x), width) && side(s.substr(x + 1), height);
+}
+
 bool splitCommand(const std::string& text, std::string& path, std::string& method) {
     const auto dot = text.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text[0] != '/') return false;
@@ -104,6 +118,7 @@ nlohmann::json InputAction::toJson() const {
     case Kind::Tap: case Kind::Down: case Kind::Up: j["target"] = target; break;
     case Kind::Command: j["target"] = target; j["method"] = method; break;
     case Kind::Load: j["index"] = index; break;
+    case Kind::Screen: j["width"] = width; j["height"] = height; break;
     }
     return j;
 }
@@ -130,6 +145,16 @@ bool InputAction::fromJson(const nlohmann::json& j, InputAction& out, std::strin
             if (!readWholeNumber(j.at("index"), 0, kMaxSceneIndex, n)) { error = "index is not a scene index"; return false; }
             out.index = static_cast<int>(n);
             break;
+        case Kind::Screen: {
+            long long h = 0;
+            if (!readWholeNumber(j.at("width"), 1, kMaxScreenSide, n) || !readWholeNumber(j.at("height"), 1, kMaxScreenSide, h)) {
+                error = "width and height are not screen sides";
+                return false;
+            }
+            out.width = static_cast<int>(n);
+            out.height = static_cast<int>(h);
+            break;
+        }
         }
         return true;
     } catch (const nlohmann::json::exception& e) {
@@ -172,7 +197,7 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
             a.frame = static_cast<long>(f);
         }
         if (w.size() < 2) { fail("an action is missing after the time"); continue; }
-        if (!kindFromName(w[1], a.kind)) { fail("unknown action \"" + w[1] + "\" (axis, tap, down, up, command, load)"); continue; }
+        if (!kindFromName(w[1], a.kind)) { fail("unknown action \"" + w[1] + "\" (axis, tap, down, up, command, load, screen)"); continue; }
         const std::size_t want = a.kind == InputAction::Kind::Axis ? 4 : 3;
         if (w.size() != want) {
             fail(std::string("\"") + w[1] + "\" takes " + (want == 4 ? "an axis name and a value" : "one argument"));
@@ -199,6 +224,12 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
             a.index = static_cast<int>(i);
             break;
         }
+        case InputAction::Kind::Screen:
+            if (!parseScreenSize(w[2], a.width, a.height)) {
+                fail("\"" + w[2] + "\" is not a screen size WxH (1 to " + std::to_string(kMaxScreenSide) + " pixels a side)");
+                continue;
+            }
+            break;
         }
         if (a.frame < lastFrame) { fail("actions must come in time order"); continue; }
         lastFrame = a.frame;
@@ -216,6 +247,11 @@ bool InputScript::load(const std::string& path, double dt, std::vector<InputActi
 
 bool applyInputAction(Engine& engine, const InputAction& a, std::string& problem) {
     using Kind = InputAction::Kind;
+    engine.makeCurrent(); // a command runs the game's code of this engine
+    if (a.kind == Kind::Screen) {
+        engine.screen().setSize(a.width, a.height);
+        return true;
+    }
     if (a.kind == Kind::Axis) {
         engine.input().setAxis(a.target, a.value);
         return true;

@@ -12,6 +12,7 @@
 //   down <path> / up <path>    pointer down / up on the widget at <path>
 //   command <path>.<method>    run a command, e.g. "command /Managers/GameManager.PauseGame"
 //   load <index>               load scene <index> at the end of that frame
+//   screen <W>x<H>             the screen is resized to W x H pixels (1 to 16384 each)
 // Lines must come in time order, be UTF-8 text and lie within kMaxRunFrames. Problems are
 // reported as "file:line: what is wrong".
 
@@ -24,6 +25,9 @@ namespace gw {
 
 class Engine;
 
+/// The largest screen side in pixels, for --screen, the screen action and recordings.
+constexpr int kMaxScreenSide = 16384;
+
 /// The most frames one run may have: --frames, --seconds / --dt, script times and recordings alike.
 constexpr long kMaxRunFrames = 100000000;
 
@@ -32,13 +36,14 @@ constexpr long kMaxRunFrames = 100000000;
 double framesFor(double seconds, double dt);
 
 struct InputAction {
-    enum class Kind { Axis, Tap, Down, Up, Command, Load };
+    enum class Kind { Axis, Tap, Down, Up, Command, Load, Screen };
     long frame = 0;       ///< applied before frame `frame + 1` runs (0: before the first frame)
     Kind kind = Kind::Axis;
     std::string target;   ///< object path (tap, down, up, command), axis name (axis)
     std::string method;   ///< command method
     float value = 0;      ///< axis value
     int index = 0;        ///< scene index (load)
+    int width = 0, height = 0; ///< screen size in pixels (screen)
 
     nlohmann::json toJson() const;
     /// Reads an action written by toJson(); false with `error` set when it is malformed.

@@ -30,7 +30,7 @@ void ButtonFocus::refresh(Engine& engine, int width, int height, bool playing) {
     });
     sortScreenCanvases(canvases_);
     for (const SceneObject* co : canvases_) {
-        walkWidgets(*co, *co->getComponent<Canvas>(), width, height, 1.0f,
+        walkWidgets(*co, *co->getComponent<Canvas>(), width, height, engine.screen().safeInsets(), 1.0f,
                     [&](const SceneObject& o, const ScreenRect& rect, float) {
                         const Button* b = o.getComponent<Button>();
                         if (!b && !o.getComponent<FillImage>() && !o.getComponent<Joystick>()) return;

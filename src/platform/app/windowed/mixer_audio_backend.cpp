@@ -14,11 +14,23 @@ namespace gw {
 namespace {
 constexpr int kChannelBlock = 16;
 constexpr int kMaxChannels = 256;
+// Frames of one layer rendered at once when a clip is first played; a clip with more (summed over
+// its layers) is synthesised over the next frames instead. Effects are far below; the tune above.
+constexpr std::size_t kRenderAtOnceFrames = 48000;
+constexpr std::size_t kSliceFrames = 2048; // between looks at the clock
+#ifdef __EMSCRIPTEN__
+// In a browser the mixer runs on the page's main thread (a ScriptProcessorNode: emscripten 3.1.6
+// has no audio worklets), so a long frame delays it: 4096 frames (85 ms at 48 kHz) ride out the
+// slow frames of a scene load on a phone, at that much more latency.
+constexpr int kDeviceFrames = 4096;
+#else
+constexpr int kDeviceFrames = 1024;
+#endif
 } // namespace
 
 MixerAudioBackend::MixerAudioBackend(std::string assetDir, Reporter report)
     : assetDir_(std::move(assetDir)), report_(std::move(report)) {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kDeviceFrames) != 0) {
         report_(std::string("sound: no audio device (") + Mix_GetError() + "); playing silent");
         return;
     }
@@ -41,8 +53,8 @@ MixerAudioBackend::~MixerAudioBackend() {
     Mix_CloseAudio();
 }
 
-Mix_Chunk* MixerAudioBackend::clip(const std::string& name) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second ? it->second->chunk : nullptr;
+MixerAudioBackend::Clip* MixerAudioBackend::clip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
     auto& slot = clips_[name];
     if (!isAssetName(name)) {
         report_("sound \"" + name + "\": not a sound name; it stays silent");
@@ -55,13 +67,60 @@ Mix_Chunk* MixerAudioBackend::clip(const std::string& name) {
         return nullptr;
     }
     auto c = std::make_unique<Clip>();
-    c->samples = synth->render(rate_, channels_);
-    if (c->samples.empty()) return nullptr;
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->samples.data()),
-                                 static_cast<Uint32>(c->samples.size() * sizeof(std::int16_t)));
-    if (!c->chunk) return nullptr;
+    c->rendering = std::make_unique<SoundRendering>(*synth, rate_, channels_);
+    if (c->rendering->framesLeft() <= kRenderAtOnceFrames) {
+        while (!c->rendering->step(kRenderAtOnceFrames)) {
+        }
+        if (!finish(*c)) return nullptr;
+    }
     slot = std::move(c);
-    return slot->chunk;
+    return slot.get();
+}
+
+// The rendering is done: the chunk over its samples; false (the clip stays silent) if it cannot be made.
+bool MixerAudioBackend::finish(Clip& c) {
+    c.samples = c.rendering->take();
+    c.rendering.reset();
+    if (c.samples.empty()) return false;
+    c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.samples.data()),
+                                static_cast<Uint32>(c.samples.size() * sizeof(std::int16_t)));
+    return c.chunk != nullptr;
+}
+
+void MixerAudioBackend::update(double budgetMs) {
+    if (!open_) return;
+    const Uint64 began = SDL_GetPerformanceCounter();
+    const double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000.0;
+    for (auto& [name, c] : clips_) {
+        if (!c || !c->rendering) continue;
+        bool done = false;
+        while (!done && static_cast<double>(SDL_GetPerformanceCounter() - began) < budgetMs * perMs)
+            done = c->rendering->step(kSliceFrames);
+        if (!done) return;
+        const bool ok = finish(*c);
+        for (auto& [id, s] : sources_) {
+            if (s.waitingFor != c.get()) continue;
+            s.waitingFor = nullptr;
+            if (ok) start(id, s, *c);
+        }
+    }
+}
+
+std::size_t MixerAudioBackend::clipsPending() const {
+    std::size_t n = 0;
+    for (const auto& [name, c] : clips_)
+        if (c && c->rendering) ++n;
+    return n;
+}
+
+void MixerAudioBackend::start(int sourceId, Source& s, Clip& c) {
+    Mix_PlayChannel(s.channel, c.chunk, s.loop ? -1 : 0);
+    if (s.pausedWhileWaiting) {
+        s.pausedWhileWaiting = false;
+        Mix_Pause(s.channel);
+    } else if (suspended_) {
+        holdWhileSuspended(sourceId, s.channel);
+    }
 }
 
 int MixerAudioBackend::channelFor(int sourceId) {
@@ -85,22 +144,30 @@ void MixerAudioBackend::applyVolume(const Source& s) const {
 
 void MixerAudioBackend::play(int sourceId, const std::string& name, bool loop, float volume) {
     if (!open_) return;
-    Mix_Chunk* chunk = clip(name);
+    Clip* c = clip(name);
     const int channel = channelFor(sourceId);
-    if (!chunk || channel < 0) return;
+    if (!c || channel < 0) return;
     Source& s = sources_[sourceId];
     // The engine hands over source x listener; keep the source's own part so that a later
     // listener change rescales it (a source started while muted counts as full volume).
     s.volume = listener_ > 0 ? volume / listener_ : 1.0f;
     applyVolume(s);
-    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
-    if (suspended_) holdWhileSuspended(sourceId, channel);
+    s.loop = loop;
+    s.pausedWhileWaiting = false;
+    if (c->rendering) {
+        Mix_HaltChannel(channel); // whatever it played before, it plays this clip once ready
+        s.waitingFor = c;
+        return;
+    }
+    s.waitingFor = nullptr;
+    start(sourceId, s, *c);
 }
 
 void MixerAudioBackend::pause(int sourceId) {
     if (!open_) return;
     auto it = sources_.find(sourceId);
     if (it == sources_.end() || it->second.channel < 0) return;
+    if (it->second.waitingFor) it->second.pausedWhileWaiting = true;
     Mix_Pause(it->second.channel);
     // Paused by the game while suspended: coming back must not start it again.
     heldBySuspend_.erase(std::remove(heldBySuspend_.begin(), heldBySuspend_.end(), sourceId), heldBySuspend_.end());
@@ -110,6 +177,7 @@ void MixerAudioBackend::resume(int sourceId) {
     if (!open_) return;
     auto it = sources_.find(sourceId);
     if (it == sources_.end() || it->second.channel < 0) return;
+    it->second.pausedWhileWaiting = false;
     if (suspended_) holdWhileSuspended(sourceId, it->second.channel);
     else Mix_Resume(it->second.channel);
 }

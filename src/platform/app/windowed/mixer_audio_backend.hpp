@@ -1,7 +1,9 @@
 #pragma once
-// Sound on the audio device through SDL_mixer. A clip is synthesised once from
-// <assets>/sounds/<clip>.sound at the device's rate and kept as a Mix_Chunk over the rendered
-// buffer; every sound source gets a channel of its own, so sources pause and resume
+// Sound on the audio device through SDL_mixer. A clip is synthesised once, when first played,
+// from <assets>/sounds/<clip>.sound at the device's rate and kept as a Mix_Chunk over the rendered
+// buffer. A short clip is rendered at once; a long one (the tune) a few milliseconds a frame
+// (update()), so that no frame stalls on it, and its sources start when it is ready, as asked
+// meanwhile (playing, paused, or not at all once stopped). Every sound source gets a channel of its own, so sources pause and resume
 // independently. A channel plays at the source's volume times the listener volume; changing the
 // listener volume (the sound toggle) rescales every channel at once. Suspending holds every
 // sounding channel until the app comes back. Without a device (none present, or it cannot be opened) every call is silent.
@@ -18,6 +20,8 @@
 struct Mix_Chunk;
 
 namespace gw {
+
+class SoundRendering;
 
 class MixerAudioBackend final : public AudioBackend {
 public:
@@ -37,18 +41,31 @@ public:
     void stop(int sourceId) override;
     void setListenerVolume(float volume) override;
     void setSuspended(bool suspended) override;
+    /// Goes on with the clips still being synthesised, for about `budgetMs` (once a frame).
+    void update(double budgetMs = kSynthesisBudgetMs);
+    /// Clips still being synthesised.
+    std::size_t clipsPending() const;
+
+    /// Milliseconds a frame spent synthesising long clips.
+    static constexpr double kSynthesisBudgetMs = 3.0;
 
 private:
     struct Clip {
         std::vector<std::int16_t> samples; // kept alive: the chunk plays straight from them
         Mix_Chunk* chunk = nullptr;
+        std::unique_ptr<SoundRendering> rendering; // set while the clip is being synthesised
     };
     struct Source {
         int channel = -1;
         float volume = 1; // the source's own volume, before the listener's
+        Clip* waitingFor = nullptr; // the clip it plays once synthesised
+        bool loop = false;
+        bool pausedWhileWaiting = false;
     };
 
-    Mix_Chunk* clip(const std::string& name);
+    Clip* clip(const std::string& name);
+    bool finish(Clip& c);
+    void start(int sourceId, Source& s, Clip& c);
     int channelFor(int sourceId);
     void applyVolume(const Source& s) const;
     void holdWhileSuspended(int sourceId, int channel);

@@ -38,7 +38,7 @@ int ShotRunner::run(std::ostream& err) {
         engine.setStore(std::make_unique<FileIntStore>(options_.dataDir, [&engine](const std::string& m) { engine.log().write(m); }));
     engine.setAds(std::make_unique<SimulatedAdsSdk>(nullptr));
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
-    SceneLoader::setOverrides(options_.overrides);
+    engine.setSceneOverrides(options_.overrides);
 
     std::vector<std::string> errors;
     const bool loaded = options_.sceneFile.empty()
@@ -61,6 +61,10 @@ int ShotRunner::run(std::ostream& err) {
             if (!applyInputAction(engine, actions[next], problem))
                 engine.log().write("input, frame " + std::to_string(frame) + ": " + problem);
         engine.runFrame(options_.dt);
+        if (engine.halted()) {
+            for (const auto& why : engine.haltReasons()) err << why << '\n';
+            return 2;
+        }
     }
 
     OffscreenFrame frame(options_.width, options_.height);

@@ -11,6 +11,7 @@
 #include "platform/render/text_renderer.hpp"
 #include "platform/store/file_int_store.hpp"
 
+#include <iostream>
 #include <SDL.h>
 
 #include <algorithm>
@@ -38,6 +39,20 @@ WindowedApp::~WindowedApp() {
 }
 
 int WindowedApp::open(std::ostream& err) {
+    for (int step = 0; step < kOpenSteps; ++step)
+        if (const int code = openStep(step, err)) return code;
+    return 0;
+}
+
+int WindowedApp::openStep(int step, std::ostream& err) {
+    switch (step) {
+    case 0: return openWindow(err);
+    case 1: return openEngine();
+    default: return openScene(err);
+    }
+}
+
+int WindowedApp::openWindow(std::ostream& err) {
     // The font first: a missing font stops the game before a window flashes up.
     text_ = std::make_unique<TextRenderer>();
     std::string problem;
@@ -69,7 +84,10 @@ int WindowedApp::open(std::ostream& err) {
         return 1;
     }
     text_->setRenderer(renderer_);
+    return 0;
+}
 
+int WindowedApp::openEngine() {
     Engine::Options eo;
     eo.seed = options_.seed;
     engine_ = std::make_unique<Engine>(eo);
@@ -93,12 +111,18 @@ int WindowedApp::open(std::ostream& err) {
     } else {
         engine.log().write(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
     }
+    return 0;
+}
 
+int WindowedApp::openScene(std::ostream& err) {
+    Engine& engine = *engine_;
+    auto log = [&engine](const std::string& m) { engine.log().write(m); };
     sprites_ = std::make_unique<SpriteCache>(renderer_, options_.assetDir, log);
     scene_ = std::make_unique<SceneRenderer>(renderer_, *sprites_, *text_);
     input_ = std::make_unique<DeviceInput>(engine);
 
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
+    engine.setSceneOverrides(options_.overrides);
     std::vector<std::string> errors;
     if (!engine.loadScene(0, &errors)) {
         for (const auto& e : errors) err << e << '\n';
@@ -174,7 +198,9 @@ bool WindowedApp::runFrame() {
     lastCounter_ = now;
     runSeconds_ += dt;
     engine.runFrame(dt);
+    if (engine.halted()) return false;
     wasSuspended_ = engine.suspended();
+    if (mixer_) mixer_->update(); // a slice of any long clip still being synthesised
 
     scene_->draw(engine, w, h);
     ScreenRect ring;
@@ -200,6 +226,11 @@ bool WindowedApp::writeScreenshot(int width, int height) {
 int WindowedApp::run() {
     while (runFrame())
         if (idle()) SDL_Delay(50); // minimised: vsync no longer paces the loop
+    // The game stopped on what it cannot go on with (a scene that failed to load): say why.
+    if (engine_->halted()) {
+        for (const auto& why : engine_->haltReasons()) std::cerr << why << '\n';
+        return 2;
+    }
     return 0;
 }
 

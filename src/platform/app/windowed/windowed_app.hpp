@@ -38,16 +38,25 @@ public:
     /// Opens the window and loads the main menu; 0, or the exit code after a message on `err`
     /// (2: font or scene missing or broken; 1: no display).
     int open(std::ostream& err);
+    /// open() in steps 0 .. kOpenSteps - 1 (window and renderer, engine and sound, main menu),
+    /// each called once in order, so that a browser can draw between them; 0 or the exit code.
+    int openStep(int step, std::ostream& err);
+    static constexpr int kOpenSteps = 3;
     /// One frame; false once the player closed the window.
     bool runFrame();
     /// Calls runFrame() until the window closes; the exit code.
     int run();
     /// True while nothing needs drawing soon (minimised): the native loop may sleep.
     bool idle() const { return minimised_; }
+    /// The running game's engine (null before open()).
+    Engine* engine() const { return engine_.get(); }
     /// Something in front of the window hides the game: suspended as in the background.
     void setCovered(bool covered) { covered_ = covered; }
 
 private:
+    int openWindow(std::ostream& err);
+    int openEngine();
+    int openScene(std::ostream& err);
     void windowEvent(int event);
     bool writeScreenshot(int width, int height);
 

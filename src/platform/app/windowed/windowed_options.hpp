@@ -1,8 +1,11 @@
 #pragma once
 // What the windowed game is started with (the no-argument command's flags).
 
+#include "platform/scenefile/scene_loader.hpp"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gw {
 
@@ -16,6 +19,7 @@ struct WindowedOptions {
     std::uint64_t seed = 0;         ///< --seed (0: from the clock)
     std::string screenshot;         ///< --screenshot FILE: the window's frame as a PNG, then quit
     double screenshotAfter = 2;     ///< --screenshot-after SECONDS of real time
+    std::vector<SceneOverride> overrides; ///< values set on every scene load (the web page's ?set=)
 };
 
 } // namespace gw

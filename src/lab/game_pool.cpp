@@ -1,0 +1,81 @@
+#include "lab/game_pool.hpp"
+
+#include "lab/lab_game.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace gw {
+namespace {
+
+GameRecord playOne(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index) {
+    try {
+        return playLabGame(sweep, sceneDir, index);
+    } catch (const std::exception& e) {
+        GameRecord record;
+        record.index = index;
+        record.error = e.what();
+        return record;
+    }
+}
+
+} // namespace
+
+void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t first, std::uint64_t last, unsigned jobs,
+               const std::function<void(GameRecord&&)>& take, const std::function<void(const GamePoolProgress&)>& tick) {
+    if (last <= first) return;
+    const std::uint64_t total = last - first;
+    const unsigned threads = static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(jobs, total)));
+    if (threads == 1) {
+        for (std::uint64_t i = first; i < last; ++i) {
+            take(playOne(sweep, sceneDir, i));
+            tick(GamePoolProgress{i + 1 - first, total});
+        }
+        return;
+    }
+
+    std::atomic<std::uint64_t> next{first};
+    std::mutex lock;
+    std::condition_variable finished;
+    std::map<std::uint64_t, GameRecord> ready;   // finished, not yet handed over
+    auto work = [&] {
+        for (std::uint64_t i = next++; i < last; i = next++) {
+            GameRecord record = playOne(sweep, sceneDir, i);
+            std::lock_guard<std::mutex> hold(lock);
+            ready.emplace(i, std::move(record));
+            finished.notify_one();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+
+    std::uint64_t handed = first;
+    std::vector<GameRecord> batch;
+    while (handed < last) {
+        std::uint64_t done = 0;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            // Wakes for the next game in order, or now and then to redraw the progress.
+            finished.wait_for(hold, std::chrono::milliseconds(200), [&] { return ready.count(handed) > 0; });
+            for (auto it = ready.begin(); it != ready.end() && it->first == handed; it = ready.begin()) {
+                batch.push_back(std::move(it->second));
+                ready.erase(it);
+                ++handed;
+            }
+            done = (handed - first) + ready.size();
+        }
+        for (auto& r : batch) take(std::move(r));
+        batch.clear();
+        tick(GamePoolProgress{done, total});
+    }
+    for (auto& t : pool) t.join();
+}
+
+} // namespace gw

@@ -1,0 +1,131 @@
+#include "lab/game_recorder.hpp"
+
+#include "enemies/enemyMotion.hpp"
+#include "flow/GameManager.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/scene.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace gw {
+
+const std::array<std::string, kLabKinds>& labKindNames() {
+    static const std::array<std::string, kLabKinds> names = [] {
+        std::array<std::string, kLabKinds> n;
+        for (std::size_t i = 0; i < kLabKinds; ++i) n[i] = EnumNames<typeEnemy>::names()[i];
+        return n;
+    }();
+    return names;
+}
+
+const char* GameRecord::endName(End end) {
+    switch (end) {
+    case End::Over: return "over";
+    case End::Cap: return "cap";
+    case End::Stalled: return "stalled";
+    case End::Left: return "left";
+    case End::Error: return "error";
+    }
+    return "error";
+}
+
+namespace {
+
+int kindIndex(typeEnemy kind) { return static_cast<int>(static_cast<std::uint32_t>(kind) & 3); }
+
+int kindNamed(const std::string& name) {
+    const auto& names = labKindNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+} // namespace
+
+void GameRecorder::attach(Engine& engine) {
+    engine_ = &engine;
+    engine.trace().addListener([this](const nlohmann::json& e) { onEvent(e); });
+}
+
+bool GameRecorder::finished() const {
+    return over_ || left_ || (engine_ && engine_->time().gameTime() >= cap_);
+}
+
+void GameRecorder::summary(Engine& engine, std::ostream&) {
+    if (!over_) record_.gameTime = engine.time().gameTime();
+    if (over_) record_.end = GameRecord::End::Over;
+    else if (left_) record_.end = GameRecord::End::Left;
+    else if (record_.gameTime >= cap_) record_.end = GameRecord::End::Cap;
+    else record_.end = GameRecord::End::Stalled;
+}
+
+WaveCounts& GameRecorder::waveNow() {
+    // Before the first wave tick everything belongs to wave 1.
+    const std::size_t wave = static_cast<std::size_t>(std::max(record_.wave, 1));
+    if (record_.waves.size() < wave) record_.waves.resize(wave);
+    return record_.waves[wave - 1];
+}
+
+int GameRecorder::kindOfTemplate(const std::string& name) {
+    const auto it = templateKinds_.find(name);
+    if (it != templateKinds_.end()) return it->second;
+    int kind = -1;
+    if (SceneObject* t = engine_->scene().findTemplate(name))
+        if (const auto* motion = t->getComponent<enemyMotion>()) kind = kindIndex(motion->_typeEnemy);
+    templateKinds_.emplace(name, kind);
+    return kind;
+}
+
+int GameRecorder::kindOfLeak() {
+    // The "health" event comes from the contact of the enemy with the tomb stone, before that enemy
+    // is marked for destruction: enemies walk left to the stone, so it is the leftmost enemy not yet
+    // on its way out. Two arriving in one step both leak, each at its own event.
+    const SceneObject* leftmost = nullptr;
+    float x = std::numeric_limits<float>::infinity();
+    engine_->scene().forEachWithTag("Enemy", [&](SceneObject& o) {
+        if (o.destroyPending() || !o.getComponent<enemyMotion>()) return;
+        if (o.position().x < x) { x = o.position().x; leftmost = &o; }
+    });
+    return leftmost ? kindIndex(leftmost->getComponent<enemyMotion>()->_typeEnemy) : -1;
+}
+
+void GameRecorder::onEvent(const nlohmann::json& e) {
+    if (left_) return;
+    const std::string& event = e.at("event").get_ref<const std::string&>();
+    if (event == "clone") {
+        const int kind = kindOfTemplate(e.at("template").get_ref<const std::string&>());
+        if (kind >= 0) ++waveNow().spawned[static_cast<std::size_t>(kind)];
+    } else if (event == "death") {
+        const int kind = kindNamed(e.value("kind", std::string()));
+        if (kind >= 0) ++waveNow().killed[static_cast<std::size_t>(kind)];
+    } else if (event == "health") {
+        const int value = e.value("value", 0);
+        if (value < health_) {
+            WaveCounts& w = waveNow();
+            w.healthLost += health_ - value;
+            const int kind = kindOfLeak();
+            if (kind >= 0) ++w.leaked[static_cast<std::size_t>(kind)];
+        }
+        health_ = value;
+        if (value <= 0 && !over_) {
+            over_ = true;
+            record_.gameTime = engine_->time().gameTime();
+        }
+    } else if (event == "waveTick" || event == "spawnTick") {
+        record_.wave = std::max(record_.wave, e.value("wave", 0));
+        waveNow();
+    } else if (event == "ad") {
+        if (e.value("call", std::string()) == "show") ++record_.interstitials;
+    } else if (event == "scene") {
+        // One game is one game scene: a player that loads another scene has left it.
+        if (sawScene_) {
+            left_ = true;
+            return;
+        }
+        sawScene_ = true;
+        templateKinds_.clear();
+        if (const auto* manager = engine_->scene().findFirst<GameManager>()) health_ = manager->PlayerHealth;
+    }
+}
+
+} // namespace gw

@@ -1,0 +1,17 @@
+#pragma once
+// A bound on how deeply the JSON the game reads may nest: the JSON library copies, compares and
+// frees nested values recursively, so a file of a million '[' would overflow the stack.
+
+#include <cstddef>
+#include <string_view>
+
+namespace gw {
+
+/// Deeper than any scene (objects nest at most 64 levels, about 130 in JSON), replay or store.
+constexpr std::size_t kMaxJsonDepth = 512;
+
+/// True when arrays and objects in `text` nest more than `maxDepth` levels (strings skipped).
+/// The text need not be valid JSON: the parser reports everything else.
+bool jsonNestsDeeperThan(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
+
+} // namespace gw

@@ -1,0 +1,218 @@
+// The lab's rows say what happened in each game: checked against the event trace of the same game
+// played by `gravewatch sim`, for each way a game can end, and for sweeps split into shards.
+#include "lab_fixture.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+using gwtest::ScratchFolder;
+using Row = std::map<std::string, std::string>;
+
+const std::array<std::string, 4> kKinds{"boy", "girl", "frightened", "punk"};
+
+// Per wave, what the trace shows: spawned, killed and leaked by kind, health lost.
+struct TraceWave {
+    std::map<std::string, int> spawned, killed, leaked;
+    int healthLost = 0;
+};
+struct TraceGame {
+    int wave = 0;
+    double overAt = -1;
+    int interstitials = 0;
+    std::map<int, TraceWave> waves;
+    int leakFramesCompared = 0;
+};
+
+// Reads a sim trace the way a trace reader would. An enemy leaks in the frame the health drops
+// and is destroyed at that frame's end; frames where other enemies are destroyed too (fallen into
+// the grave) are ambiguous and skipped for the kinds.
+TraceGame readTrace(const std::filesystem::path& trace) {
+    TraceGame g;
+    std::istringstream in(gwtest::readText(trace));
+    std::string line;
+    std::map<std::string, std::string> kindOf;          // enemy object -> kind
+    std::map<long, int> drops;                           // frame -> health points lost
+    std::map<long, int> dropWave;
+    std::map<long, std::vector<std::string>> destroyed;  // frame -> enemy kinds destroyed
+    int health = -1;
+    while (std::getline(in, line)) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        const std::string event = e["event"];
+        const long frame = e["frame"];
+        TraceWave& w = g.waves[std::max(g.wave, 1)];
+        if (event == "waveTick" || event == "spawnTick") {
+            g.wave = std::max(g.wave, e["wave"].get<int>());
+            g.waves[g.wave];
+        } else if (event == "clone") {
+            const std::string templ = e["template"];
+            if (std::find(kKinds.begin(), kKinds.end(), templ) == kKinds.end()) continue;
+            kindOf[e["object"]] = templ;
+            ++w.spawned[templ];
+        } else if (event == "death") {
+            ++w.killed[e["kind"].get<std::string>()];
+        } else if (event == "health") {
+            const int value = e["value"];
+            const int lost = health < 0 ? 1 : health - value;
+            health = value;
+            w.healthLost += lost;
+            drops[frame] += lost;
+            dropWave[frame] = std::max(g.wave, 1);
+            if (value <= 0 && g.overAt < 0) g.overAt = e["t"];
+        } else if (event == "destroy") {
+            const auto it = kindOf.find(e["object"]);
+            if (it != kindOf.end()) destroyed[frame].push_back(it->second);
+        } else if (event == "ad" && e["call"] == "show") {
+            ++g.interstitials;
+        }
+    }
+    for (const auto& [frame, lost] : drops) {
+        if (destroyed[frame].size() != static_cast<std::size_t>(lost)) continue;
+        for (const auto& kind : destroyed[frame]) ++g.waves[dropWave[frame]].leaked[kind];
+        ++g.leakFramesCompared;
+    }
+    return g;
+}
+
+TEST(LabResults, RowsAgreeWithTheTraceOfTheSameGame) {
+    ScratchFolder dir;
+    const struct { const char* player; int seed; } games[] = {{"archer", 4}, {"warrior", 3}, {"idle", 2}};
+    for (const auto& game : games) {
+        const std::string player = game.player, seed = std::to_string(game.seed);
+        SCOPED_TRACE(player + " seed " + seed);
+        const auto sweep = dir.path() / (player + ".json");
+        gwtest::writeText(sweep, "{\"players\": [\"" + player + "\"], \"seeds\": {\"from\": " + seed + ", \"to\": " + seed + "}}");
+        const auto out = dir.path() / (player + "-out");
+        const gwtest::CommandResult lab = gwtest::runLab(sweep.string() + " --out " + out.string() + " --jobs 1 --quiet");
+        ASSERT_EQ(lab.code, 0) << lab.output;
+
+        const auto trace = dir.path() / (player + ".trace");
+        const std::string autoplay = player == "idle" ? "" : " --autoplay " + player;
+        const gwtest::CommandResult sim = gwtest::runCommand(std::string(GW_BINARY) + " sim --scene 1 --seconds 7260 --seed " + seed + autoplay +
+                                                             " --until-game-over --quiet --no-summary --data-dir " + (dir.path() / "store").string() +
+                                                             " --trace " + trace.string());
+        ASSERT_EQ(sim.code, 0) << sim.output;
+        const TraceGame expected = readTrace(trace);
+
+        const auto rows = gwtest::readCsv(out / "games.csv");
+        ASSERT_EQ(rows.size(), 1u);
+        const Row& row = rows[0];
+        EXPECT_EQ(row.at("end"), "over");
+        EXPECT_EQ(std::stoi(row.at("wave")), expected.wave);
+        EXPECT_NEAR(std::stod(row.at("game_time")), expected.overAt, 0.001);
+        EXPECT_EQ(std::stoi(row.at("interstitials")), expected.interstitials);
+        std::string lostPerWave;
+        for (const auto& [wave, w] : expected.waves) lostPerWave += (lostPerWave.empty() ? "" : " ") + std::to_string(w.healthLost);
+        EXPECT_EQ(row.at("health_lost_per_wave"), lostPerWave);
+
+        const auto waveRows = gwtest::readCsv(out / "waves.csv");
+        ASSERT_EQ(waveRows.size(), expected.waves.size());
+        std::map<std::string, int> killedInAll;
+        for (const Row& w : waveRows) {
+            const int wave = std::stoi(w.at("wave"));
+            SCOPED_TRACE("wave " + std::to_string(wave));
+            const TraceWave& t = expected.waves.at(wave);
+            int leaked = 0;
+            for (const auto& kind : kKinds) {
+                EXPECT_EQ(std::stoi(w.at("spawned_" + kind)), t.spawned.count(kind) ? t.spawned.at(kind) : 0) << kind;
+                EXPECT_EQ(std::stoi(w.at("killed_" + kind)), t.killed.count(kind) ? t.killed.at(kind) : 0) << kind;
+                killedInAll[kind] += std::stoi(w.at("killed_" + kind));
+                leaked += std::stoi(w.at("leaked_" + kind));
+            }
+            EXPECT_EQ(std::stoi(w.at("health_lost")), t.healthLost);
+            EXPECT_EQ(leaked, t.healthLost) << "each point lost is one enemy at the stone";
+        }
+        for (const auto& kind : kKinds) EXPECT_EQ(std::stoi(row.at("killed_" + kind)), killedInAll[kind]) << kind;
+        // Kinds of leaked enemies where the trace tells them apart: the lab may count more per kind
+        // (it also knows the ambiguous frames), never fewer.
+        ASSERT_GT(expected.leakFramesCompared, 0);
+        for (const Row& w : waveRows)
+            for (const auto& [kind, n] : expected.waves.at(std::stoi(w.at("wave"))).leaked)
+                EXPECT_GE(std::stoi(w.at("leaked_" + kind)), n) << "wave " << w.at("wave") << " " << kind;
+    }
+}
+
+TEST(LabResults, EachWayAGameEnds) {
+    ScratchFolder dir;
+    gwtest::writeText(dir.path() / "leave.txt", "5 load 0\n");
+    gwtest::writeText(dir.path() / "pause.txt", "1 command /Managers/GameManager.PauseGame\n");
+    const struct { const char* what; std::string player; double cap; std::string end; double minTime, maxTime; } cases[] = {
+        {"nobody plays: the stone falls", "\"idle\"", 3600, "over", 10, 600},
+        {"the cap comes first", "\"warrior\"", 30, "cap", 30, 30.05},
+        {"the player goes back to the menu", "{\"script\": \"leave.txt\"}", 3600, "left", 0, 5.1},
+        {"paused for good: the real-time bound", "{\"script\": \"pause.txt\"}", 20, "stalled", 0, 1.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto sweep = dir.path() / "sweep.json";
+        const auto out = dir.path() / "out";
+        gwtest::writeText(sweep, "{\"players\": [" + c.player + "], \"seeds\": {\"from\": 5, \"to\": 5}, \"cap\": " + std::to_string(c.cap) + "}");
+        const gwtest::CommandResult r = gwtest::runLab(sweep.string() + " --out " + out.string() + " --jobs 1 --quiet");
+        ASSERT_EQ(r.code, 0) << r.output;
+        const auto rows = gwtest::readCsv(out / "games.csv");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("end"), c.end);
+        const double t = std::stod(rows[0].at("game_time"));
+        EXPECT_GE(t, c.minTime);
+        EXPECT_LE(t, c.maxTime);
+    }
+}
+
+// A sweep with a grid: played on any number of threads, and every shard's rows put together, it
+// gives the whole sweep's files byte for byte.
+TEST(LabResults, ThreadsAndShardsGiveTheSameFiles) {
+    ScratchFolder dir;
+    const auto sweep = dir.path() / "grid.json";
+    const std::string text =
+        "{\"players\": [\"idle\", \"archer\"], \"seeds\": {\"from\": 3, \"to\": 7}, \"cap\": 90,\n"
+        " \"grid\": [{\"set\": \"/Managers/GameManager.GameManager.PlayerHealth\", \"values\": [1, 4]},\n"
+        "          {\"set\": \"boy.enemyMotion.speed\", \"values\": [9, 14.5]}]}\n";
+    gwtest::writeText(sweep, text);
+    const auto whole = dir.path() / "whole";
+    ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + whole.string() + " --jobs 1 --quiet").code, 0);
+    EXPECT_EQ(gwtest::readText(whole / "sweep.json"), text);
+    EXPECT_FALSE(std::filesystem::exists(whole / "shard.json"));
+
+    const auto rows = gwtest::readCsv(whole / "games.csv");
+    ASSERT_EQ(rows.size(), 5u * 2 * 2 * 2);
+    // Seed-major numbering, the last grid axis fastest, then the player.
+    EXPECT_EQ(rows[0].at("game"), "0");
+    EXPECT_EQ(rows[1].at("player"), "archer");
+    EXPECT_EQ(rows[2].at("boy.enemyMotion.speed"), "14.5");
+    EXPECT_EQ(rows[4].at("/Managers/GameManager.GameManager.PlayerHealth"), "4");
+    EXPECT_EQ(rows[8].at("seed"), "4");
+    // The values reach the games: nobody playing, one health point falls sooner than four.
+    const std::string health = "/Managers/GameManager.GameManager.PlayerHealth";
+    std::map<std::string, double> idleTime;   // seed, health, speed -> game time
+    for (const Row& r : rows)
+        if (r.at("player") == "idle") idleTime[r.at("seed") + " " + r.at(health) + " " + r.at("boy.enemyMotion.speed")] = std::stod(r.at("game_time"));
+    for (int seed = 3; seed <= 7; ++seed)
+        for (const char* speed : {"9", "14.5"}) {
+            const std::string s = std::to_string(seed) + " ";
+            EXPECT_LT(idleTime.at(s + "1 " + speed), idleTime.at(s + "4 " + speed)) << "seed " << seed << ", speed " << speed;
+        }
+
+    for (const char* jobs : {"3", "8"}) {
+        const auto threaded = dir.path() / (std::string("jobs") + jobs);
+        ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + threaded.string() + " --quiet --jobs " + jobs).code, 0);
+        for (const char* name : {"games.csv", "waves.csv", "sweep.json"})
+            EXPECT_EQ(gwtest::readText(threaded / name), gwtest::readText(whole / name)) << name << " with --jobs " << jobs;
+    }
+    for (const char* name : {"games.csv", "waves.csv"}) {
+        std::string joined;
+        for (int k = 1; k <= 3; ++k) {
+            const auto part = dir.path() / ("shard" + std::to_string(k));
+            ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + part.string() + " --jobs 1 --quiet --shard " + std::to_string(k) + "/3").code, 0);
+            ASSERT_TRUE(std::filesystem::exists(part / "shard.json"));
+            const std::string rowsOf = gwtest::readText(part / name);
+            joined += k == 1 ? rowsOf : rowsOf.substr(rowsOf.find('\n') + 1);
+        }
+        EXPECT_EQ(joined, gwtest::readText(whole / name)) << name;
+    }
+}
+
+} // namespace

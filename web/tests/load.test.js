@@ -1,0 +1,239 @@
+// The first load as a new player meets it: compressed files from tools/web/serve.py, each fetched
+// once (the offline cache keeps what the page fetched), progress over every file then "Starting…",
+// a message that says what to do when something is missing, a turn of the phone while loading,
+// fullscreen and landscape on Play, and the safe area of a notched phone reaching the HUD.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const net = require('node:net');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const h = require('./harness');
+
+let server;
+let browser;
+before(async () => { server = await h.serveSite(); browser = await h.launch(); });
+after(async () => { await browser?.close(); await server?.close(); });
+
+const GAME_FILES = ['/gravewatch.wasm', '/gravewatch.data', '/gravewatch.js'];
+
+function get(url, headers = {}, method = 'GET') {
+  return new Promise((resolve, reject) => {
+    const req = http.request(url, { method, headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+test('the server sends the precompressed twin the browser accepts, and never the twins by name', async () => {
+  const raw = fs.readFileSync(path.join(h.SITE, 'gravewatch.wasm'));
+  const cases = [
+    { accept: 'gzip, deflate, br', encoding: 'br', decode: zlib.brotliDecompressSync },
+    { accept: 'gzip;q=1, br;q=0', encoding: 'gzip', decode: zlib.gunzipSync },
+    { accept: 'identity', encoding: undefined, decode: (b) => b },
+    { accept: undefined, encoding: undefined, decode: (b) => b },
+  ];
+  for (const c of cases) {
+    const res = await get(server.url + 'gravewatch.wasm', c.accept ? { 'Accept-Encoding': c.accept } : {});
+    assert.equal(res.status, 200, c.accept);
+    assert.equal(res.headers['content-encoding'], c.encoding, c.accept);
+    assert.equal(res.headers['content-type'], 'application/wasm');
+    assert.equal(Number(res.headers['content-length']), res.body.length);
+    assert.ok(c.decode(res.body).equals(raw), `${c.accept}: the body decodes to the file`);
+  }
+  const again = await get(server.url + 'gravewatch.wasm', { 'Accept-Encoding': 'br', 'If-None-Match': (await get(server.url + 'gravewatch.wasm', { 'Accept-Encoding': 'br' }, 'HEAD')).headers.etag });
+  assert.equal(again.status, 304, 'a revalidation costs no body');
+  for (const bad of ['gravewatch.wasm.br', 'gravewatch.js.gz', '..%2f..%2fMakefile', 'nothing-here']) {
+    assert.equal((await get(server.url + bad)).status, 404, bad);
+  }
+});
+
+test('a busy port is said in one line, not a traceback', async () => {
+  const holder = net.createServer();
+  await new Promise((resolve) => holder.listen(0, '127.0.0.1', resolve));
+  const port = holder.address().port;
+  const run = spawn(path.join(__dirname, '..', '..', 'tools', 'web', 'serve.py'), [h.SITE, '--port', String(port)]);
+  let stderr = '';
+  run.stderr.on('data', (d) => { stderr += d; });
+  const code = await new Promise((resolve) => run.on('exit', resolve));
+  holder.close();
+  assert.equal(code, 2);
+  assert.match(stderr, new RegExp(`port ${port} .*already in use.*WEB_PORT`));
+  assert.doesNotMatch(stderr, /Traceback/);
+});
+
+test('the first visit fetches each file once, compressed, and shows its progress honestly', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  // Every text the loader shows, with the time and the bytes of the game files received by then.
+  await page.addInitScript(() => {
+    window.__shown = [];
+    const watch = () => {
+      const box = document.getElementById('status');
+      if (!box) { requestAnimationFrame(watch); return; }
+      const note = () => window.__shown.push({ text: box.hidden ? '' : box.textContent, at: performance.now(),
+        done: performance.getEntriesByType('resource').filter((e) => /gravewatch\.(wasm|data|js)$/.test(e.name)).length });
+      new MutationObserver(note).observe(box, { subtree: true, childList: true, characterData: true, attributes: true });
+    };
+    document.addEventListener('DOMContentLoaded', watch);
+  });
+  const cdp = await context.newCDPSession(page);
+  // A slow line, so that the progress has steps to show.
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 1e6, uploadThroughput: 1e6 });
+  const before = server.requests.length;
+  await h.openGame(page, server.url);
+  await page.waitForFunction(async () => navigator.serviceWorker.controller !== null &&
+    (await (await caches.open((await caches.keys())[0])).keys()).length >= 7, null, { timeout: 30000, polling: 200 });
+  await page.waitForTimeout(500);
+
+  const served = server.requests.slice(before);
+  for (const file of GAME_FILES) {
+    const got = served.filter((r) => r.path === file);
+    assert.equal(got.filter((r) => r.status === 200).length, 1, `${file} downloaded once: ${JSON.stringify(got)}`);
+    assert.equal(got.find((r) => r.status === 200).encoding, 'br', `${file} sent compressed`);
+    assert.ok(got.every((r) => r.status === 200 || r.status === 304), `${file}: the offline cache only revalidates`);
+  }
+
+  const shown = await page.evaluate(() => window.__shown);
+  const loading = shown.filter((s) => /^Loading… \d+%$/.test(s.text)).map((s) => ({ ...s, pct: Number(/(\d+)%/.exec(s.text)[1]) }));
+  assert.ok(loading.length >= 3, `progress shown in steps: ${shown.map((s) => s.text).join(' | ')}`);
+  for (let i = 1; i < loading.length; ++i) assert.ok(loading[i].pct >= loading[i - 1].pct, 'progress never goes back');
+  // When the data file is in, the wasm (the largest file) still has most of its way to go: the
+  // progress says so, and it reaches 100 % only with the wasm's last bytes.
+  const end = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
+    .filter((e) => /gravewatch\.(wasm|data|js)$/.test(e.name)).map((e) => [e.name.split('/').pop(), e.responseEnd])));
+  assert.ok(end['gravewatch.wasm'] > end['gravewatch.data'] + 100, `the wasm comes last: ${JSON.stringify(end)}`);
+  const atData = loading.find((l) => l.at >= end['gravewatch.data']);
+  assert.ok(atData && atData.pct < 90, `with the data file in and the wasm to come it shows ${atData && atData.text}`);
+  for (const l of loading) {
+    if (l.at < end['gravewatch.wasm'] - 30) assert.ok(l.pct < 100, `${l.text} at ${l.at} ms, before the wasm was in (${end['gravewatch.wasm']})`);
+  }
+  const starting = shown.findIndex((s) => s.text === 'Starting…');
+  assert.ok(starting > 0, 'a "Starting…" stage after the downloads');
+  assert.equal(shown[shown.length - 1].text, '', 'the status goes once the game draws');
+  assert.ok(shown.slice(starting + 1, -1).every((s) => s.text === 'Starting…'), 'nothing else between');
+  await context.close();
+});
+
+test('what is missing is said, with what to do, instead of a blank page', async () => {
+  const cases = [
+    { what: 'a failed download', route: '**/gravewatch.wasm', failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: HTTP 404\).*connection/ },
+    { what: 'no WebAssembly', init: () => { delete window.WebAssembly; }, failed: 'no WebAssembly', says: /no WebAssembly\. Update it/ },
+    { what: 'no WebGL', init: () => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return /webgl/.test(kind) ? null : real.call(this, kind, ...rest); };
+    }, failed: 'no WebGL', says: /WebGL.*hardware acceleration/ },
+  ];
+  for (const c of cases) {
+    const context = await h.phone(browser);
+    const page = await context.newPage();
+    if (c.init) await page.addInitScript(c.init);
+    if (c.route) await page.route(c.route, (route) => route.fulfill({ status: 404, body: 'gone' }));
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.gravewatch && gravewatch.failed !== null, null, { timeout: 20000 });
+    const seen = await page.evaluate(() => ({ failed: gravewatch.failed, first: gravewatch.firstFrameMs,
+      text: document.getElementById('status').innerText, shown: !document.getElementById('status').hidden }));
+    assert.equal(seen.failed, c.failed, c.what);
+    assert.equal(seen.shown, true, c.what);
+    assert.match(seen.text.replace(/\s+/g, ' '), c.says, c.what);
+    assert.equal(seen.first, null, `${c.what}: no game behind the message`);
+    await page.screenshot({ path: path.join(h.OUT, `error-${c.failed.replace(/\W+/g, '-')}.png`) });
+    await context.close();
+  }
+});
+
+test('turning the phone while the page loads is followed once the game runs', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  // The wasm arrives late: the turns happen while the page waits for it.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/gravewatch.wasm', async (route) => { await held; await route.continue(); });
+  await page.goto(server.url);
+  const { PHONE } = h;
+  for (const upright of [true, false, true]) {
+    await page.setViewportSize(upright ? { width: PHONE.width, height: PHONE.height } : { width: PHONE.height, height: PHONE.width });
+    await page.waitForTimeout(100);
+  }
+  release();
+  await page.waitForFunction(() => gravewatch.firstFrameMs !== null, null, { timeout: 60000 });
+  await h.until(page, 'state', (s) => s.suspended, 'the game to wait under the cover, as the phone is upright', 5000);
+  await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await h.until(page, 'state', (s) => !s.suspended && s.gameTime > 0, 'the game to run once sideways', 5000);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('Play asks for the whole screen held sideways, and a refusal changes nothing', async () => {
+  for (const allow of [true, false]) {
+    const context = await h.phone(browser);
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (e) => problems.push(e.message));
+    await page.addInitScript((granted) => {
+      window.__asked = [];
+      const realFull = Element.prototype.requestFullscreen;
+      Element.prototype.requestFullscreen = function (options) {
+        window.__asked.push(['fullscreen', navigator.userActivation ? navigator.userActivation.isActive : null]);
+        return granted ? realFull.call(this, options) : Promise.reject(new TypeError('Permissions check failed'));
+      };
+      if (screen.orientation) {
+        screen.orientation.lock = function (kind) {
+          window.__asked.push(['lock', kind]);
+          return granted ? Promise.resolve() : Promise.reject(new DOMException('not supported', 'NotSupportedError'));
+        };
+      }
+    }, allow);
+    await h.openGame(page, server.url);
+    const cdp = await context.newCDPSession(page);
+    const menu = await h.until(page, 'widgets', (ws) => ws.some((w) => /loadSceneManin/.test(w.onClick || '')), 'the play button');
+    assert.deepEqual(await page.evaluate(() => window.__asked), [], 'nothing asked before Play');
+    await h.tap(cdp, await h.centreOf(page, menu.find((w) => /loadSceneManin/.test(w.onClick || ''))));
+    await h.until(page, 'state', (s) => s.scene === 1 && s.gameTime > 0.3, 'the game scene to run', 10000);
+    const asked = await page.evaluate(() => window.__asked);
+    assert.deepEqual(asked[0], ['fullscreen', true], `asked once, inside the tap's activation (allowed: ${allow})`);
+    assert.equal(asked.filter((a) => a[0] === 'fullscreen').length, 1);
+    if (allow) assert.deepEqual(asked[1], ['lock', 'landscape']);
+    assert.deepEqual(problems, [], 'a refusal is silent');
+    await context.close();
+  }
+});
+
+test('the safe area of a notched phone keeps the HUD inside it', async () => {
+  const context = await h.phone(browser);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  // Sideways, notch on the left, home bar at the bottom (CSS pixels).
+  const insets = { top: 0, left: 47, right: 0, bottom: 21 };
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await h.openGame(page, `${server.url}?scene=1`);
+  await h.until(page, 'state', (s) => s.scene === 1 && s.gameTime > 0.2, 'the game scene');
+  const { ratio, width, height } = await page.evaluate(() => ({ ratio: canvas.width / canvas.clientWidth, width: canvas.width, height: canvas.height }));
+  const seen = await page.evaluate(() => gravewatch.insets);
+  assert.deepEqual(seen, [insets.left, insets.top, insets.right, insets.bottom].map((v) => Math.round(v * h.PHONE.scale)));
+  const safe = { left: insets.left * ratio, top: insets.top * ratio, right: width - insets.right * ratio, bottom: height - insets.bottom * ratio };
+  const hud = await h.query(page, 'widgets');
+  const pick = (what, ok) => { const w = hud.find(ok); assert.ok(w, `no ${what}`); return w; };
+  const widgets = [pick('joystick', (w) => w.types.includes('Joystick')), pick('attack button', (w) => w.types.includes('playerAttack')),
+    pick('health label', (w) => w.types.includes('TextLabel') && /Health/i.test(w.path))];
+  for (const w of widgets) {
+    const [x, y, ww, wh] = w.rect;
+    assert.ok(x >= safe.left - 0.5 && y >= safe.top - 0.5 && x + ww <= safe.right + 0.5 && y + wh <= safe.bottom + 0.5,
+      `${w.path} ${JSON.stringify(w.rect)} inside ${JSON.stringify(safe)}`);
+  }
+  // Without the insets the joystick would sit in the notch's strip: the layout really moved.
+  assert.ok(widgets[0].rect[0] < safe.left + 60 * ratio, 'the joystick stays near the safe edge');
+  await page.screenshot({ path: path.join(h.OUT, 'notch-sideways.png') });
+  await context.close();
+});
