@@ -39,14 +39,15 @@ void showNumber(gw::TextLabel& label, std::string_view prefix, std::int32_t numb
     char buffer[96];
     constexpr std::size_t kRoom = sizeof buffer - 1;
     std::size_t length = std::min(prefix.size(), kRoom);
-    std::memcpy(buffer, prefix.data(), length);
+    // An empty view may hold a null pointer, which memcpy must not get even for no bytes.
+    if (length) std::memcpy(buffer, prefix.data(), length);
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     const std::size_t count = std::min(static_cast<std::size_t>(end - digits), kRoom - length);
     std::memcpy(buffer + length, digits, count);
     length += count;
     const std::size_t tail = std::min(suffix.size(), kRoom - length);
-    std::memcpy(buffer + length, suffix.data(), tail);
+    if (tail) std::memcpy(buffer + length, suffix.data(), tail);
     length += tail;
     const std::string_view text(buffer, length);
     if (label.text() != text) label.setText(std::string(text));
