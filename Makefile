@@ -55,11 +55,13 @@ test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
 	cd build-asan && $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '$(WINDOW_TESTS)'
 
-# Soak (tests/reliability/soak_test.cpp): hours of autoplay and idle games to game over with
-# restarts; memory measured in the release build, leaks looked for in the ASan build.
+# Soak (tests/reliability/soak_test.cpp): hours of autoplay, idle games to game over with
+# restarts, and a game that never ends to wave SOAK_WAVES; memory measured in the release
+# build, leaks looked for in the ASan build.
 SOAK_GAME_SECONDS ?= 7200
 SOAK_RESTARTS     ?= 100
-SOAK_ENV = GW_SOAK_GAME_SECONDS=$(SOAK_GAME_SECONDS) GW_SOAK_RESTARTS=$(SOAK_RESTARTS)
+SOAK_WAVES        ?= 1000
+SOAK_ENV = GW_SOAK_GAME_SECONDS=$(SOAK_GAME_SECONDS) GW_SOAK_RESTARTS=$(SOAK_RESTARTS) GW_SOAK_WAVES=$(SOAK_WAVES)
 
 soak: build asan-build
 	cd $(BUILD) && $(SOAK_ENV) ctest -R '^Soak[.]' -V

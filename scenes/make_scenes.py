@@ -80,6 +80,7 @@ GRAVE_DEPTH_TOP = 0.7              # grave trigger reaches this far above the to
 TOP_SPAWN_X = 92.0
 HERO_SPAWN_X = -30.0
 LOWER_BOUND = -70.0
+LEFT_BOUND = -130.0                # bodies past the drawn scenery's left end are removed
 WORLD_RIGHT = 100.0
 VIEW_HALF_W = 87.1                 # half the view's width at 16:9
 BACKDROP_W, BACKDROP_H = 174.2, 98.0
@@ -432,7 +433,7 @@ def game_scene():
         obj("changeCharacter", [comp("changeCharacter", spawnPosition="/HeroSpawn")]),
         obj("resolutionSprite", [comp("resolutionSprite")]),
         obj("PhysicsSettings", [comp("PhysicsSettings", gravity=[0, -9.81], hasLowerBound=True,
-                                     lowerBound=LOWER_BOUND)]),
+                                     lowerBound=LOWER_BOUND, hasLeftBound=True, leftBound=LEFT_BOUND)]),
     ])
 
     heroes = [("Archer", "archer"), ("Mage", "mage"), ("Warrior", "warrior")]

@@ -110,6 +110,12 @@ void enemyAttribute::onTriggerExit(gw::SceneObject& other) {
 
 void enemyAttribute::Died() { scene().destroy(object()); }
 
+// A hit moves the bar under the world canvas; an enemy removed before it is brought back (one
+// that fell into the grave below the world, or walked off its end) takes it along all the same.
+void enemyAttribute::onDestroy() {
+    if (gw::SceneObject* bar = dinamicHealthBar.get(); bar && !bar->destroyPending()) scene().destroy(*bar);
+}
+
 void enemyAttribute::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {
     bool hasEnemies = false;
     forEachSceneItem(scene, [&](gw::SceneObject& o) {

@@ -54,6 +54,7 @@ private:
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     void onTriggerEnter(gw::SceneObject& other) override;
     void onTriggerExit(gw::SceneObject& other) override;
     void Died();

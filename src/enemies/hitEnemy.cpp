@@ -13,7 +13,10 @@ void hitEnemy(gw::SceneObject& enemy) {
     GW_EXPECT(attr, enemy.path() + " is tagged \"Enemy\" but has no enemyAttribute");
     attr->Health -= hero->damage;
     // The bar exists from the enemy's first frame on; a hit landing before it has nothing to move.
-    if (gw::SceneObject* bar = attr->dinamicHealthBar.get()) bar->setParent(attr->worldCanvas.get());
+    // A bar already going with its enemy (at the stone, in the same frame) stays where it goes:
+    // moved out from under what is being destroyed it would be left behind for good.
+    gw::SceneObject* bar = attr->dinamicHealthBar.get();
+    if (bar && !bar->destroyPending()) bar->setParent(attr->worldCanvas.get());
     flashHit(enemy);
     gw::Engine& engine = enemy.scene().engine();
     if (engine.trace().enabled()) engine.trace().emit("hit", {{"object", enemy.describe()}, {"health", attr->Health}});

@@ -1,5 +1,7 @@
 #include "graveyard.hpp"
 
+#include "enemies/hitEnemy.hpp"
+
 #include "platform/anim/animator.hpp"
 #include "platform/physics/body2d.hpp"
 #include "platform/ui/fill_image.hpp"
@@ -70,6 +72,30 @@ TEST_F(EnemyAttribute, BarFollowsChildZeroShowsTheFractionAndReturnsUnderTheEnem
     frames(1);
     EXPECT_EQ(fillOf(a), 0.0f);
     EXPECT_EQ(a.dinamicHealthBar->parent(), &e);
+}
+
+TEST_F(EnemyAttribute, AnEnemyRemovedAfterAHitTakesItsBarAlong) {
+    // A hit hangs the bar under the world canvas; however the enemy then leaves (removed by the
+    // world's bounds, or hit again in the frame it reaches the stone), no bar stays behind.
+    spawnHero("Archer", {0, 300, 0});
+    frames(1);
+    const std::size_t before = scene().liveObjectCount();
+    for (bool atStone : {false, true}) {
+        gw::SceneObject& e = spawnEnemy({float(atStone) * 10, 0, 0});
+        frames(1);
+        hitEnemy(e);
+        const gw::Ref<gw::SceneObject> bar(e.getComponent<enemyAttribute>()->dinamicHealthBar);
+        ASSERT_EQ(bar->parent(), &find("/WorldCanvas"));
+        if (atStone) {
+            enter(*e.getComponent<enemyMotion>(), find("/TombStone"));
+            hitEnemy(e);
+        } else {
+            scene().destroy(e);
+        }
+        frames(1);
+        EXPECT_FALSE(bar.exists()) << (atStone ? "stone" : "removed");
+        EXPECT_EQ(scene().liveObjectCount(), before) << (atStone ? "stone" : "removed");
+    }
 }
 
 // Contact begins (+) and ends (-) with an enemy, or with something else (o); flag and count after.

@@ -137,6 +137,8 @@ TEST_F(AttackButton, WarriorHoldingTheButtonHitsAWalkingEnemyAtAnyFrameTime) {
         events.clear();
         gw::SceneObject& hero = spawnHero("Warrior", {0, 40, 0});
         gw::SceneObject& enemy = spawnEnemy({12, 40, 0});
+        const std::string enemyName = enemy.describe();
+        const gw::Ref<gw::SceneObject> enemyRef(&enemy); // dies of its hits and goes
         // Dynamic, as the game's enemies are: the zone (a shape of its own) only meets moving bodies.
         auto* body = enemy.getComponent<gw::Body2D>();
         body->setBodyType(gw::BodyType::Dynamic);
@@ -152,11 +154,11 @@ TEST_F(AttackButton, WarriorHoldingTheButtonHitsAWalkingEnemyAtAnyFrameTime) {
         }
         release();
         std::size_t hits = 0;
-        for (const auto& e : eventsOf("hit")) hits += e["object"] == enemy.describe();
+        for (const auto& e : eventsOf("hit")) hits += e["object"] == enemyName;
         EXPECT_GE(hits, 2u) << "the enemy walks through the zone for over a second: two strikes or more";
         button().Attack(); // ends the hold
         scene().destroy(hero);
-        if (!enemy.destroyPending()) scene().destroy(enemy);
+        if (gw::SceneObject* left = enemyRef.get()) scene().destroy(*left);
         frames(60, 0.02);
         EXPECT_FALSE(heroRef.exists());
     }

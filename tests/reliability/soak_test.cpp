@@ -1,12 +1,14 @@
 // Soak: the game scene played for hours of game time by a simple bot, left idle to game over then
-// restarted many times over, and the game binary run with its own autoplay bot. Resident memory stays flat after warm-up, the live object count
+// restarted many times over, a game that never ends played to wave 1,000, and the game binary run
+// with its own autoplay bot. Resident memory stays flat after warm-up, the live object count
 // stays bounded and every restart starts from the same count; the ASan build adds LeakSanitizer.
-// Lengths come from the environment (make soak: two hours, 100 restarts); the defaults keep
-// `make test` short.
+// Lengths come from the environment (make soak: two hours, 100 restarts, 1,000 waves); the
+// defaults keep `make test` short.
 
 #include "scratch_folder.hpp"
 
 #include "flow/GameManager.hpp"
+#include "game/AutoPlayer.hpp"
 #include "game/game_types.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <ctime>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +191,70 @@ TEST_F(Soak, IdleToGameOverAndRestartLooped) {
     }
     std::printf("soak idle: %d games to game over and restart, %ld frames\n", restarts, frames);
     report("idle", start, warm, residentBytes(), maxLive);
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A game that never ends (health out of reach) played by the built-in bot to wave 1,000 (make
+// soak; fewer in make test): enemies twenty times faster by then, and the waves as big as they
+// get. Compared by tenths of the run: the live objects of the last tenth stay within those of
+// the second (after warm-up), memory stays flat, and a frame costs about as much CPU late as early.
+TEST_F(Soak, AGameThatNeverEndsToWaveOneThousand) {
+    const int waves = static_cast<int>(envNumber("GW_SOAK_WAVES", 40));
+    GameManager::instance->PlayerHealth = 2'000'000'000;
+    gw::AutoPlayer bot(classCharacter::Archer);
+    std::vector<gw::InputAction> actions;
+    struct Tenth {
+        long frames = 0;
+        double cpu = 0;
+        std::size_t maxLive = 0;
+    };
+    std::vector<Tenth> tenths(10);
+    const double start = residentBytes();
+    double warm = start;
+    std::size_t maxLive = 0;
+    const int firstWave = GameManager::instance->wave;
+    const long frameCap = static_cast<long>(waves * 25 / kDt); // a wave every 20 s, pauses included
+    long frame = 0;
+    for (; GameManager::instance->wave - firstWave < waves && frame < frameCap; ++frame) {
+        const std::size_t tenth = std::min<std::size_t>(9, static_cast<std::size_t>((GameManager::instance->wave - firstWave) * 10 / waves));
+        const double before = threadCpuSeconds();
+        actions.clear();
+        bot.decide(engine_, frame, actions);
+        for (gw::InputAction& a : actions) {
+            std::string problem;
+            ASSERT_TRUE(gw::applyInputAction(engine_, a, problem)) << problem;
+        }
+        engine_.runFrame(kDt);
+        Tenth& t = tenths[tenth];
+        t.cpu += threadCpuSeconds() - before;
+        ++t.frames;
+        t.maxLive = std::max(t.maxLive, engine_.scene().liveObjectCount());
+        maxLive = std::max(maxLive, t.maxLive);
+        if (tenth == 0) warm = residentBytes();
+        ASSERT_FALSE(GameManager::instance->isGameOver()) << "the game ended at wave " << GameManager::instance->wave;
+    }
+    ASSERT_GE(GameManager::instance->wave - firstWave, waves) << "stopped after " << frame << " frames";
+    const auto perFrame = [](const Tenth& t) { return t.cpu / static_cast<double>(std::max(1L, t.frames)); };
+    const Tenth& early = tenths[1];
+    const Tenth& late = tenths[9];
+    const double cpuRatio = perFrame(late) / perFrame(early);
+    std::printf("soak endless: to wave %d in %ld frames; live objects at most %zu early, %zu late; "
+                "CPU a frame %.1f us early, %.1f us late (x%.2f)\n",
+                GameManager::instance->wave, frame, early.maxLive, late.maxLive, perFrame(early) * 1e6,
+                perFrame(late) * 1e6, cpuRatio);
+    RecordProperty("cpuRatioLateEarly", std::to_string(cpuRatio));
+    report("endless", start, warm, residentBytes(), maxLive);
+    EXPECT_LE(late.maxLive, early.maxLive + early.maxLive / 4) << "live objects grow with the waves";
+    // Over a short run the second tenth still has the small early waves; from a few hundred
+    // waves on it holds waves of full size. Generous: late frames may cost more, not a multiple.
+    if (waves >= 200) {
+        EXPECT_LT(cpuRatio, 2.0) << "frames get slower as the game goes on";
+    }
 }
 
 // The game binary with its own autoplay bot, each hero class, for the soak's length of real time:

@@ -96,8 +96,9 @@ public:
     void setPositionFromPhysics(Vec3 world);
     /// Engine-side: a physics body for this object came (+1) or went (-1).
     void countBody(int delta);
-    /// Engine-side: grows whenever an object with a body of its own gets dirty (in any scene),
-    /// so physics can tell that nothing moved since it last looked.
+    /// Engine-side: grows whenever an object with a body of its own gets dirty (in any scene of
+    /// this thread: an engine and its objects stay on one thread), so physics can tell that
+    /// nothing moved since it last looked.
     static std::uint64_t bodyMoves() { return bodyMoves_; }
 
 private:
@@ -121,7 +122,7 @@ private:
     std::size_t ownedIndex_ = 0;
     std::uint32_t bodiesInSubtree_ = 0; // physics bodies of this object and its descendants
     std::uint32_t ownBodies_ = 0;       // of this object alone
-    static inline std::uint64_t bodyMoves_ = 0;
+    static inline thread_local std::uint64_t bodyMoves_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;

@@ -11,7 +11,9 @@ void PhysicsSettings::reflect(TypeBuilder<PhysicsSettings>& t) {
     const FieldBounds any{-kMaxPhysicsMagnitude, kMaxPhysicsMagnitude};
     t.field("gravity", &PhysicsSettings::gravity_, any)
         .field("hasLowerBound", &PhysicsSettings::hasLowerBound_)
-        .field("lowerBound", &PhysicsSettings::lowerBound_, any);
+        .field("lowerBound", &PhysicsSettings::lowerBound_, any)
+        .field("hasLeftBound", &PhysicsSettings::hasLeftBound_)
+        .field("leftBound", &PhysicsSettings::leftBound_, any);
 }
 
 void PhysicsSettings::setGravity(Vec2 g) {
@@ -22,6 +24,12 @@ void PhysicsSettings::setGravity(Vec2 g) {
 void PhysicsSettings::setLowerBound(bool enabled, float y) {
     hasLowerBound_ = enabled;
     lowerBound_ = y;
+    if (live_) engine().physics().useSettings(*this);
+}
+
+void PhysicsSettings::setLeftBound(bool enabled, float x) {
+    hasLeftBound_ = enabled;
+    leftBound_ = x;
     if (live_) engine().physics().useSettings(*this);
 }
 

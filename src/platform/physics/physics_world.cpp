@@ -3,6 +3,7 @@
 #include "platform/physics/physics_world.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/physics/crossing_sweep.hpp"
 #include "platform/physics/physics_native.hpp"
 #include "platform/physics/physics_settings.hpp"
 
@@ -69,9 +70,10 @@ struct ContactEvent {
     Handle shapeA, shapeB;
     std::uint32_t incarnationA = 0, incarnationB = 0;
 
-    static ContactEvent of(const b2Contact* c) {
-        const BoxShape2D::Native* a = shapeOf(c->GetFixtureA());
-        const BoxShape2D::Native* b = shapeOf(c->GetFixtureB());
+    static ContactEvent of(const b2Contact* c) { return of(c->GetFixtureA(), c->GetFixtureB()); }
+    static ContactEvent of(const b2Fixture* fa, const b2Fixture* fb) {
+        const BoxShape2D::Native* a = shapeOf(fa);
+        const BoxShape2D::Native* b = shapeOf(fb);
         return {a->shape->object().handle(), b->shape->object().handle(), a->shape->handle(),
                 b->shape->handle(), a->incarnation, b->incarnation};
     }
@@ -91,6 +93,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         ends.reserve(kQueueCapacity);
         earlyEnds.reserve(kQueueCapacity);
         stays.reserve(kQueueCapacity);
+        crossed.reserve(kQueueCapacity);
+        crossings.reserve(kQueueCapacity);
     }
 
     // Box2D calls these inside Step and inside body or fixture removal: they only queue.
@@ -114,8 +118,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void detachFixture(BoxShape2D::Native& s);
     void afterRemoval(const SceneObject& o);
     void deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown);
+    /// One event to both sides (a copy: delivery may grow the queue it came from).
+    void deliverEvent(ContactEvent event, std::uint32_t hook, bool teardown);
     void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
-    void applySettings(Vec2 gravity, bool hasBound, float bound);
+    void applySettings(Vec2 gravity, bool hasBound, float bound, bool hasLeft = false, float left = 0);
+    void sweep(const b2Body& body, b2Vec2 move);
     void queueStays();
     /// Empties a delivered queue that held `used` events, giving back surplus room (see above).
     void recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps);
@@ -127,6 +134,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     bool pushOne(Body2D::Native& n, std::string& problem);
     void holdFrozen(Body2D::Native& n);
     void queueStay(b2Contact* c);
+
+    /// Finds the static trigger shapes a moving fixture crosses (see crossing_sweep.hpp).
+    struct SweepQuery final : b2QueryCallback {
+        Impl* world = nullptr;
+        b2Fixture* moving = nullptr;
+        b2AABB from{};
+        b2Vec2 move{0, 0};
+        bool ReportFixture(b2Fixture* other) override;
+    };
+    struct Crossing {
+        ContactEvent event;
+        float at;
+    };
 
     Engine& engine;
     UnitScale scale{PhysicsWorld::kDefaultMetresPerUnit};
@@ -144,11 +164,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::size_t quietSteps[4] = {}; // per queue, for recycle: earlyEnds, begins, stays, ends
     std::size_t touching = 0;    // trigger pairs touching after the last step
     std::size_t touchingNow = 0; // the same, kept by the contact callbacks
+    std::vector<ContactEvent> crossed;  // trigger pairs that code moves passed through, in order
+    std::vector<Crossing> crossings;     // one body's crossings, while they are sorted
     std::uint64_t steps = 0;
     std::uint32_t nextIncarnation = 1;
     Handle settings;
     bool hasLowerBound = false;
     float lowerBound = 0;
+    bool hasLeftBound = false;
+    float leftBound = 0;
     bool dispatching = false;
 };
 
@@ -288,18 +312,7 @@ bool sameFixture(Handle shape, std::uint32_t incarnation) {
 
 void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown) {
     // By index: hooks may remove shapes, which appends ends to the queue being delivered.
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        const ContactEvent e = queue[i];
-        auto* a = static_cast<SceneObject*>(EngineObject::lookup(e.objectA));
-        auto* b = static_cast<SceneObject*>(EngineObject::lookup(e.objectB));
-        if (!a || !b) continue;
-        const bool stay = hook == kHookTriggerStay;
-        auto touching = [&] { return sameFixture(e.shapeA, e.incarnationA) && sameFixture(e.shapeB, e.incarnationB); };
-        if (stay && !touching()) continue;
-        deliverSide(*a, *b, hook, teardown);
-        if (stay && !touching()) continue;
-        deliverSide(*b, *a, hook, teardown);
-    }
+    for (std::size_t i = 0; i < queue.size(); ++i) deliverEvent(queue[i], hook, teardown);
 }
 
 void PhysicsWorld::Impl::recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps) {
@@ -362,11 +375,56 @@ void PhysicsWorld::Impl::queueStays() {
     for (b2ContactEdge* e = only->GetContactList(); e; e = e->next) queueStay(e->contact);
 }
 
-void PhysicsWorld::Impl::applySettings(Vec2 g, bool hasBound, float bound) {
+void PhysicsWorld::Impl::deliverEvent(const ContactEvent e, std::uint32_t hook, bool teardown) {
+    auto* a = static_cast<SceneObject*>(EngineObject::lookup(e.objectA));
+    auto* b = static_cast<SceneObject*>(EngineObject::lookup(e.objectB));
+    if (!a || !b) return;
+    const bool stay = hook == kHookTriggerStay;
+    auto touching = [&] { return sameFixture(e.shapeA, e.incarnationA) && sameFixture(e.shapeB, e.incarnationB); };
+    if (stay && !touching()) return;
+    deliverSide(*a, *b, hook, teardown);
+    if (stay && !touching()) return;
+    deliverSide(*b, *a, hook, teardown);
+}
+
+void PhysicsWorld::Impl::applySettings(Vec2 g, bool hasBound, float bound, bool hasLeft, float left) {
     gravity = g;
     world.SetGravity(scale.toMetres(g));
     hasLowerBound = hasBound;
     lowerBound = bound;
+    hasLeftBound = hasLeft;
+    leftBound = left;
+}
+
+bool PhysicsWorld::Impl::SweepQuery::ReportFixture(b2Fixture* other) {
+    // Scenery only (stairs, grave, stone): two moving bodies would need both their moves.
+    if (other->GetBody()->GetType() != b2_staticBody || other->GetBody() == moving->GetBody()) return true;
+    if (!moving->IsSensor() && !other->IsSensor()) return true;
+    if (!world->ShouldCollide(moving, other)) return true;
+    b2AABB box;
+    other->GetShape()->ComputeAABB(&box, other->GetBody()->GetTransform(), 0);
+    if (const auto at = detail::crossedAt(from, move, box)) world->crossings.push_back({ContactEvent::of(moving, other), *at});
+    return true;
+}
+
+void PhysicsWorld::Impl::sweep(const b2Body& body, b2Vec2 move) {
+    // Called before the body is moved: its transform is where it stood at the last step.
+    SweepQuery query;
+    query.world = this;
+    query.move = move;
+    crossings.clear();
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        query.moving = const_cast<b2Fixture*>(f);
+        f->GetShape()->ComputeAABB(&query.from, body.GetTransform(), 0);
+        if (!detail::moveMayCross(query.from, move)) continue;
+        b2AABB swept = query.from;
+        swept.lowerBound += b2Min(move, b2Vec2_zero);
+        swept.upperBound += b2Max(move, b2Vec2_zero);
+        world.QueryAABB(&query, swept);
+    }
+    // Delivered in the order they were passed, so the last one crossed acts last.
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.at < b.at; });
+    for (const Crossing& c : crossings) crossed.push_back(c.event);
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
@@ -425,6 +483,8 @@ bool PhysicsWorld::Impl::pushOne(Body2D::Native& n, std::string& problem) {
     const float angle = radiansFromDegrees(worldRotationZ(o));
     // Objects are marked dirty when an ancestor moves too; skip what did not change.
     if (pos != n.lastPosition || angle != n.lastAngle) {
+        // A move by code is a jump to Box2D: what it passed on the way is found here.
+        if (n.body->GetType() == b2_dynamicBody && pos != n.lastPosition) sweep(*n.body, pos - n.body->GetPosition());
         n.body->SetTransform(pos, angle);
         n.lastPosition = pos;
         n.lastAngle = angle;
@@ -470,6 +530,12 @@ void PhysicsWorld::dispatchContacts() {
     m.dispatching = true;
     m.deliver(m.earlyEnds, kHookTriggerExit, false);
     m.recycle(m.earlyEnds, m.earlyEnds.size(), m.quietSteps[0]);
+    // Pairs a code move passed through began and ended on the way, before where it ended.
+    for (const ContactEvent& e : m.crossed) {
+        m.deliverEvent(e, kHookTriggerEnter, false);
+        m.deliverEvent(e, kHookTriggerExit, false);
+    }
+    m.crossed.clear();
     m.deliver(m.begins, kHookTriggerEnter, false);
     m.recycle(m.begins, m.begins.size(), m.quietSteps[1]);
     // Every pair touching now continues, the ones that just began included.
@@ -519,7 +585,9 @@ void PhysicsWorld::pullPositions() {
             n->lastPosition = p;
             n->lastAngle = angle;
         }
-        if (m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound && !o.destroyPending()) o.scene().destroy(o);
+        const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
+        const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
+        if ((below || leftOf) && !o.destroyPending()) o.scene().destroy(o);
     }
 }
 
@@ -529,6 +597,7 @@ void PhysicsWorld::clear() {
     m.ends.clear();
     m.earlyEnds.clear();
     m.stays.clear();
+    m.crossed.clear();
     m.touching = 0;
     m.settings = {};
     m.applySettings(kDefaultGravity, false, 0);
@@ -542,7 +611,7 @@ bool PhysicsWorld::setMetresPerUnit(float metresPerUnit) {
     Impl& m = *impl_;
     if (!(metresPerUnit > 0) || !std::isfinite(metresPerUnit) || !m.bodies.empty()) return false;
     m.scale.metresPerUnit = metresPerUnit;
-    m.applySettings(m.gravity, m.hasLowerBound, m.lowerBound);
+    m.applySettings(m.gravity, m.hasLowerBound, m.lowerBound, m.hasLeftBound, m.leftBound);
     return true;
 }
 
@@ -636,7 +705,7 @@ void PhysicsWorld::useSettings(const PhysicsSettings& s) {
     const EngineObject* current = EngineObject::lookup(m.settings);
     if (current && current != &s) return; // the first live one wins
     m.settings = s.handle();
-    m.applySettings(s.gravity(), s.hasLowerBound(), s.lowerBound());
+    m.applySettings(s.gravity(), s.hasLowerBound(), s.lowerBound(), s.hasLeftBound(), s.leftBound());
 }
 
 void PhysicsWorld::dropSettings(const PhysicsSettings& s) {

@@ -29,7 +29,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    /// Positions written by code since the last step reach the bodies (velocities kept). False,
+    /// Positions written by code since the last step reach the bodies (velocities kept); static
+    /// triggers a move jumped over are queued as contacts that began and ended on the way. False,
     /// with `problem` naming the object, when a position or a velocity is not finite or beyond
     /// kMaxPhysicsMagnitude: Box2D cannot step it, so the world must not step again.
     bool pushPositions(std::string& problem);
@@ -37,7 +38,8 @@ public:
     void step(float dt);
     /// Delivers the queued trigger contacts: begins, continues (every touching pair), ends.
     void dispatchContacts();
-    /// Body positions back to their objects; objects below the lower world bound are destroyed.
+    /// Body positions back to their objects; objects beyond the lower or left world bound are
+    /// destroyed.
     void pullPositions();
     /// Drops every queued contact and returns to the default settings (scene unload), without
     /// delivering anything; bodies leave with their components.

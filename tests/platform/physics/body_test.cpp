@@ -339,6 +339,22 @@ TEST(Body, FallingBelowTheLowerBoundDestroys) {
     EXPECT_TRUE(floating.exists());
 }
 
+TEST(Body, PassingTheLeftBoundDestroys) {
+    PhysicsScene w;
+    w.scene.createObject("Settings")->addComponent<gw::PhysicsSettings>()->setLeftBound(true, -10);
+    gw::Ref<gw::SceneObject> walker = w.box("Walker", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0);
+    gw::Ref<gw::SceneObject> fallen = w.box("Fallen", {5, 0, 0}, {1, 1}, true, BodyType::Dynamic, 1);
+    for (float x : {-5.0f, -9.9f}) {
+        walker.get()->setPosition({x, 0, 0});
+        w.step();
+        EXPECT_TRUE(walker.exists()) << x;
+    }
+    walker.get()->setPosition({-10.1f, 0, 0});
+    w.step(2);
+    EXPECT_FALSE(walker.exists());
+    EXPECT_TRUE(fallen.exists()) << "no lower bound was set: falling is not walking off";
+}
+
 TEST(BoxShape, ContainsPointAroundTheOffsetTurnedWithTheObjectEdgesIncluded) {
     PhysicsScene w;
     gw::SceneObject* o = w.box("Box", {2, 1, 0}, {2, 4}, true, std::nullopt);

@@ -172,17 +172,21 @@ TEST(Contacts, StayReachesTheDeclaringObjectFromEveryPartner) {
 // A crowd whose pairs all begin in one step, then a long quiet spell, then all end and begin
 // again: every contact is delivered however the queues grew and gave their room back.
 TEST(Contacts, BurstsOfContactsAreAllDeliveredAcrossQuietSpells) {
+    // A row of boxes along one long zone, far enough apart that they never touch one another
+    // (a heap of them would make a million pairs), all entering and leaving it at once.
     constexpr int kCrowd = 1100, kQuietSteps = 80;
+    constexpr float kSpacing = 4;
     PhysicsScene w;
-    ContactProbe* zone = w.probe(w.box("Zone", {0, 0, 0}, {2, 2}, true, std::nullopt));
+    ContactProbe* zone = w.probe(w.box("Zone", {0, 0, 0}, {kCrowd * kSpacing + 10, 2}, true, std::nullopt));
     std::vector<gw::SceneObject*> crowd;
-    for (int i = 0; i < kCrowd; ++i) crowd.push_back(w.box("C", {0, 0, 0}, {0.5f, 0.5f}, true));
+    auto x = [&](int i) { return (static_cast<float>(i) - kCrowd / 2.0f) * kSpacing; };
+    for (int i = 0; i < kCrowd; ++i) crowd.push_back(w.box("C", {x(i), 0, 0}, {0.5f, 0.5f}, true));
     w.step(kQuietSteps);
     EXPECT_EQ(zone->enters, kCrowd);
     EXPECT_EQ(zone->stays, kCrowd * kQuietSteps);
-    for (gw::SceneObject* o : crowd) o->setPosition({50, 0, 0});
+    for (int i = 0; i < kCrowd; ++i) crowd[i]->setPosition({x(i), 50, 0});
     w.step(kQuietSteps);
-    for (gw::SceneObject* o : crowd) o->setPosition({0, 0, 0});
+    for (int i = 0; i < kCrowd; ++i) crowd[i]->setPosition({x(i), 0, 0});
     w.step();
     EXPECT_EQ(zone->exits, kCrowd);
     EXPECT_EQ(zone->enters, 2 * kCrowd);
@@ -249,6 +253,71 @@ TEST(Contacts, MovedInsideHookStaysWhereTheHookPutIt) {
     EXPECT_EQ(b->position(), (gw::Vec3{100, 100, 0}));
     w.step();
     EXPECT_NEAR(b->position().x, 100.02f, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+struct CrossCase {
+    const char* label;
+    gw::Vec2 move;      // per step, written by code
+    int moves;
+    bool bodyIsTrigger; // the moving box (the thin boxes are triggers)
+    Strings expected;   // the mover's begins and ends over the whole run
+};
+
+class CodeMoveCrossing : public ::testing::TestWithParam<CrossCase> {};
+
+TEST_P(CodeMoveCrossing, ThinTriggersPassedWithinOneStepBeginAndEndInTheOrderPassed) {
+    // Thin static triggers at x = 3 and x = 4.5 on the path and one at (3, 5) above it; the box
+    // (1 x 1) starts at the origin and is moved by code once a step, as enemies are.
+    const CrossCase& c = GetParam();
+    PhysicsScene w;
+    w.box("ThinA", {3, 0, 0}, {0.2f, 1}, true, std::nullopt);
+    w.box("ThinB", {4.5f, 0, 0}, {0.2f, 1}, true, std::nullopt);
+    w.box("Above", {3, 5, 0}, {0.2f, 1}, true, std::nullopt);
+    gw::SceneObject* mover = w.box("Mover", {0, 0, 0}, {1, 1}, c.bodyIsTrigger, BodyType::Dynamic, 0);
+    ContactProbe* probe = w.probe(mover);
+    w.step();
+    for (int i = 0; i < c.moves; ++i) {
+        const gw::Vec3 p = mover->position();
+        mover->setPosition({p.x + c.move.x, p.y + c.move.y, 0});
+        w.step();
+    }
+    Strings entersAndExits;
+    for (const std::string& e : probe->log)
+        if (e.rfind("stay:", 0) != 0) entersAndExits.push_back(e);
+    EXPECT_EQ(entersAndExits, c.expected);
+    EXPECT_TRUE(w.engine.failures().empty());
+}
+
+const Strings kBoth{"enter:ThinA", "exit:ThinA", "enter:ThinB", "exit:ThinB"};
+
+INSTANTIATE_TEST_SUITE_P(Contacts, CodeMoveCrossing, ::testing::Values(
+    // 0.5 a step: Box2D sees each overlap itself (leaving A in the step it enters B; a step
+    // delivers its begins before its ends).
+    CrossCase{"slow", {0.5f, 0}, 20, true, {"enter:ThinA", "enter:ThinB", "exit:ThinA", "exit:ThinB"}},
+    // One jump to x = 7 passes both; a jump to x = 4.5 passes A and ends in B, which Box2D
+    // reports after the crossing of A.
+    CrossCase{"jumpOverBoth", {7, 0}, 3, true, kBoth},
+    CrossCase{"solidJumpsOverBoth", {7, 0}, 3, false, kBoth},
+    CrossCase{"jumpIntoTheSecond", {4.5f, 0}, 2, true, kBoth},
+    CrossCase{"awayFromThem", {-10, 0}, 3, true, {}},
+    // (2, 2.5) to (4, 5) passes over the one above, clear of it at both ends.
+    CrossCase{"slantedOverTheOneAbove", {2, 2.5f}, 4, true, {"enter:Above", "exit:Above"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(Contacts, CodeMoveEndingInsideATriggerBeginsOnceAndStays) {
+    PhysicsScene w;
+    w.box("Thin", {3, 0, 0}, {0.2f, 1}, true, std::nullopt);
+    gw::SceneObject* mover = w.box("Mover", {0, 0, 0}, {1, 1}, true, BodyType::Dynamic, 0);
+    ContactProbe* probe = w.probe(mover);
+    w.step();
+    mover->setPosition({3.2f, 0, 0});
+    w.step();
+    w.step();
+    EXPECT_EQ(probe->log, (Strings{"enter:Thin", "stay:Thin", "stay:Thin"}));
 }
 
 } // namespace
