@@ -1,7 +1,7 @@
 #include "enemies/enemyAttribute.hpp"
 
 #include "enemies/enemyMotion.hpp"
-#include "enemies/forEachSceneItem.hpp"
+#include "game/common/forEachSceneItem.hpp"
 #include "feedback/killTally.hpp"
 #include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"

@@ -1,7 +1,7 @@
 #include "enemies/enemyMotion.hpp"
 
 #include "enemies/enemyAttribute.hpp"
-#include "enemies/forEachSceneItem.hpp"
+#include "game/common/forEachSceneItem.hpp"
 #include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"

@@ -2,7 +2,7 @@
 // An enemy's locomotion: a random start delay, walking toward decreasing x, the stair walk and
 // descent, the grave fall, and the tomb stone that costs the player a health point.
 
-#include "enemies/typeEnemy.hpp"
+#include "game/common/typeEnemy.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
 #include "platform/random/random.hpp"

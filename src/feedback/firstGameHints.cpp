@@ -1,6 +1,6 @@
 #include "feedback/firstGameHints.hpp"
 
-#include "flow/gameEvents.hpp"
+#include "game/common/gameEvents.hpp"
 #include "platform/core/engine.hpp"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "feedback/killTally.hpp"
 #include "flow/GameManager.hpp"
-#include "flow/gameEvents.hpp"
+#include "game/common/gameEvents.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The enemies killed in this game, by kind, for the game-over panel. The enemies' death counts
 // here through the singleton; a scene without a tally counts nothing.
 
-#include "enemies/typeEnemy.hpp"
+#include "game/common/typeEnemy.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/singleton.hpp"
 #include "platform/core/type_builder.hpp"

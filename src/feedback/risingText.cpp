@@ -1,6 +1,6 @@
 #include "feedback/risingText.hpp"
 
-#include "enemies/forEachSceneItem.hpp"
+#include "game/common/forEachSceneItem.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"
 

@@ -1,7 +1,7 @@
 #include "flow/GameManager.hpp"
 
 #include "enemies/enemyMotion.hpp"
-#include "flow/gameEvents.hpp"
+#include "game/common/gameEvents.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"

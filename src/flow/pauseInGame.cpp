@@ -1,7 +1,7 @@
 #include "flow/pauseInGame.hpp"
 
 #include "flow/GameManager.hpp"
-#include "flow/gameEvents.hpp"
+#include "game/common/gameEvents.hpp"
 #include "platform/core/engine.hpp"
 
 GW_DEFINE_COMPONENT(pauseInGame)

@@ -6,7 +6,7 @@
 // hold-repeat, the warrior presses Attack whenever the gauge is empty and an enemy is in reach).
 // It reads only the scene and game time, never a clock, so a seeded run stays reproducible.
 
-#include "hero/classCharacter.hpp"
+#include "game/common/classCharacter.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/handle.hpp"

@@ -1,6 +1,6 @@
 #include "hero/checkHeroScene.hpp"
 
-#include "enemies/forEachSceneItem.hpp"
+#include "game/common/forEachSceneItem.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/cellScene.hpp"
 #include "hero/changeGroundPlayer.hpp"

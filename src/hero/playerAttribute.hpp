@@ -1,7 +1,7 @@
 #pragma once
 // A hero's record: tuning values from its template and the flags the hero behaviours share.
 
-#include "hero/classCharacter.hpp"
+#include "game/common/classCharacter.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
 

@@ -12,7 +12,7 @@
 // scene to game over, or until its game time reaches `cap` seconds. Games are numbered seed-major
 // (seed, then grid point, then player), so a range of seeds is a range of game numbers.
 
-#include "hero/classCharacter.hpp"
+#include "game/common/classCharacter.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // generator. wave_1() .. wave_7() name the scripted tables; endlessTable() builds the table of the
 // eighth wave on from the drifting count bands.
 
-#include "enemies/typeEnemy.hpp"
+#include "game/common/typeEnemy.hpp"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/enemyMotion.hpp"
 #include "flow/GameManager.hpp"
-#include "flow/gameEvents.hpp"
+#include "game/common/gameEvents.hpp"
 #include "flow/pauseInGame.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"

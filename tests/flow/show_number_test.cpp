@@ -1,6 +1,6 @@
 // Numbers shown on labels: prefix, number and suffix as written, every int included, and text
 // past the label's buffer cut rather than overrun.
-#include "flow/gameEvents.hpp"
+#include "game/common/gameEvents.hpp"
 
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"

@@ -1,4 +1,4 @@
-#include "enemies/forEachSceneItem.hpp"
+#include "game/common/forEachSceneItem.hpp"
 
 #include "platform/core/scene.hpp"
 

@@ -1,4 +1,4 @@
-#include "flow/gameEvents.hpp"
+#include "game/common/gameEvents.hpp"
 
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"
