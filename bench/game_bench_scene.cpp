@@ -10,6 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
+using namespace game;
+
 namespace gwbench {
 
 const std::string& gameScenePath() {

@@ -22,6 +22,8 @@
 #include <fstream>
 #include <string>
 
+using namespace game;
+
 namespace gwbench {
 
 long playToWave(GameBenchScene& game, int wave, long frameLimit, bool autoplay) {

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+using namespace game;
+
 namespace {
 
 const std::string kSceneDir = std::string(GW_SOURCE_DIR) + "/scenes";

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace game;
+
 namespace gwbench {
 namespace {
 

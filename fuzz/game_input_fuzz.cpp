@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+using namespace game;
+
 namespace {
 
 constexpr double kDt = 1.0 / 30;

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         sim.summary = !noSummary;
         sim.observer = [] { return std::make_unique<gw::RunSummary>(); };
         if (autoplayOpt->count() > 0) {
-            classCharacter hero = classCharacter::Archer;
+            game::classCharacter hero = game::classCharacter::Archer;
             if (!autoplay.empty() && !gw::AutoPlayer::parseClass(autoplay, hero)) {
                 std::cerr << "gravewatch sim: --autoplay \"" << autoplay << "\" must be archer, mage or warrior\n";
                 return 2;

@@ -4,6 +4,8 @@
 #include "enemies/enemyMotion.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
+using namespace game;
+
 namespace gw {
 
 void registerEnemiesTypes() {

@@ -11,6 +11,8 @@
 
 #include <cassert>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(enemyAttribute)
 
 namespace {
@@ -141,3 +143,5 @@ void enemyAttribute::checkScene(gw::Scene& scene, std::vector<std::string>& prob
     scene.forEachObject([&](gw::SceneObject& o) { hasCanvas = hasCanvas || o.name() == "WorldCanvas"; });
     if (!hasCanvas) problems.push_back("the scene has enemies but no object named \"WorldCanvas\"");
 }
+
+} // namespace game

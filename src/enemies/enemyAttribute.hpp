@@ -16,6 +16,8 @@ class Animator;
 class Body2D;
 }
 
+namespace game {
+
 class enemyAttribute final : public gw::Component {
     GW_COMPONENT(enemyAttribute)
 public:
@@ -59,3 +61,5 @@ private:
     void onTriggerExit(gw::SceneObject& other) override;
     void Died();
 };
+
+} // namespace game

@@ -10,6 +10,8 @@
 
 #include <cassert>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(enemyMotion)
 
 namespace {
@@ -128,3 +130,5 @@ void enemyMotion::checkScene(gw::Scene& scene, std::vector<std::string>& problem
     if (hasEnemies && !scene.findFirst<GameManager>())
         problems.push_back("the scene has enemies but no GameManager");
 }
+
+} // namespace game

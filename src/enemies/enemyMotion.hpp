@@ -14,6 +14,9 @@ namespace gw {
 class Animator;
 class Body2D;
 }
+
+namespace game {
+
 class enemyAttribute;
 
 class enemyMotion final : public gw::Component {
@@ -56,3 +59,5 @@ private:
     void onTriggerEnter(gw::SceneObject& other) override;
     void timeStartRun();
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 
+namespace game {
+
 void hitEnemy(gw::SceneObject& enemy) {
     auto* hero = ControlActiveCharacter::instance->staticPlayer->getComponent<playerAttribute>();
     auto* attr = enemy.getComponent<enemyAttribute>();
@@ -21,3 +23,5 @@ void hitEnemy(gw::SceneObject& enemy) {
     gw::Engine& engine = enemy.scene().engine();
     if (engine.trace().enabled()) engine.trace().emit("hit", {{"object", enemy.describe()}, {"health", attr->Health}});
 }
+
+} // namespace game

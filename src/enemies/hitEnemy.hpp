@@ -5,6 +5,10 @@ namespace gw {
 class SceneObject;
 }
 
+namespace game {
+
 /// Subtracts the active hero's damage from the enemy's Health and moves its health bar under the
 /// world canvas (keeping its world position).
 void hitEnemy(gw::SceneObject& enemy);
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "feedback/risingText.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
+using namespace game;
+
 namespace gw {
 
 void registerFeedbackTypes() {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(firstGameHints)
 
 namespace {
@@ -44,3 +46,5 @@ void firstGameHints::show(int index) {
     showing_ = index;
     for (std::size_t i = 0; i < object().childCount(); ++i) object().child(i)->setActive(static_cast<int>(i) == index);
 }
+
+} // namespace game

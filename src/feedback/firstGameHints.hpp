@@ -7,6 +7,8 @@
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
 
+namespace game {
+
 class firstGameHints final : public gw::Component {
     GW_COMPONENT(firstGameHints)
 public:
@@ -29,3 +31,5 @@ private:
     double clock_ = 0;
     int showing_ = -1;
 };
+
+} // namespace game

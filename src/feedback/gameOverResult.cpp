@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(gameOverResult)
 
 void gameOverResult::reflect(gw::TypeBuilder<gameOverResult>& t) {
@@ -26,3 +28,5 @@ void gameOverResult::update() {
         if (gw::TextLabel* label = killTexts[i].get())
             game::showNumber(*label, "", tally ? tally->kills(static_cast<typeEnemy>(i & 3)) : 0);
 }
+
+} // namespace game

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace game {
+
 class gameOverResult final : public gw::Component {
     GW_COMPONENT(gameOverResult)
 public:
@@ -21,3 +23,5 @@ public:
 private:
     void update() override;
 };
+
+} // namespace game

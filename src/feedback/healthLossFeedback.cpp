@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(healthLossFeedback)
 
 namespace {
@@ -41,3 +43,5 @@ void healthLossFeedback::lost(std::int32_t points, double now) {
     pulse_.start(now);
     if (sound.exists()) sound->play();
 }
+
+} // namespace game

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+namespace game {
+
 class healthLossFeedback final : public gw::Component {
     GW_COMPONENT(healthLossFeedback)
 public:
@@ -36,3 +38,5 @@ private:
     std::int32_t shownLoss_ = 0;
     labelPulse pulse_;
 };
+
+} // namespace game

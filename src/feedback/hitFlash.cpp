@@ -3,6 +3,8 @@
 #include "platform/anim/sprite_renderer.hpp"
 #include "platform/core/engine.hpp"
 
+namespace game {
+
 namespace {
 constexpr gw::Color kHitGlow{255, 236, 214, 210};
 } // namespace
@@ -13,3 +15,5 @@ void flashHit(gw::SceneObject& enemy) {
     const double now = enemy.scene().engine().time().realtimeSinceStartup();
     sprite->flash(kHitGlow, now, now + kHitFlashSeconds);
 }
+
+} // namespace game

@@ -5,8 +5,12 @@ namespace gw {
 class SceneObject;
 }
 
+namespace game {
+
 /// Real seconds a hit lights the enemy up for: six frames at 60 Hz, three at 30.
 inline constexpr double kHitFlashSeconds = 0.12;
 
 /// Lights the enemy's sprite up from now on; an enemy without a sprite shows nothing.
 void flashHit(gw::SceneObject& enemy);
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "feedback/killTally.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(killTally)
 
 gw::Singleton<killTally> killTally::instance;
@@ -16,3 +18,5 @@ void killTally::count(typeEnemy kind) {
 }
 
 std::int32_t killTally::kills(typeEnemy kind) const { return kills_[static_cast<std::size_t>(kind) & 3]; }
+
+} // namespace game

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+namespace game {
+
 class killTally final : public gw::Component {
     GW_COMPONENT(killTally)
 public:
@@ -27,3 +29,5 @@ private:
 
     std::array<std::int32_t, 4> kills_{};
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace game {
+
 namespace {
 constexpr int kSizeSteps = 3;
 constexpr gw::Color kPeakColour{255, 255, 255, 255};
@@ -35,3 +37,5 @@ void labelPulse::apply(double now) {
     label_->setFontSize(size_ * (1 + (kPeakScale - 1) * step));
     label_->setColor({mix(colour_.r, kPeakColour.r, k), mix(colour_.g, kPeakColour.g, k), mix(colour_.b, kPeakColour.b, k), colour_.a});
 }
+
+} // namespace game

@@ -8,6 +8,8 @@ namespace gw {
 class TextLabel;
 }
 
+namespace game {
+
 class labelPulse {
 public:
     /// Real seconds a pulse takes.
@@ -29,3 +31,5 @@ private:
     gw::Color colour_;
     double from_ = -1;
 };
+
+} // namespace game

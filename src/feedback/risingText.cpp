@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(risingText)
 
 void risingText::reflect(gw::TypeBuilder<risingText>& t) {
@@ -57,3 +59,5 @@ void risingText::checkScene(gw::Scene& scene, std::vector<std::string>& problems
             problems.push_back(o.path() + ": risingText needs a TextLabel on its object");
     });
 }
+
+} // namespace game

@@ -12,6 +12,8 @@ namespace gw {
 class TextLabel;
 }
 
+namespace game {
+
 class risingText final : public gw::Component {
     GW_COMPONENT(risingText)
 public:
@@ -40,3 +42,5 @@ private:
     gw::Color colour_;
     double shownAt_ = -1;
 };
+
+} // namespace game

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(GameManager)
 
 gw::Singleton<GameManager> GameManager::instance;
@@ -257,3 +259,5 @@ void GameManager::checkScene(gw::Scene& scene, std::vector<std::string>& problem
             problems.push_back(owner.path() + ": GameManager.startPlayerGame is set but the scene has no ControlActiveCharacter");
     }
 }
+
+} // namespace game

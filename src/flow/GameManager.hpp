@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 class GameManager final : public gw::Component {
     GW_COMPONENT(GameManager)
 public:
@@ -91,3 +93,5 @@ private:
     // or, with none, closed with every panel hidden.
     void showPanels(std::optional<std::size_t> shown, bool hidePause = true);
 };
+
+} // namespace game

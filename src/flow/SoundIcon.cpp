@@ -5,6 +5,8 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/ui/fill_image.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(SoundIcon)
 
 void SoundIcon::reflect(gw::TypeBuilder<SoundIcon>& t) {
@@ -22,3 +24,5 @@ void SoundIcon::show() {
     GW_EXPECT(image, object().path() + " (SoundIcon) needs a parent with a FillImage");
     image->setSprite(engine().audio().listenerVolume() > 0.0f ? on : off);
 }
+
+} // namespace game

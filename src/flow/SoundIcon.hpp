@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace game {
+
 class SoundIcon final : public gw::Component {
     GW_COMPONENT(SoundIcon)
 public:
@@ -22,3 +24,5 @@ private:
     std::string on = "icon_sound";
     std::string off = "icon_sound_off";
 };
+
+} // namespace game

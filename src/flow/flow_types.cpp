@@ -5,6 +5,8 @@
 #include "flow/pauseInGame.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
+using namespace game;
+
 namespace gw {
 
 void registerFlowTypes() {

@@ -4,6 +4,8 @@
 #include "game/common/gameEvents.hpp"
 #include "platform/core/engine.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(pauseInGame)
 
 gw::Singleton<pauseInGame> pauseInGame::instance;
@@ -29,3 +31,5 @@ gw::Routine pauseInGame::timeGame(float PauseTime) {
     const GameManager* manager = GameManager::instance.get();
     game::setTimeScale(engine(), manager && manager->holdsFrozen() ? 0.0f : 1.0f);
 }
+
+} // namespace game

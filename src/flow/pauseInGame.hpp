@@ -7,6 +7,8 @@
 #include "platform/core/routine.hpp"
 #include "platform/core/type_builder.hpp"
 
+namespace game {
+
 class pauseInGame final : public gw::Component {
     GW_COMPONENT(pauseInGame)
 public:
@@ -21,3 +23,5 @@ private:
     void awake() override;
     gw::Routine timeGame(float PauseTime);
 };
+
+} // namespace game

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace game;
+
 namespace gw {
 namespace {
 

@@ -22,9 +22,9 @@ class SceneObject;
 
 class AutoPlayer final : public InputSource {
 public:
-    explicit AutoPlayer(classCharacter hero);
+    explicit AutoPlayer(game::classCharacter hero);
     /// "archer", "mage" or "warrior" (any case) into `out`; false for any other name.
-    static bool parseClass(const std::string& name, classCharacter& out);
+    static bool parseClass(const std::string& name, game::classCharacter& out);
 
     /// Appends this frame's actions: only what changes (an axis), or a press, tap or command.
     void decide(Engine& engine, long frame, std::vector<InputAction>& out) override;
@@ -38,12 +38,12 @@ private:
     bool zoneUp(Engine& engine, float feet, float x, float& zoneX) const;
     void axis(const char* name, float value, float& last, std::vector<InputAction>& out);
 
-    classCharacter hero_;
+    game::classCharacter hero_;
     Handle scene_;             // the controller of the game scene learnt (new scene: learn again)
     Handle menu_;              // the menu's game manager already asked to start a game
     std::string selection_;    // path of this hero's selection object
     std::string attackButton_; // path of the attack button
-    Ref<playerAttack> attack_;
+    Ref<game::playerAttack> attack_;
     struct Zone {
         float left, right, bottom, top;
     };

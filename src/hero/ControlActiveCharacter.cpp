@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(ControlActiveCharacter)
 
 gw::Singleton<ControlActiveCharacter> ControlActiveCharacter::instance;
@@ -55,3 +57,5 @@ void ControlActiveCharacter::update() {
 
     hero->setPosition(hero->position() + position * engine().time().deltaTime() * attr->speed);
 }
+
+} // namespace game

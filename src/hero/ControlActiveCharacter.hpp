@@ -8,6 +8,8 @@
 #include "platform/core/math.hpp"
 #include "platform/core/type_builder.hpp"
 
+namespace game {
+
 class ControlActiveCharacter final : public gw::Component {
     GW_COMPONENT(ControlActiveCharacter)
 public:
@@ -27,3 +29,5 @@ private:
     void awake() override;
     void update() override;
 };
+
+} // namespace game

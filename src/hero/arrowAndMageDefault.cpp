@@ -8,6 +8,8 @@
 #include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(arrowAndMageDefault)
 
 namespace {
@@ -100,3 +102,5 @@ void arrowAndMageDefault::currentCells() {
         }
     }
 }
+
+} // namespace game

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace game {
+
 class arrowAndMageDefault final : public gw::Component {
     GW_COMPONENT(arrowAndMageDefault)
 public:
@@ -29,3 +31,5 @@ private:
     void currentCells();
     void hit(gw::SceneObject& enemy);
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
 
+namespace game {
+
 class cellScene final : public gw::Component {
     GW_COMPONENT(cellScene)
 public:
@@ -11,3 +13,5 @@ public:
 
     bool isTouch = false;
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "hero/changeCharacter.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(changeCharacter)
 
 void changeCharacter::reflect(gw::TypeBuilder<changeCharacter>& t) {
@@ -7,3 +9,5 @@ void changeCharacter::reflect(gw::TypeBuilder<changeCharacter>& t) {
         .field("selectionPointPosition", &changeCharacter::selectionPointPosition)
         .field("countPlayerInScene", &changeCharacter::countPlayerInScene);
 }
+
+} // namespace game

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace game {
+
 class changeCharacter final : public gw::Component {
     GW_COMPONENT(changeCharacter)
 public:
@@ -17,3 +19,5 @@ public:
     gw::Vec3 selectionPointPosition;
     std::int32_t countPlayerInScene = 0;
 };
+
+} // namespace game

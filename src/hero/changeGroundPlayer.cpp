@@ -6,6 +6,8 @@
 
 #include <cassert>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(changeGroundPlayer)
 
 namespace {
@@ -66,3 +68,5 @@ void changeGroundPlayer::onTriggerExit(gw::SceneObject&) {
     body_->setGravityScale(kGroundGravityScale);
     ControlActiveCharacter::instance->statusGround = true;
 }
+
+} // namespace game

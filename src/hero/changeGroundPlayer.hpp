@@ -8,6 +8,9 @@
 namespace gw {
 class Body2D;
 }
+
+namespace game {
+
 class playerAttribute;
 
 class changeGroundPlayer final : public gw::Component {
@@ -28,3 +31,5 @@ private:
     void TimeChangeCollider();
     void freeBothAxes();
 };
+
+} // namespace game

@@ -11,6 +11,8 @@
 #include "platform/core/scene.hpp"
 #include "platform/physics/body2d.hpp"
 
+namespace game {
+
 void checkHero(const gw::SceneObject& hero, std::vector<std::string>& problems) {
     auto need = [&](bool ok, const char* what) {
         if (!ok) problems.push_back(hero.path() + ": a hero needs " + what);
@@ -48,3 +50,5 @@ void checkHeroScene(gw::Scene& scene, std::vector<std::string>& problems) {
     if (usesHeroes && !scene.findFirst<ControlActiveCharacter>())
         problems.push_back("the scene has heroes but no ControlActiveCharacter");
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include "enemies/hitEnemy.hpp"
 #include "platform/core/engine.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(defaultAttackWarrior)
 
 void defaultAttackWarrior::reflect(gw::TypeBuilder<defaultAttackWarrior>& t) { t.state("count", &defaultAttackWarrior::count); }
@@ -19,3 +21,5 @@ void defaultAttackWarrior::onTriggerEnter(gw::SceneObject& other) {
     object().setActive(false);
     count = 0;
 }
+
+} // namespace game

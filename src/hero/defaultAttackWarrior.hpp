@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace game {
+
 class defaultAttackWarrior final : public gw::Component {
     GW_COMPONENT(defaultAttackWarrior)
 public:
@@ -20,3 +22,5 @@ private:
 
     void onTriggerEnter(gw::SceneObject& other) override;
 };
+
+} // namespace game

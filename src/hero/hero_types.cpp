@@ -12,6 +12,8 @@
 #include "hero/playerAttribute.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
+using namespace game;
+
 namespace gw {
 
 void registerHeroTypes() {

@@ -9,6 +9,8 @@
 #include "platform/ui/fill_image.hpp"
 #include "platform/ui/text_label.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(instanceChangeCharacter)
 
 gw::Singleton<instanceChangeCharacter> instanceChangeCharacter::instance;
@@ -106,3 +108,5 @@ void instanceChangeCharacter::checkScene(gw::Scene& scene, std::vector<std::stri
     if (!scene.findFirst<playerAttack>()) problems.push_back("the scene has hero selection objects but no playerAttack");
     if (!scene.findFirst<GameManager>()) problems.push_back("the scene has hero selection objects but no GameManager");
 }
+
+} // namespace game

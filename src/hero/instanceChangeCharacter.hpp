@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 class instanceChangeCharacter final : public gw::Component {
     GW_COMPONENT(instanceChangeCharacter)
 public:
@@ -40,3 +42,5 @@ private:
     void showMarkers(gw::SceneObject& selection, bool shown);
     void writeSignHero();
 };
+
+} // namespace game

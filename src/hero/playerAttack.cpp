@@ -14,6 +14,8 @@
 #include <cassert>
 #include <cmath>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(playerAttack)
 
 namespace {
@@ -198,3 +200,5 @@ void playerAttack::checkScene(gw::Scene& scene, std::vector<std::string>& proble
         projectile(button->magicDefObj, "magicDefObj");
     });
 }
+
+} // namespace game

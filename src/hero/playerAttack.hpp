@@ -14,6 +14,8 @@ namespace gw {
 class FillImage;
 }
 
+namespace game {
+
 class playerAttack final : public gw::Component {
     GW_COMPONENT(playerAttack)
 public:
@@ -54,3 +56,5 @@ private:
     void openHitZone(gw::SceneObject& zone);
     void shoot(const gw::SceneObject& projectile, gw::SceneObject& hero);
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "hero/playerAttribute.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(playerAttribute)
 
 void playerAttribute::reflect(gw::TypeBuilder<playerAttribute>& t) {
@@ -12,3 +14,5 @@ void playerAttribute::reflect(gw::TypeBuilder<playerAttribute>& t) {
         .field("damage", &playerAttribute::damage)
         .field("_classCharacter", &playerAttribute::_classCharacter);
 }
+
+} // namespace game

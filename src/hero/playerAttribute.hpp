@@ -5,6 +5,8 @@
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
 
+namespace game {
+
 class playerAttribute final : public gw::Component {
     GW_COMPONENT(playerAttribute)
 public:
@@ -19,3 +21,5 @@ public:
     float damage = 0;
     classCharacter _classCharacter = classCharacter::Archer;
 };
+
+} // namespace game

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace game {
+
 enum class statusAttack : std::int32_t { isAttackOne = 0, timerChangeMoreAttack = 1, none = 2 };
 
-GW_ENUM_NAMES(statusAttack, "isAttackOne", "timerChangeMoreAttack", "none");
+} // namespace game
+
+GW_ENUM_NAMES(game::statusAttack, "isAttackOne", "timerChangeMoreAttack", "none");

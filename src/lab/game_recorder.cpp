@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace game;
+
 namespace gw {
 
 const std::array<std::string, kLabKinds>& labKindNames() {

@@ -35,7 +35,7 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     o.untilGameOver = true;
     if (player.kind == LabPlayer::Kind::Script) o.inputFile = player.script;
     if (player.kind == LabPlayer::Kind::Autoplay) {
-        const classCharacter hero = player.hero;
+        const game::classCharacter hero = player.hero;
         o.autoplay = [hero] { return std::make_unique<AutoPlayer>(hero); };
     }
     const double cap = sweep.cap;

@@ -97,11 +97,11 @@ private:
         return true;
     }
 
-    static std::string canonical(classCharacter hero) {
+    static std::string canonical(game::classCharacter hero) {
         switch (hero) {
-        case classCharacter::Archer: return "archer";
-        case classCharacter::Mage: return "mage";
-        case classCharacter::Warrior: return "warrior";
+        case game::classCharacter::Archer: return "archer";
+        case game::classCharacter::Mage: return "mage";
+        case game::classCharacter::Warrior: return "warrior";
         }
         return "";
     }

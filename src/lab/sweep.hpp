@@ -25,7 +25,7 @@ struct LabPlayer {
     enum class Kind { Autoplay, Idle, Script };
     std::string name;       ///< the name in result rows
     Kind kind = Kind::Idle;
-    classCharacter hero = classCharacter::Archer;  ///< Autoplay: the bot's hero
+    game::classCharacter hero = game::classCharacter::Archer;  ///< Autoplay: the bot's hero
     std::string script;     ///< Script: the input script (relative paths resolved against the sweep's folder)
 };
 

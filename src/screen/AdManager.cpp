@@ -2,6 +2,8 @@
 
 #include "platform/core/engine.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(AdManager)
 
 gw::Singleton<AdManager> AdManager::instance;
@@ -42,3 +44,5 @@ void AdManager::HandleOnAdLoaded(gw::Interstitial& sender) {
 void AdManager::showIfLoaded(const Held& h) {
     if (h.interstitial && h.interstitial->isLoaded()) h.interstitial->show();
 }
+
+} // namespace game

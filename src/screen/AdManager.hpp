@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace game {
+
 class AdManager final : public gw::Component {
     GW_COMPONENT(AdManager)
 public:
@@ -43,3 +45,5 @@ private:
     static gw::AdRequest CreateNewRequest();
     static void showIfLoaded(const Held& held);
 };
+
+} // namespace game

@@ -3,6 +3,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/screen/camera.hpp"
 
+namespace game {
+
 GW_DEFINE_COMPONENT(resolutionSprite)
 
 void resolutionSprite::reflect(gw::TypeBuilder<resolutionSprite>&) {}
@@ -24,3 +26,5 @@ void resolutionSprite::update() {
     // A scene without a camera has nothing to fit.
     if (gw::Camera* camera = gw::Camera::main(scene())) camera->setOrthographicSize(*size);
 }
+
+} // namespace game

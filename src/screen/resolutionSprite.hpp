@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace game {
+
 class resolutionSprite final : public gw::Component {
     GW_COMPONENT(resolutionSprite)
 public:
@@ -18,3 +20,5 @@ public:
 private:
     void update() override;
 };
+
+} // namespace game

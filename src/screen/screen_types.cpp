@@ -3,6 +3,8 @@
 #include "screen/AdManager.hpp"
 #include "screen/resolutionSprite.hpp"
 
+using namespace game;
+
 namespace gw {
 
 void registerScreenFitTypes() {

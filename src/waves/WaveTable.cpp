@@ -1,5 +1,7 @@
 #include "waves/WaveTable.hpp"
 
+namespace game {
+
 namespace {
 
 constexpr std::array<Bands, 4> samePerPoint(const Bands& b) { return {b, b, b, b}; }
@@ -97,3 +99,5 @@ WaveTable endlessTable(const EndlessBands& b) {
     t.counts = {near, near, near, far};
     return t;
 }
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace game {
+
 /// Bounds handed to a draw: the result lies in [lo, hi).
 struct RollBounds {
     std::int32_t lo = 0;
@@ -105,3 +107,5 @@ struct EndlessBands {
 /// The table of the eighth wave on: kinds of waves six and seven, points of wave seven, and the
 /// given count bands (band 4 makes three clones at points 0 to 2, four at point 3).
 WaveTable endlessTable(const EndlessBands& bands);
+
+} // namespace game

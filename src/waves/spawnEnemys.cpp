@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+namespace game {
+
 GW_DEFINE_COMPONENT(spawnEnemys)
 
 namespace {
@@ -134,13 +136,13 @@ void spawnEnemys::speedUpTemplates() {
 
 void spawnEnemys::timePlayMusic() { GameManager::instance->playSound(kSoundSpawn); }
 
-void spawnEnemys::wave_1() { runTable(::wave_1()); }
-void spawnEnemys::wave_2() { runTable(::wave_2()); }
-void spawnEnemys::wave_3() { runTable(::wave_3()); }
-void spawnEnemys::wave_4() { runTable(::wave_4()); }
-void spawnEnemys::wave_5() { runTable(::wave_5()); }
-void spawnEnemys::wave_6() { runTable(::wave_6()); }
-void spawnEnemys::wave_7() { runTable(::wave_7()); }
+void spawnEnemys::wave_1() { runTable(game::wave_1()); }
+void spawnEnemys::wave_2() { runTable(game::wave_2()); }
+void spawnEnemys::wave_3() { runTable(game::wave_3()); }
+void spawnEnemys::wave_4() { runTable(game::wave_4()); }
+void spawnEnemys::wave_5() { runTable(game::wave_5()); }
+void spawnEnemys::wave_6() { runTable(game::wave_6()); }
+void spawnEnemys::wave_7() { runTable(game::wave_7()); }
 
 void spawnEnemys::afterSevenWave() {
     const WaveRolls rolls = drawRolls(endlessTable(bands));
@@ -232,3 +234,5 @@ void spawnEnemys::checkScene(gw::Scene& scene, std::vector<std::string>& problem
                                std::to_string(sounds) + ")");
     }
 }
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 class spawnEnemys final : public gw::Component {
     GW_COMPONENT(spawnEnemys)
 public:
@@ -59,3 +61,5 @@ private:
     WaveRolls drawRolls(const WaveTable& table);
     void speedUpTemplates();
 };
+
+} // namespace game

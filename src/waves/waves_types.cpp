@@ -3,6 +3,8 @@
 #include "platform/scenefile/scene_loader.hpp"
 #include "waves/spawnEnemys.hpp"
 
+using namespace game;
+
 namespace gw {
 
 void registerWavesTypes() {

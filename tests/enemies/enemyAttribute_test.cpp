@@ -6,6 +6,8 @@
 #include "platform/physics/body2d.hpp"
 #include "platform/ui/fill_image.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace game;
+
 namespace gwtest {
 
 class Graveyard : public testing::Test {

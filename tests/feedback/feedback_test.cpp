@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

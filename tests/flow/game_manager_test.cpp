@@ -7,6 +7,8 @@
 #include "hero/changeCharacter.hpp"
 #include "platform/store/int_store.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

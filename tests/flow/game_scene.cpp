@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+using namespace game;
+
 namespace gwtest {
 
 using nlohmann::json;

@@ -7,6 +7,8 @@
 #include "game/game_types.hpp"
 #include "platform/core/engine_types.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

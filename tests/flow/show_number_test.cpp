@@ -10,6 +10,8 @@
 #include <climits>
 #include <string>
 
+using namespace game;
+
 namespace {
 
 TEST(ShowNumber, PrefixNumberAndSuffixAsWrittenAndLongTextCut) {

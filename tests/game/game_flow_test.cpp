@@ -5,6 +5,8 @@
 #include "flow/GameManager.hpp"
 #include "platform/ui/button.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

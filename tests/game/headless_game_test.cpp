@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -30,6 +30,8 @@
 #include <map>
 #include <set>
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "hero/cellScene.hpp"
 #include "platform/physics/body2d.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "hero/changeGroundPlayer.hpp"
 #include "platform/physics/body2d.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

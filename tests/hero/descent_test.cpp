@@ -8,6 +8,8 @@
 #include "hero/playerAttack.hpp"
 #include "platform/core/engine_types.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

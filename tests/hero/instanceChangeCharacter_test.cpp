@@ -6,6 +6,8 @@
 #include "platform/ui/fill_image.hpp"
 #include "platform/ui/text_label.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

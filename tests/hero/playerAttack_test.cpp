@@ -6,6 +6,8 @@
 
 #include <random>
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -29,6 +29,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "screen/AdManager.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

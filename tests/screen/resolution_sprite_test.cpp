@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace game;
+
 namespace {
 
 class CameraFit : public ::testing::Test {

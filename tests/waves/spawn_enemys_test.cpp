@@ -5,6 +5,8 @@
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/enemyMotion.hpp"
 
+using namespace game;
+
 namespace gwtest {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using namespace game;
+
 namespace {
 
 struct TableCase {

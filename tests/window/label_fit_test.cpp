@@ -20,6 +20,8 @@
 
 #include <map>
 
+using namespace game;
+
 namespace {
 
 struct ScreenSize {

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace game {
+
 enum class classCharacter : std::int32_t { Archer = 0, Mage = 1, Warrior = 2 };
 
-GW_ENUM_NAMES(classCharacter, "Archer", "Mage", "Warrior");
+} // namespace game
+
+GW_ENUM_NAMES(game::classCharacter, "Archer", "Mage", "Warrior");

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace game {
+
 void forEachSceneItem(gw::Scene& scene, const std::function<void(gw::SceneObject&)>& visit) {
     std::vector<gw::SceneObject*> stack(scene.templateRoots().rbegin(), scene.templateRoots().rend());
     while (!stack.empty()) {
@@ -14,3 +16,5 @@ void forEachSceneItem(gw::Scene& scene, const std::function<void(gw::SceneObject
     }
     scene.forEachObject(visit);
 }
+
+} // namespace game

@@ -8,5 +8,9 @@ class Scene;
 class SceneObject;
 }
 
+namespace game {
+
 /// Visits every template (with its children), then every live object, active or not.
 void forEachSceneItem(gw::Scene& scene, const std::function<void(gw::SceneObject&)>& visit);
+
+} // namespace game

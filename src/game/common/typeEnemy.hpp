@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace game {
+
 enum class typeEnemy : std::int32_t { boy = 0, girl = 1, frightened = 2, punk = 3 };
 
-GW_ENUM_NAMES(typeEnemy, "boy", "girl", "frightened", "punk");
+} // namespace game
+
+GW_ENUM_NAMES(game::typeEnemy, "boy", "girl", "frightened", "punk");
