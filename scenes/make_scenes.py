@@ -196,9 +196,10 @@ def button(name, command, anchor, offset, size, text=None, icon=None, pivot=None
 
 
 def sound_button(offset):
-    """The sound toggle; its icon shows whether the game is heard (SoundIcon)."""
+    """The sound toggle; its icon shows whether the game is heard (SoundIcon, on a cosmetic child of
+    the icon, so that adding it renames no game object)."""
     b = button("Sound", GM + ".cancelAndResumeSound", (1, 1), offset, (84, 84), icon="icon_sound", pivot=(1, 1))
-    b["children"][0]["components"].append(comp("SoundIcon"))
+    b["children"][0].setdefault("children", []).append(obj("Switch", [comp("SoundIcon")], cosmetic=True))
     return b
 
 

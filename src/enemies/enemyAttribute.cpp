@@ -2,13 +2,14 @@
 
 #include "enemies/enemyMotion.hpp"
 #include "enemies/forEachSceneItem.hpp"
-#include "enemies/required.hpp"
 #include "feedback/killTally.hpp"
 #include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/body2d.hpp"
 #include "platform/ui/fill_image.hpp"
+
+#include <cassert>
 
 GW_DEFINE_COMPONENT(enemyAttribute)
 
@@ -34,13 +35,19 @@ void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
         .state("isDiedStartInvoke", &enemyAttribute::isDiedStartInvoke);
 }
 
+void enemyAttribute::awake() {
+    body_ = getComponent<gw::Body2D>();
+    anim_ = getComponent<gw::Animator>();
+    assert(body_ && anim_);
+}
+
 void enemyAttribute::start() {
     worldCanvas = scene().find("WorldCanvas");
     instanceHealthBar();
 }
 
 void enemyAttribute::instanceHealthBar() {
-    gw::SceneObject& anchor = required(object().child(0), object(), "child 0 (the health-bar anchor)");
+    gw::SceneObject& anchor = *object().child(0);
     gw::SceneObject* bar = scene().clone(*healthBar, anchor.position());
     bar->setParent(&anchor);
     dinamicHealthBar = bar;
@@ -50,13 +57,12 @@ void enemyAttribute::update() {
     if (Health > maxHealth) Health = maxHealth;
 
     if (Health <= 0) {
-        auto& body = required(getComponent<gw::Body2D>(), object(), "Body2D");
-        body.setGravityScale(kDeadGravityScale);
+        body_->setGravityScale(kDeadGravityScale);
         if (!isPlaySoundDied) {
             GameManager::instance->playSound(kSoundEnemyDeath);
             isPlaySoundDied = true;
         }
-        required(getComponent<gw::Animator>(), object(), "Animator").play("Dead");
+        anim_->play("Dead");
         // A hit may have left the bar under the world canvas; from here on it goes with the enemy.
         if (gw::SceneObject* bar = dinamicHealthBar.get()) bar->setParent(&object());
         if (!isDiedStartInvoke) {
@@ -76,14 +82,13 @@ void enemyAttribute::update() {
             scheduleCall("Died", kRemovalDelay);
         }
         isDiedStartInvoke = true;
-        body.setVelocity({0, 0});
+        body_->setVelocity({0, 0});
     }
 
     if (gw::SceneObject* bar = dinamicHealthBar.get()) {
-        const gw::Vec3 anchor = required(object().child(0), object(), "child 0").position();
+        const gw::Vec3 anchor = object().child(0)->position();
         if (bar->position() != anchor) bar->setPosition(anchor);
-        gw::SceneObject& fill = required(bar->child(0), *bar, "child 0");
-        required(fill.getComponent<gw::FillImage>(), fill, "FillImage").setFillAmount(Health / maxHealth);
+        bar->child(0)->getComponent<gw::FillImage>()->setFillAmount(Health / maxHealth);
     }
 }
 

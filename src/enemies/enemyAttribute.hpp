@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace gw {
+class Animator;
+class Body2D;
+}
+
 class enemyAttribute final : public gw::Component {
     GW_COMPONENT(enemyAttribute)
 public:
@@ -42,6 +47,11 @@ public:
     static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
 
 private:
+    // Its object's body and animator, taken at creation (checkScene makes every enemy carry both).
+    gw::Body2D* body_ = nullptr;
+    gw::Animator* anim_ = nullptr;
+
+    void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;

@@ -2,12 +2,13 @@
 
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/forEachSceneItem.hpp"
-#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/body2d.hpp"
 #include "platform/physics/box_shape2d.hpp"
+
+#include <cassert>
 
 GW_DEFINE_COMPONENT(enemyMotion)
 
@@ -44,6 +45,13 @@ void enemyMotion::reflect(gw::TypeBuilder<enemyMotion>& t) {
         .state("directionSteps", &enemyMotion::directionSteps);
 }
 
+void enemyMotion::awake() {
+    attr_ = getComponent<enemyAttribute>();
+    anim_ = getComponent<gw::Animator>();
+    body_ = getComponent<gw::Body2D>();
+    assert(attr_ && anim_ && body_);
+}
+
 void enemyMotion::start() {
     const float delay = gw::Random::range(kStartDelayMin, kStartDelayMax);
     isStartRun = delay;
@@ -60,7 +68,7 @@ void enemyMotion::timeStartRun() { ISstartRun = true; }
 void enemyMotion::update() {
     // Exactly 1: a slowed game (0.5) freezes the enemies as a stopped one does.
     if (engine().time().timeScale() != 1.0f) return;
-    if (required(getComponent<enemyAttribute>(), object(), "enemyAttribute").Health <= 0 || startWave) return;
+    if (attr_->Health <= 0 || startWave) return;
 
     const float s = directionSteps >= 0 ? 1.0f : -1.0f;
     const float step = s * speed * engine().time().deltaTime();
@@ -69,7 +77,7 @@ void enemyMotion::update() {
     if (ISstartRun && run) {
         const gw::Vec3 p = self.position();
         self.setPosition({p.x - step, p.y, 0});
-        required(getComponent<gw::Animator>(), object(), "Animator").play("Run");
+        anim_->play("Run");
     }
     if (isStartSteps) {
         ISstartRun = false;
@@ -77,7 +85,7 @@ void enemyMotion::update() {
         const gw::Vec3 p = self.position();
         if (p.x > distX) {
             self.setPosition({p.x - step, p.y, 0});
-            required(getComponent<gw::Animator>(), object(), "Animator").play("Run");
+            anim_->play("Run");
         } else {
             self.setPosition({p.x, p.y - step, 0});
         }
@@ -86,7 +94,7 @@ void enemyMotion::update() {
 
 void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
     if (other.tag() == "StepsAndTrigger") {
-        sizetX = required(other.getComponent<gw::BoxShape2D>(), other, "BoxShape2D").size().x * kStairWalkPerWidth;
+        sizetX = other.getComponent<gw::BoxShape2D>()->size().x * kStairWalkPerWidth;
         isStartSteps = true;
         posX = object().position().x;
         distX = object().position().x - sizetX;
@@ -97,7 +105,7 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
         // The "health" trace event is written by changeHealth, called below.
         gw::SceneObject* anchor = object().child(0);
         // Dead or alive the enemy costs the point; its bar goes with child 0 when that is destroyed.
-        if (gw::SceneObject* bar = required(getComponent<enemyAttribute>(), object(), "enemyAttribute").dinamicHealthBar.get()) bar->setParent(anchor);
+        if (gw::SceneObject* bar = attr_->dinamicHealthBar.get()) bar->setParent(anchor);
         gm.changeHealth();
         if (anchor) scene().destroy(*anchor);
         scene().destroy(object());
@@ -105,8 +113,8 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
     if (other.name() == "fallingToTheGrave") {
         isTrack = true;
         run = false;
-        required(getComponent<gw::Body2D>(), object(), "Body2D").setGravityScale(kGraveGravityScale);
-        required(getComponent<gw::Animator>(), object(), "Animator").play("fallingToTheGrave");
+        body_->setGravityScale(kGraveGravityScale);
+        anim_->play("fallingToTheGrave");
     }
 }
 

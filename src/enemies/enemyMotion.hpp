@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+namespace gw {
+class Animator;
+class Body2D;
+}
+class enemyAttribute;
+
 class enemyMotion final : public gw::Component {
     GW_COMPONENT(enemyMotion)
 public:
@@ -38,6 +44,13 @@ public:
     static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
 
 private:
+    // Its object's record, animator and body, taken at creation (enemyAttribute::checkScene makes
+    // every enemy carry them).
+    enemyAttribute* attr_ = nullptr;
+    gw::Animator* anim_ = nullptr;
+    gw::Body2D* body_ = nullptr;
+
+    void awake() override;
     void start() override;
     void update() override;
     void onTriggerEnter(gw::SceneObject& other) override;

@@ -5,6 +5,7 @@
 #include "feedback/healthLossFeedback.hpp"
 #include "feedback/killTally.hpp"
 #include "feedback/risingText.hpp"
+#include "platform/scenefile/scene_loader.hpp"
 
 namespace gw {
 
@@ -14,6 +15,7 @@ void registerFeedbackTypes() {
     healthLossFeedback::staticType();
     killTally::staticType();
     risingText::staticType();
+    SceneLoader::registerContractCheck("risingText", &risingText::checkScene);
 }
 
 } // namespace gw

@@ -1,10 +1,11 @@
 #include "feedback/risingText.hpp"
 
-#include "enemies/required.hpp"
+#include "enemies/forEachSceneItem.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 GW_DEFINE_COMPONENT(risingText)
 
@@ -14,12 +15,16 @@ void risingText::reflect(gw::TypeBuilder<risingText>& t) {
 
 void risingText::awake() {
     home_ = object().localPosition();
-    colour_ = required(getComponent<gw::TextLabel>(), object(), "TextLabel").color();
+    label_ = getComponent<gw::TextLabel>();
+    assert(label_);
+    colour_ = label_->color();
     hide();
 }
 
 void risingText::show(const std::string& text) {
-    getComponent<gw::TextLabel>()->setText(text);
+    // Not yet created (its object never shown): its creation would hide the text again anyway.
+    if (!label_) return;
+    label_->setText(text);
     shownAt_ = engine().time().realtimeSinceStartup();
     update();
 }
@@ -36,13 +41,19 @@ void risingText::update() {
     // Full for the first half, then fading out.
     gw::Color c = colour_;
     c.a = static_cast<unsigned char>(colour_.a * std::min(1.0f, 2 * (1 - k)));
-    getComponent<gw::TextLabel>()->setColor(c);
+    label_->setColor(c);
 }
 
 void risingText::hide() {
     shownAt_ = -1;
-    auto* label = getComponent<gw::TextLabel>();
-    label->setText("");
-    label->setColor(colour_);
+    label_->setText("");
+    label_->setColor(colour_);
     object().setLocalPosition(home_);
+}
+
+void risingText::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {
+    forEachSceneItem(scene, [&](gw::SceneObject& o) {
+        if (o.getComponent<risingText>() && !o.getComponent<gw::TextLabel>())
+            problems.push_back(o.path() + ": risingText needs a TextLabel on its object");
+    });
 }

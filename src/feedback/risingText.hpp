@@ -6,6 +6,11 @@
 #include "platform/core/type_builder.hpp"
 
 #include <string>
+#include <vector>
+
+namespace gw {
+class TextLabel;
+}
 
 class risingText final : public gw::Component {
     GW_COMPONENT(risingText)
@@ -22,11 +27,15 @@ public:
     /// True while the text shows.
     bool showing() const { return shownAt_ >= 0; }
 
+    /// Scene-contract check: every risingText (template or object) has a TextLabel on its object.
+    static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
+
 private:
     void awake() override;
     void update() override;
     void hide();
 
+    gw::TextLabel* label_ = nullptr; // its object's, taken at creation
     gw::Vec3 home_;
     gw::Color colour_;
     double shownAt_ = -1;

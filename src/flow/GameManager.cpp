@@ -3,9 +3,11 @@
 #include "enemies/enemyMotion.hpp"
 #include "flow/gameEvents.hpp"
 #include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 #include "screen/AdManager.hpp"
 
+#include <optional>
 #include <string>
 
 GW_DEFINE_COMPONENT(GameManager)
@@ -145,9 +147,7 @@ void GameManager::changeHealth() {
         playSound(kSoundGameOver);
         IsPlaySoundEndGame = true;
     }
-    menuWave->setActive(true);
-    menuChild(kWaveBanner).setActive(false);
-    menuChild(kGameOverPanel).setActive(true);
+    showPanels(kGameOverPanel, false);
     game::setTimeScale(engine(), 0.0f);
 }
 
@@ -192,10 +192,7 @@ void GameManager::cancelAndResumeSound() {
 
 void GameManager::activeMenuRestartAndMainMenuGame() {
     if (!menuWave.exists()) return;
-    menuWave->setActive(true);
-    menuChild(kWaveBanner).setActive(false);
-    menuChild(kGameOverPanel).setActive(false);
-    menuChild(kPausePanel).setActive(true);
+    showPanels(kPausePanel);
     game::setTimeScale(engine(), 0.0f);
 }
 
@@ -204,19 +201,19 @@ void GameManager::resumeGame() {
     // except that a game that is over stays over behind its game-over panel.
     if (IsPlaySoundEndGame) {
         game::setTimeScale(engine(), 0.0f);
-        if (!menuWave.exists()) return;
-        menuWave->setActive(true);
-        menuChild(kWaveBanner).setActive(false);
-        menuChild(kPausePanel).setActive(false);
-        menuChild(kGameOverPanel).setActive(true);
+        if (menuWave.exists()) showPanels(kGameOverPanel);
         return;
     }
     game::setTimeScale(engine(), 1.0f);
-    if (!menuWave.exists()) return;
-    menuWave->setActive(false);
-    menuChild(kWaveBanner).setActive(false);
-    menuChild(kGameOverPanel).setActive(false);
-    menuChild(kPausePanel).setActive(false);
+    if (menuWave.exists()) showPanels(std::nullopt);
+}
+
+void GameManager::showPanels(std::optional<std::size_t> shown, bool hidePause) {
+    menuWave->setActive(shown.has_value());
+    // The others hide first (banner, game-over panel, pause panel), then the one shown appears.
+    for (std::size_t panel : {kWaveBanner, kGameOverPanel, kPausePanel})
+        if (panel != shown && (panel != kPausePanel || hidePause)) menuChild(panel).setActive(false);
+    if (shown) menuChild(*shown).setActive(true);
 }
 
 namespace {
@@ -248,10 +245,12 @@ void GameManager::checkScene(gw::Scene& scene, std::vector<std::string>& problem
             problems.push_back(where(owner, "topWaveText", *label) + "needs child 0 and a TextLabel on child 1");
         if (const gw::SceneObject* sign = m->SignTable.get()) {
             const gw::SceneObject* texts = sign->child(0);
-            if (!texts || !hasLabel(texts->child(0)) || !hasLabel(texts->child(2)))
+            if (!texts || !hasLabel(texts->child(0)) || !hasLabel(texts->child(1)) || !hasLabel(texts->child(2)))
                 problems.push_back(where(owner, "SignTable", *sign) +
-                                   "needs child 0 holding TextLabels at children 0 (wave) and 2 (best wave)");
+                                   "needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)");
         }
+        if (const gw::SceneObject* hero = m->startPlayerGame.get(); hero && !hero->getComponent<playerAttribute>())
+            problems.push_back(where(owner, "startPlayerGame", *hero) + "needs a playerAttribute (it becomes the active hero)");
         if (m->startPlayerGame.exists() && !hasSpawnRecord)
             problems.push_back(owner.path() + ": GameManager.startPlayerGame is set but the scene has no changeCharacter with a spawnPosition");
         if (m->startPlayerGame.exists() && !hasController)

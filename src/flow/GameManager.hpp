@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,4 +87,7 @@ private:
     void holdEnemies(bool hold);
     // The wave menu's panels by child index.
     gw::SceneObject& menuChild(std::size_t index) const;
+    // The wave menu with panel `shown` alone (the pause panel left as it is unless `hidePause`),
+    // or, with none, closed with every panel hidden.
+    void showPanels(std::optional<std::size_t> shown, bool hidePause = true);
 };

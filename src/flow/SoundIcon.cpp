@@ -17,7 +17,8 @@ void SoundIcon::start() { show(); }
 void SoundIcon::update() { show(); }
 
 void SoundIcon::show() {
-    gw::FillImage* image = object().getComponent<gw::FillImage>();
-    GW_EXPECT(image, object().path() + " (SoundIcon) needs a FillImage");
+    gw::SceneObject* icon = object().parent();
+    gw::FillImage* image = icon ? icon->getComponent<gw::FillImage>() : nullptr;
+    GW_EXPECT(image, object().path() + " (SoundIcon) needs a parent with a FillImage");
     image->setSprite(engine().audio().listenerVolume() > 0.0f ? on : off);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The sound button's icon: the image on its object shows `on` while the game is heard and `off`
-// once the sound toggle has silenced it (a listener volume of 0), whichever scene or launch
+// The sound button's icon: the image on the parent of its object (the icon; the switch itself is a
+// cosmetic child, numbered apart from the game's objects) shows `on` while the game is heard and
+// `off` once the sound toggle has silenced it (a listener volume of 0), whichever scene or launch
 // silenced it.
 
 #include "platform/core/component.hpp"

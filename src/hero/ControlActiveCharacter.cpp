@@ -1,6 +1,5 @@
 #include "hero/ControlActiveCharacter.hpp"
 
-#include "enemies/required.hpp"
 #include "hero/playerAttribute.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
@@ -32,7 +31,8 @@ void ControlActiveCharacter::update() {
     if (!hero) return;
     auto* attr = hero->getComponent<playerAttribute>();
     if (!attr || !attr->status) return;
-    auto& anim = required(hero->getComponent<gw::Animator>(), *hero, "Animator");
+    // Every hero is checked at load (checkHeroScene): its animator is trusted here.
+    auto& anim = *hero->getComponent<gw::Animator>();
 
     // The axes stored on the previous frame decide facing and animation.
     if (position.y != 0) anim.setTrigger("Run");

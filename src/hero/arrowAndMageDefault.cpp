@@ -2,7 +2,6 @@
 
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/hitEnemy.hpp"
-#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/cellScene.hpp"
@@ -61,7 +60,8 @@ void arrowAndMageDefault::hit(gw::SceneObject& enemy) {
 
 void arrowAndMageDefault::onTriggerEnter(gw::SceneObject& other) {
     if (other.tag() != "Enemy") return;
-    auto& target = required(other.getComponent<enemyAttribute>(), other, "enemyAttribute");
+    // enemyAttribute::checkScene makes everything tagged "Enemy" carry a record.
+    auto& target = *other.getComponent<enemyAttribute>();
 
     if (activeIs(classCharacter::Archer) && target.Health > 0) {
         // Only the first qualifying touch hits; destruction waits for the end of the frame.

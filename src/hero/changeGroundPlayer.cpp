@@ -1,9 +1,10 @@
 #include "hero/changeGroundPlayer.hpp"
 
-#include "enemies/required.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/playerAttribute.hpp"
 #include "platform/physics/body2d.hpp"
+
+#include <cassert>
 
 GW_DEFINE_COMPONENT(changeGroundPlayer)
 
@@ -20,44 +21,48 @@ void changeGroundPlayer::reflect(gw::TypeBuilder<changeGroundPlayer>& t) {
     t.method("TimeChangeCollider", &changeGroundPlayer::TimeChangeCollider).state("isSpeed", &changeGroundPlayer::isSpeed);
 }
 
+// Every hero is checked at load to carry both (checkHeroScene).
+void changeGroundPlayer::awake() {
+    body_ = getComponent<gw::Body2D>();
+    attr_ = getComponent<playerAttribute>();
+    assert(body_ && attr_);
+}
+
 void changeGroundPlayer::start() { scheduleCall("TimeChangeCollider", kSetUpDelay); }
 
 void changeGroundPlayer::TimeChangeCollider() {
     ControlActiveCharacter& control = *ControlActiveCharacter::instance;
-    auto& body = required(getComponent<gw::Body2D>(), object(), "Body2D");
     if (control.statusGround) {
-        body.setGravityScale(kGroundGravityScale);
-        auto& attr = required(getComponent<playerAttribute>(), object(), "playerAttribute");
-        attr.speed = attr.normalSpeed;
+        body_->setGravityScale(kGroundGravityScale);
+        attr_->speed = attr_->normalSpeed;
     }
-    if (!control.statusGround) body.setGravityScale(kStairsGravityScale);
+    if (!control.statusGround) body_->setGravityScale(kStairsGravityScale);
 }
 
 // Three settings, each replacing the last: the body ends with only its rotation frozen.
 void changeGroundPlayer::freeBothAxes() {
-    auto& body = required(getComponent<gw::Body2D>(), object(), "Body2D");
-    body.setConstraints(gw::kFreezePositionY);
-    body.setConstraints(gw::kFreezePositionX);
-    body.setConstraints(gw::kFreezeRotation);
+    body_->setConstraints(gw::kFreezePositionY);
+    body_->setConstraints(gw::kFreezePositionX);
+    body_->setConstraints(gw::kFreezeRotation);
 }
 
 void changeGroundPlayer::onTriggerStay(gw::SceneObject& other) {
     if (!isStairs(other)) return;
     freeBothAxes();
     if (!isSpeed) {
-        required(getComponent<playerAttribute>(), object(), "playerAttribute").speed *= kStairsSpeedFactor;
+        attr_->speed *= kStairsSpeedFactor;
         isSpeed = true;
     }
     ControlActiveCharacter::instance->statusGround = false;
-    required(getComponent<gw::Body2D>(), object(), "Body2D").setGravityScale(kStairsGravityScale);
+    body_->setGravityScale(kStairsGravityScale);
 }
 
 void changeGroundPlayer::onTriggerExit(gw::SceneObject&) {
     freeBothAxes();
     if (isSpeed) {
-        required(getComponent<playerAttribute>(), object(), "playerAttribute").speed /= kStairsSpeedFactor;
+        attr_->speed /= kStairsSpeedFactor;
         isSpeed = false;
     }
-    required(getComponent<gw::Body2D>(), object(), "Body2D").setGravityScale(kGroundGravityScale);
+    body_->setGravityScale(kGroundGravityScale);
     ControlActiveCharacter::instance->statusGround = true;
 }

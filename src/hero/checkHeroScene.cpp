@@ -29,11 +29,17 @@ void checkHero(const gw::SceneObject& hero, std::vector<std::string>& problems) 
 void checkHeroScene(gw::Scene& scene, std::vector<std::string>& problems) {
     bool usesHeroes = false;
     forEachSceneItem(scene, [&](gw::SceneObject& o) {
-        // Only roots are heroes; a hero's own children are checked with it.
-        const bool root = o.parent() == nullptr;
-        if (root && (o.getComponent<playerAttribute>() || o.getComponent<changeGroundPlayer>())) {
+        // A hero record anywhere makes a hero (the behaviours trust every hero's parts); so does
+        // stairs handling on a root. A hero's own children are checked with it.
+        const bool stairs = o.getComponent<changeGroundPlayer>() != nullptr;
+        if (o.getComponent<playerAttribute>() || (stairs && o.parent() == nullptr)) {
             usesHeroes = true;
             checkHero(o, problems);
+        } else if (stairs) {
+            problems.push_back(o.path() + ": changeGroundPlayer needs a playerAttribute on its object");
+        } else if (o.tag() == "Player") {
+            // The controller takes the first "Player" object as the active hero.
+            problems.push_back(o.path() + ": a \"Player\" object needs a playerAttribute");
         }
         if (o.getComponent<playerAttack>()) usesHeroes = true;
         if (o.tag() == "cell" && !o.getComponent<cellScene>())

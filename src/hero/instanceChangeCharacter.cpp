@@ -1,6 +1,5 @@
 #include "hero/instanceChangeCharacter.hpp"
 
-#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/checkHeroScene.hpp"
@@ -32,17 +31,17 @@ void instanceChangeCharacter::awake() {
 void instanceChangeCharacter::start() { _changeCharacter = scene().findFirst<changeCharacter>(); }
 
 void instanceChangeCharacter::showMarkers(gw::SceneObject& selection, bool shown) {
-    required(selection.child(0), selection, "marker child 0").setActive(shown);
-    required(selection.child(1), selection, "marker child 1").setActive(shown);
+    // checkScene makes every selection object carry both markers.
+    selection.child(0)->setActive(shown);
+    selection.child(1)->setActive(shown);
 }
 
 void instanceChangeCharacter::writeSignHero() {
     // The sign is optional for the game manager; without one there is nothing to write.
     gw::SceneObject* sign = GameManager::instance->SignTable.get();
     if (!sign) return;
-    gw::SceneObject& labels = required(sign->child(0), *sign, "child 0 (the labels)");
-    gw::SceneObject& hero = required(labels.child(1), labels, "child 1 (the hero text)");
-    required(hero.getComponent<gw::TextLabel>(), hero, "TextLabel").setText("HERO: " + characterPlayer->name());
+    // GameManager::checkScene makes a sign carry its hero text (child 1 of its child 0).
+    sign->child(0)->child(1)->getComponent<gw::TextLabel>()->setText("HERO: " + characterPlayer->name());
 }
 
 void instanceChangeCharacter::onTap() {
@@ -75,7 +74,7 @@ void instanceChangeCharacter::timeInstance() {
     spawn.countPlayerInScene += 1;
     playerAttack& button = *_playerAttack;
     button._statusAttack = statusAttack::none;
-    required(button.getComponent<gw::FillImage>(), button.object(), "FillImage").setFillAmount(0);
+    button.gauge().setFillAmount(0);
     control.staticPlayer = hero;
     showMarkers(object(), true);
 }

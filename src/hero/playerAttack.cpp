@@ -2,7 +2,6 @@
 
 #include "enemies/enemyAttribute.hpp"
 #include "enemies/hitEnemy.hpp"
-#include "enemies/required.hpp"
 #include "flow/GameManager.hpp"
 #include "hero/ControlActiveCharacter.hpp"
 #include "hero/arrowAndMageDefault.hpp"
@@ -12,6 +11,7 @@
 #include "platform/physics/body2d.hpp"
 #include "platform/ui/fill_image.hpp"
 
+#include <cassert>
 #include <cmath>
 
 GW_DEFINE_COMPONENT(playerAttack)
@@ -43,26 +43,31 @@ void playerAttack::reflect(gw::TypeBuilder<playerAttack>& t) {
         .state("enemy", &playerAttack::enemy);
 }
 
+void playerAttack::awake() {
+    gauge_ = getComponent<gw::FillImage>();
+    assert(gauge_);
+}
+
+// Every hero is checked at load (checkHeroScene), so the active one's parts are trusted here; the
+// active hero itself is read at each use, as a swap replaces it.
 void playerAttack::update() {
     const float dt = engine().time().deltaTime();
     gw::SceneObject* hero = ControlActiveCharacter::activeHero();
-    if (hero) {
-        auto& attr = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute");
-        auto& gauge = required(getComponent<gw::FillImage>(), object(), "FillImage");
-        if (attr.attack) gauge.setFillAmount(gauge.fillAmount() + (1 / attr.timeAttack) * dt);
-        // The fill image clamps, so the sum reaches exactly 1 on the frame it would pass it.
-        if (gauge.fillAmount() == 1.0f) {
-            attr.attack = false;
-            gauge.setFillAmount(0);
-        }
+    if (!hero) return;
+    auto& attr = *hero->getComponent<playerAttribute>();
+    gw::FillImage& gauge = *gauge_;
+    if (attr.attack) gauge.setFillAmount(gauge.fillAmount() + (1 / attr.timeAttack) * dt);
+    // The fill image clamps, so the sum reaches exactly 1 on the frame it would pass it.
+    if (gauge.fillAmount() == 1.0f) {
+        attr.attack = false;
+        gauge.setFillAmount(0);
     }
 
-    if (!running(engine()) || _statusAttack != statusAttack::timerChangeMoreAttack || !hero) return;
+    if (!running(engine()) || _statusAttack != statusAttack::timerChangeMoreAttack) return;
     timerChange += dt;
     // Set back rather than reduced by 1: ticks come at least 0.5 s (0.7 s for the mage) apart.
-    const classCharacter kind = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute")._classCharacter;
     if (timerChange >= kHoldThreshold) {
-        timerChange = kind == classCharacter::Mage ? kAfterTickMage : kAfterTickArcherWarrior;
+        timerChange = attr._classCharacter == classCharacter::Mage ? kAfterTickMage : kAfterTickArcherWarrior;
         timer();
         isPointed = true;
     }
@@ -75,16 +80,16 @@ void playerAttack::onPointerDown() {
 void playerAttack::onPointerUp() { isPointed = false; }
 
 void playerAttack::shoot(const gw::SceneObject& projectile, gw::SceneObject& hero) {
-    gw::SceneObject* shot = scene().clone(projectile, required(hero.child(0), hero, "child 0").position());
-    const bool flip = required(hero.getComponent<playerAttribute>(), hero, "playerAttribute").flip;
+    gw::SceneObject* shot = scene().clone(projectile, hero.child(0)->position());
+    const bool flip = hero.getComponent<playerAttribute>()->flip;
     shot->setRotation({0, flip ? 180.0f : 0.0f, 0});
 }
 
 void playerAttack::timer() {
     if (!running(engine()) || !isPointed) return;
     gw::SceneObject& hero = *ControlActiveCharacter::activeHero();
-    auto& attr = required(hero.getComponent<playerAttribute>(), hero, "playerAttribute");
-    auto& anim = required(hero.getComponent<gw::Animator>(), hero, "Animator");
+    auto& attr = *hero.getComponent<playerAttribute>();
+    auto& anim = *hero.getComponent<gw::Animator>();
     switch (attr._classCharacter) {
     case classCharacter::Archer:
     case classCharacter::Mage: {
@@ -99,7 +104,7 @@ void playerAttack::timer() {
     case classCharacter::Warrior:
         attr.attack = true;
         anim.setTrigger("Attack");
-        openHitZone(required(hero.child(0), hero, "child 0 (the hit zone)"));
+        openHitZone(*hero.child(0));
         scheduleCall("timeAttackWarrior", kHitZoneTime);
         GameManager::instance->playSound(kSoundWarrior);
         break;
@@ -111,10 +116,10 @@ void playerAttack::Attack() {
     if (!running(engine()) || !hero) return;
     // Stops a running hold timer even when the gauge refuses the attack below.
     _statusAttack = statusAttack::isAttackOne;
-    if (required(getComponent<gw::FillImage>(), object(), "FillImage").fillAmount() != 0.0f) return;
+    if (gauge_->fillAmount() != 0.0f) return;
 
-    auto& attr = required(hero->getComponent<playerAttribute>(), *hero, "playerAttribute");
-    auto& anim = required(hero->getComponent<gw::Animator>(), *hero, "Animator");
+    auto& attr = *hero->getComponent<playerAttribute>();
+    auto& anim = *hero->getComponent<gw::Animator>();
     attr.attack = true;
     switch (attr._classCharacter) {
     case classCharacter::Archer:
@@ -139,7 +144,7 @@ void playerAttack::Attack() {
             const float dx = a.x - b.x;
             const float dy = a.y - b.y;
             const float distance = std::sqrt(dx * dx + dy * dy);
-            if (distance < reach && required(o->getComponent<enemyAttribute>(), *o, "enemyAttribute").Health > 0) {
+            if (distance < reach && o->getComponent<enemyAttribute>()->Health > 0) {
                 enemy = o;
                 engine().log().write(o->name());
                 hitEnemy(*o);
@@ -170,7 +175,8 @@ void playerAttack::openHitZone(gw::SceneObject& zone) {
 
 void playerAttack::timeAttackWarrior() {
     if (openStrikes > 0 && --openStrikes > 0) return;
-    if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) required(hero->child(0), *hero, "child 0 (the hit zone)").setActive(false);
+    // Child 0 is the warrior's hit zone.
+    if (gw::SceneObject* hero = ControlActiveCharacter::activeHero()) hero->child(0)->setActive(false);
 }
 
 void playerAttack::checkScene(gw::Scene& scene, std::vector<std::string>& problems) {

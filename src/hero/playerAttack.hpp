@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace gw {
+class FillImage;
+}
+
 class playerAttack final : public gw::Component {
     GW_COMPONENT(playerAttack)
 public:
@@ -34,7 +38,13 @@ public:
     /// Scene-contract check: the button has its gauge, and both projectile templates fly and hit.
     static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
 
+    /// The charge gauge: the button's own fill image.
+    gw::FillImage& gauge() const { return *gauge_; }
+
 private:
+    gw::FillImage* gauge_ = nullptr; // taken at creation; checkScene makes the button carry one
+
+    void awake() override;
     void update() override;
     void onPointerDown() override;
     void onPointerUp() override;

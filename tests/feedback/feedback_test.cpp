@@ -12,12 +12,16 @@
 #include "feedback/labelPulse.hpp"
 #include "feedback/risingText.hpp"
 #include "flow/GameManager.hpp"
+#include "game/game_types.hpp"
 #include "platform/anim/sprite_renderer.hpp"
+#include "platform/core/engine_types.hpp"
+#include "platform/scenefile/scene_loader.hpp"
 #include "platform/store/int_store.hpp"
 #include "platform/ui/fill_image.hpp"
 #include "platform/ui/text_label.hpp"
 #include "platform/ui/ui_rect.hpp"
 
+#include <algorithm>
 #include <map>
 
 namespace gwtest {
@@ -236,6 +240,19 @@ TEST_F(Feedback, TheGameOverPanelShowsTheWaveTheBestAndTheKillsByKind) {
         EXPECT_EQ(label(result + kind + "Kills").text(), std::to_string(deaths[kind])) << kind;
         EXPECT_EQ(object(result + kind + "Icon").getComponent<gw::FillImage>()->sprite(), kind);
     }
+}
+
+TEST(FeedbackSceneContract, ARisingTextWithoutItsLabelIsNamedAndTheSceneIsRefused) {
+    gw::registerEngineTypes();
+    gw::registerGameTypes();
+    gw::Engine engine(gw::Engine::Options{.seed = 1, .quietLog = true});
+    std::vector<std::string> errors;
+    const char* scene = R"({"objects": [{"name": "Popup", "components": [{"type": "risingText"}]}]})";
+    engine.scene().setDeferAwake(true); // as a scene load does: the check runs before creation hooks
+    EXPECT_FALSE(gw::SceneLoader::loadText(scene, "popup.json", engine.scene(), errors));
+    EXPECT_NE(std::find(errors.begin(), errors.end(), "popup.json: /Popup: risingText needs a TextLabel on its object"),
+              errors.end())
+        << (errors.empty() ? "no problem reported" : errors.front());
 }
 
 } // namespace

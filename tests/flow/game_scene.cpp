@@ -1,12 +1,10 @@
 #include "game_scene.hpp"
 
-#include "game/game_types.hpp"
 #include "hero/ControlActiveCharacter.hpp"
-#include "platform/core/engine_types.hpp"
-#include "platform/ui/text_label.hpp"
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace gwtest {
 
@@ -50,10 +48,7 @@ json& componentIn(json& scene, const std::string& path, const std::string& type)
     throw std::runtime_error("fixture object " + path + " has no " + type);
 }
 
-GameScene::GameScene() : engine(gw::Engine::Options{.seed = 7, .quietLog = true}) {
-    gw::registerEngineTypes();
-    gw::registerGameTypes();
-    engine.trace().addListener([this](const json& e) { trace.push_back(e); });
+GameScene::GameScene() : GameFixture(7, 1.0 / 60) {
     engine.log().addSink([this](std::string_view line) { logLines.emplace_back(line); });
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = ::testing::TempDir() + "gw_" + info->test_suite_name() + "_" + info->name();
@@ -81,23 +76,6 @@ void GameScene::load(const json& scene) {
 
 void GameScene::frames(int n, double realSeconds) {
     for (int i = 0; i < n; ++i) engine.runFrame(realSeconds);
-}
-
-gw::SceneObject& GameScene::object(const std::string& path) {
-    gw::SceneObject* o = engine.scene().findByPath(path);
-    if (!o) throw std::runtime_error("no object " + path);
-    return *o;
-}
-
-const std::string& GameScene::text(const std::string& path) {
-    return object(path).getComponent<gw::TextLabel>()->text();
-}
-
-std::vector<json> GameScene::events(const std::string& name) const {
-    std::vector<json> out;
-    for (const json& e : trace)
-        if (e["event"] == name) out.push_back(e);
-    return out;
 }
 
 std::vector<json> GameScene::clonesOf(const std::string& name) const {

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -282,7 +284,9 @@ const ParallelGame kParallelGames[] = {
 
 TEST_F(HeadlessGame, GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother) {
     // Writes `<dir>/<prefix>-<name>.{trace,dump}`; the exit code.
-    auto play = [this](const ParallelGame& g, const std::string& prefix) {
+    std::map<std::string, std::string> errors; // what a failed game wrote, by file name
+    std::mutex errorsLock;
+    auto play = [&](const ParallelGame& g, const std::string& prefix) {
         gw::HeadlessOptions o = game(g.seconds, g.seed);
         o.sceneIndex = g.scene;
         for (const char* text : g.sets) {
@@ -296,9 +300,14 @@ TEST_F(HeadlessGame, GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother) {
         o.traceFile = base + ".trace";
         o.dumpFile = base + ".dump";
         std::ostringstream out, err;
-        return gw::HeadlessRunner(std::move(o)).run(out, err);
+        const int code = gw::HeadlessRunner(std::move(o)).run(out, err);
+        if (code != 0) {
+            std::lock_guard<std::mutex> hold(errorsLock);
+            errors[prefix + "-" + g.name] = err.str();
+        }
+        return code;
     };
-    for (const ParallelGame& g : kParallelGames) ASSERT_EQ(play(g, "alone"), 0) << g.name;
+    for (const ParallelGame& g : kParallelGames) ASSERT_EQ(play(g, "alone"), 0) << g.name << ": " << errors[std::string("alone-") + g.name];
 
     std::vector<int> codes(std::size(kParallelGames), -1);
     std::vector<std::thread> threads;
@@ -309,7 +318,7 @@ TEST_F(HeadlessGame, GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother) {
     for (std::size_t i = 0; i < std::size(kParallelGames); ++i) {
         const std::string name = kParallelGames[i].name;
         SCOPED_TRACE(name);
-        ASSERT_EQ(codes[i], 0);
+        ASSERT_EQ(codes[i], 0) << errors["threaded-" + name];
         const std::string trace = slurp(dir + "/alone-" + name + ".trace");
         EXPECT_GT(trace.size(), 5000u);
         EXPECT_TRUE(trace == slurp(dir + "/threaded-" + name + ".trace"));

@@ -80,6 +80,7 @@ protected:
 
 TEST_F(DeviceInputTest, AttackKeyIsAFingerOnTheAttackButton) {
     gw::SceneObject* button = widget("Attack", {1, 0}, {-40, 40});
+    button->addComponent<gw::FillImage>(); // the charge gauge every attack button carries
     button->addComponent(*gw::TypeRegistry::global().find("playerAttack"));
     const gw::Vec2 centre = button->getComponent<gw::UiRect>()->screenRect(1280, 720).centre();
     gw::DeviceInput input(engine);
