@@ -117,6 +117,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void attachFixture(BoxShape2D::Native& s, Body2D::Native& b);
     void detachFixture(BoxShape2D::Native& s);
     void afterRemoval(const SceneObject& o);
+    /// Takes a body or a shape out of Box2D (takeOut, when it is in), delivers the ends that
+    /// leaves, and on deletion (`final`) also the ends queued while its object was hidden, then
+    /// frees its native side.
+    template <class Part, class TakeOut>
+    void removePart(Part& part, bool final, bool live, TakeOut takeOut) {
+        if (live) takeOut();
+        if (live || final) afterRemoval(part.object());
+        if (final) {
+            delete part.native();
+            part.setNative(nullptr);
+        }
+    }
     void deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown);
     /// One event to both sides (a copy: delivery may grow the queue it came from).
     void deliverEvent(ContactEvent event, std::uint32_t hook, bool teardown);
@@ -655,17 +667,9 @@ void PhysicsWorld::velocityChanged(Body2D& b) {
 }
 
 void PhysicsWorld::removeBody(Body2D& b, bool final) {
-    Impl& m = *impl_;
     Body2D::Native* n = b.native();
     if (!n) return;
-    const bool had = n->body != nullptr;
-    if (had) m.destroyBody(*n);
-    // On deletion also deliver ends queued earlier (the object was hidden, then destroyed).
-    if (had || final) m.afterRemoval(b.object());
-    if (final) {
-        delete n;
-        b.setNative(nullptr);
-    }
+    impl_->removePart(b, final, n->body != nullptr, [&] { impl_->destroyBody(*n); });
 }
 
 void PhysicsWorld::addShape(BoxShape2D& s) {
@@ -688,16 +692,9 @@ void PhysicsWorld::addShape(BoxShape2D& s) {
 }
 
 void PhysicsWorld::removeShape(BoxShape2D& s, bool final) {
-    Impl& m = *impl_;
     BoxShape2D::Native* n = s.native();
     if (!n) return;
-    const bool had = n->fixture != nullptr;
-    if (had) m.detachFixture(*n);
-    if (had || final) m.afterRemoval(s.object());
-    if (final) {
-        delete n;
-        s.setNative(nullptr);
-    }
+    impl_->removePart(s, final, n->fixture != nullptr, [&] { impl_->detachFixture(*n); });
 }
 
 void PhysicsWorld::useSettings(const PhysicsSettings& s) {

@@ -1,0 +1,31 @@
+#pragma once
+// The `shot` subcommand: a scene run headless, then its frame drawn into a PNG.
+
+#include "platform/app/windowed/shot_runner.hpp"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace gw {
+
+class ShotCommand {
+public:
+    /// Adds the subcommand to `app`; `executable` is argv[0] (to find the scenes and sprites).
+    ShotCommand(CLI::App& app, const std::string& executable);
+    bool parsed() const;
+    /// Checks what the options say together and draws the frame; the exit code.
+    int run(std::ostream& err);
+
+private:
+    CLI::App* command_ = nullptr;
+    ShotOptions options_;
+    std::string screen_ = "1280x720";
+    std::vector<std::string> sets_;
+};
+
+} // namespace gw

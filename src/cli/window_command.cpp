@@ -1,0 +1,32 @@
+#include "cli/window_command.hpp"
+
+#include "cli/cli_options.hpp"
+#include "platform/app/headless/headless_runner.hpp"
+#include "platform/app/windowed/windowed_app.hpp"
+#include "platform/render/asset_dir.hpp"
+
+#include <ostream>
+
+namespace gw {
+
+WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) {
+    options_.sceneDir = defaultSceneDir(executable);
+    options_.assetDir = defaultAssetDir(executable);
+    addSceneOptions(app, {screen_, options_.seed, options_.sceneDir, options_.dataDir},
+                    {"Window size in points, WxH (default 1280x720)", "Master random seed (default: the clock)",
+                     "Folder of the persistent store (default: the user's data folder)"});
+    app.add_flag("--fullscreen", options_.fullscreen, "Fill the whole screen");
+    addFontOption(app, options_.fontPath);
+    app.add_option("--screenshot", options_.screenshot, "Write the window's frame to FILE (PNG), then quit");
+    app.add_option("--screenshot-after", options_.screenshotAfter, "Seconds to play before --screenshot (default 2)")
+        ->check(CLI::Range(0.0, 1e5));
+}
+
+int WindowCommand::run(std::ostream& err) {
+    if (!readScreen("gravewatch", screen_, options_.width, options_.height, err)) return 2;
+    WindowedApp game(options_);
+    if (const int code = game.open(err)) return code;
+    return game.run();
+}
+
+} // namespace gw
