@@ -182,8 +182,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_load(int index) {
 
 namespace {
 int nextOpenStep = 0;
+int preparePasses = 0;
+constexpr int kMostPreparePasses = 16;
+void prepareNext(void*);
 
-// The game opens a step a browser task (window, engine, main menu), so that no one task holds
+// The game opens a step a browser task (window, renderer, engine, main menu), so that no one task holds
 // the page for the whole set-up; then the page hears it is open and the frames begin.
 void openNext(void*) {
     if (const int code = app->openStep(nextOpenStep, std::cerr)) {
@@ -193,6 +196,19 @@ void openNext(void*) {
     }
     if (++nextOpenStep < gw::WindowedApp::kOpenSteps) {
         emscripten_async_call(openNext, nullptr, 0);
+        return;
+    }
+    // The safe area is laid out in the warm-up draws already, as in the first frame.
+    if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
+    emscripten_async_call(prepareNext, nullptr, 0);
+}
+
+// The text atlases the first frame needs, baked one a browser task before it; a bounded number
+// of passes, the first frame bakes whatever is left.
+void prepareNext(void*) {
+    if (!app) return;
+    if (!app->prepareStep() && ++preparePasses < kMostPreparePasses) {
+        emscripten_async_call(prepareNext, nullptr, 0);
         return;
     }
     app->setCovered(covered);
@@ -216,6 +232,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     options.overrides = overrides;
     app = std::make_unique<gw::WindowedApp>(options);
     nextOpenStep = 0;
+    preparePasses = 0;
     openNext(nullptr);
 }
 

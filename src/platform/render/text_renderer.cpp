@@ -81,6 +81,11 @@ void TextRenderer::clearAtlases() {
 
 TextRenderer::Atlas* TextRenderer::atlas(int px) {
     if (auto it = atlases_.find(px); it != atlases_.end()) return it->second.get();
+    if (bakeBudget_ == 0) {
+        bakingDeferred_ = true;
+        return nullptr;
+    }
+    if (bakeBudget_ > 0) --bakeBudget_;
     // Sizes follow the window; a long session of resizes must not pile up textures.
     if (atlases_.size() >= 32) clearAtlases();
     auto a = std::make_unique<Atlas>();
@@ -103,12 +108,14 @@ TextRenderer::Atlas* TextRenderer::atlas(int px) {
 
 float TextRenderer::lineWidth(std::string_view text, float pixelHeight) {
     if (!loaded() || !renderer_) return 0;
-    return textAdvance(atlas(std::max(1, static_cast<int>(std::lround(pixelHeight))))->glyphs.glyphs, text);
+    const Atlas* a = atlas(std::max(1, static_cast<int>(std::lround(pixelHeight))));
+    return a ? textAdvance(a->glyphs.glyphs, text) : 0;
 }
 
 float TextRenderer::lineHeight(float pixelHeight) {
     if (!loaded() || !renderer_) return 0;
-    return atlas(std::max(1, static_cast<int>(std::lround(pixelHeight))))->glyphs.lineHeight;
+    const Atlas* a = atlas(std::max(1, static_cast<int>(std::lround(pixelHeight))));
+    return a ? a->glyphs.lineHeight : 0;
 }
 
 void TextRenderer::wrap(std::string_view text, float maxWidth, Atlas& a) {
@@ -153,7 +160,7 @@ void TextRenderer::drawLine(std::string_view line, float x, float baseline, Atla
 void TextRenderer::draw(std::string_view text, const ScreenRect& rect, float pixelHeight, Color color, TextAlign align) {
     if (!loaded() || !renderer_ || text.empty() || color.a == 0 || !(pixelHeight >= 1)) return;
     Atlas* a = atlas(std::min(512, static_cast<int>(std::lround(pixelHeight))));
-    if (!a->texture) return;
+    if (!a || !a->texture) return;
     lastTexture_ = a->texture;
     wrap(text, rect.w, *a);
     const float total = a->glyphs.lineHeight * static_cast<float>(lines_.size());

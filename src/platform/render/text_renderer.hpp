@@ -48,6 +48,15 @@ public:
     std::size_t atlasCount() const { return atlases_.size(); }
     /// Drops every atlas (the window changed size, so the sizes in use change too).
     void clearAtlases();
+    /// At most `count` atlases not baked yet are baked from now on (-1: no limit); text that would
+    /// need another one measures 0 wide and is not drawn. A warm-up draw spreads the baking over
+    /// several browser tasks this way.
+    void limitBaking(int count) {
+        bakeBudget_ = count;
+        bakingDeferred_ = false;
+    }
+    /// True when an atlas was wanted but not baked since the last limitBaking().
+    bool bakingDeferred() const { return bakingDeferred_; }
 
 private:
     struct Atlas;
@@ -61,6 +70,8 @@ private:
     std::unordered_map<int, std::unique_ptr<Atlas>> atlases_;
     std::vector<std::string_view> lines_; // reused by every draw
     SDL_Texture* lastTexture_ = nullptr;
+    int bakeBudget_ = -1;
+    bool bakingDeferred_ = false;
 };
 
 } // namespace gw

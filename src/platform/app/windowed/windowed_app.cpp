@@ -61,7 +61,8 @@ int WindowedApp::open(std::ostream& err) {
 int WindowedApp::openStep(int step, std::ostream& err) {
     switch (step) {
     case 0: return openWindow(err);
-    case 1: return openEngine();
+    case 1: return openRenderer(err);
+    case 2: return openEngine();
     default: return openScene(err);
     }
 }
@@ -99,6 +100,10 @@ int WindowedApp::openWindow(std::ostream& err) {
         err << "gravewatch: the window cannot be opened: " << SDL_GetError() << '\n';
         return 1;
     }
+    return 0;
+}
+
+int WindowedApp::openRenderer(std::ostream& err) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -168,6 +173,32 @@ void WindowedApp::windowEvent(int event) {
     }
 }
 
+void WindowedApp::followDrawableSize(int width, int height) {
+    if (width != lastWidth_ || height != lastHeight_) {
+        text_->clearAtlases(); // text and pre-scaled sizes follow the screen
+        sprites_->clearScaled();
+        lastWidth_ = width;
+        lastHeight_ = height;
+    }
+    engine_->screen().setSize(width, height);
+}
+
+bool WindowedApp::prepareStep() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    followDrawableSize(std::max(1, w), std::max(1, h));
+    text_->limitBaking(1);
+    scene_->draw(*engine_, std::max(1, w), std::max(1, h));
+    const bool done = !text_->bakingDeferred();
+    text_->limitBaking(-1);
+    // Nothing of this draw may show (a browser shows whatever a task left on the canvas): the
+    // screen goes back to the transparent black it had before.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_RenderFlush(renderer_);
+    return done;
+}
+
 bool WindowedApp::runFrame() {
     Engine& engine = *engine_;
     bool quit = false;
@@ -199,13 +230,7 @@ bool WindowedApp::runFrame() {
     SDL_GetWindowSize(window_, &pw, &ph);
     w = std::max(1, w);
     h = std::max(1, h);
-    if (w != lastWidth_ || h != lastHeight_) {
-        text_->clearAtlases(); // text and pre-scaled sizes follow the screen
-        sprites_->clearScaled();
-        lastWidth_ = w;
-        lastHeight_ = h;
-    }
-    engine.screen().setSize(w, h);
+    followDrawableSize(w, h);
     input_->setScreen(w, h, pw > 0 ? static_cast<float>(w) / pw : 1.0f, ph > 0 ? static_cast<float>(h) / ph : 1.0f);
 
     // A window taller than wide shows the turn cover and waits behind it, as in the background.

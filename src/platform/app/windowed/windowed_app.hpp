@@ -40,10 +40,14 @@ public:
     /// (2: no display, or the font or a scene missing or broken; 1: the window or its renderer
     /// cannot be made).
     int open(std::ostream& err);
-    /// open() in steps 0 .. kOpenSteps - 1 (window and renderer, engine and sound, main menu),
-    /// each called once in order, so that a browser can draw between them; 0 or the exit code.
+    /// open() in steps 0 .. kOpenSteps - 1 (font and window, renderer, engine and sound, main
+    /// menu), each called once in order, so that a browser can draw between them; 0 or the exit code.
     int openStep(int step, std::ostream& err);
-    static constexpr int kOpenSteps = 3;
+    static constexpr int kOpenSteps = 4;
+    /// After open(): one unseen draw of the scene that bakes at most one text atlas the first
+    /// frame would bake, then clears the screen; true once nothing is left to bake. A browser
+    /// calls it a task at a time so that the first frame does not bake them all in one task.
+    bool prepareStep();
     /// One frame; false once the player closed the window.
     bool runFrame();
     /// Calls runFrame() until the window closes; the exit code.
@@ -57,6 +61,8 @@ public:
 
 private:
     int openWindow(std::ostream& err);
+    int openRenderer(std::ostream& err);
+    void followDrawableSize(int width, int height);
     int openEngine();
     int openScene(std::ostream& err);
     void windowEvent(int event);
