@@ -44,10 +44,14 @@ void* allocateAligned(std::size_t size, std::align_val_t align) {
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (...) { return nullptr; }
+    try {
+        return allocate(size);
+    } catch (...) { return nullptr; }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (...) { return nullptr; }
+    try {
+        return allocate(size);
+    } catch (...) { return nullptr; }
 }
 void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
 void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
@@ -62,9 +66,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { releas
 
 namespace gwbench {
 
-AllocCount allocationsSoFar() {
-    return {calls.load(std::memory_order_relaxed), bytes.load(std::memory_order_relaxed)};
-}
+AllocCount allocationsSoFar() { return {calls.load(std::memory_order_relaxed), bytes.load(std::memory_order_relaxed)}; }
 
 std::size_t newBytesInUse() { return liveBytes.load(std::memory_order_relaxed); }
 

@@ -8,8 +8,8 @@
 namespace gwbench {
 
 struct AllocCount {
-    std::size_t calls = 0;   ///< operator new calls
-    std::size_t bytes = 0;   ///< bytes asked for by them
+    std::size_t calls = 0; ///< operator new calls
+    std::size_t bytes = 0; ///< bytes asked for by them
 };
 
 /// Allocations made through operator new since the program started.

@@ -57,8 +57,8 @@ private:
     b2World world_;
     CountingListener listener_;
     std::vector<b2Body*> bodies_; // null once a mirrored enemy is gone
-    std::vector<float> speeds_; // world units per second
-    float metres_;              // metres per world unit
+    std::vector<float> speeds_;   // world units per second
+    float metres_;                // metres per world unit
     double accumulator_ = 0;
     float wrapBelow_, wrapBy_;
 };

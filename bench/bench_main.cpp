@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
     std::string table;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--table") == 0 && i + 1 < argc) { table = argv[++i]; continue; }
+        if (std::strcmp(argv[i], "--table") == 0 && i + 1 < argc) {
+            table = argv[++i];
+            continue;
+        }
         args.push_back(argv[i]);
     }
     int n = static_cast<int>(args.size());

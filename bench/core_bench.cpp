@@ -11,7 +11,9 @@ namespace {
 class BenchWalker final : public gw::Component {
     GW_COMPONENT(BenchWalker)
 public:
-    static void reflect(gw::TypeBuilder<BenchWalker>& t) { t.field("speed", &BenchWalker::speed).method("tick", &BenchWalker::tick); }
+    static void reflect(gw::TypeBuilder<BenchWalker>& t) {
+        t.field("speed", &BenchWalker::speed).method("tick", &BenchWalker::tick);
+    }
     void start() override { scheduleRepeating("tick", 0.1f, 0.1f); }
     void update() override {
         gw::Vec3 p = object().position();
@@ -41,8 +43,8 @@ static void BM_CoreFrame(benchmark::State& state) {
     }
     engine.runFrame(1.0 / 60); // first-frame hooks out of the way
     for (auto _ : state) engine.runFrame(1.0 / 60);
-    state.counters["ns_per_object"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_object"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_CoreFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -41,15 +41,13 @@ GameBenchScene::GameBenchScene(bool waves, std::uint64_t seed, const std::vector
     std::vector<std::string> errors;
     const bool loaded = engine.loadSceneFile(gameScenePath(), 1, &errors);
     engine.setSceneOverrides({});
-    if (!loaded)
-        throw std::runtime_error(gameScenePath() + ": " + (errors.empty() ? "did not load" : errors.front()));
+    if (!loaded) throw std::runtime_error(gameScenePath() + ": " + (errors.empty() ? "did not load" : errors.front()));
     for (const gw::SceneObject* t : engine.scene().templateRoots())
         if (t->getComponent<enemyMotion>()) templates.push_back(t);
     if (templates.empty()) throw std::runtime_error(gameScenePath() + ": no enemy templates");
     if (!waves) {
         for (gw::SceneObject* o : engine.scene().roots())
-            if (o->getComponent<spawnEnemys>())
-                engine.scene().destroy(*o);
+            if (o->getComponent<spawnEnemys>()) engine.scene().destroy(*o);
     }
     frame();
 }
@@ -66,7 +64,10 @@ void GameBenchScene::spawn(int n, int first) {
 }
 
 void GameBenchScene::settle() {
-    for (int i = 0; i < kSettleFrames; ++i) { frame(); wrap(); }
+    for (int i = 0; i < kSettleFrames; ++i) {
+        frame();
+        wrap();
+    }
 }
 
 gw::SceneObject* GameBenchScene::liveEnemy(std::size_t i) const {
@@ -78,7 +79,10 @@ void GameBenchScene::wrap() {
         auto* o = static_cast<gw::SceneObject*>(gw::EngineObject::lookup(h));
         if (!o) continue;
         gw::Vec3 p = o->position();
-        if (p.x < kWrapBelow) { p.x += kWrapBy; o->setPosition(p); }
+        if (p.x < kWrapBelow) {
+            p.x += kWrapBy;
+            o->setPosition(p);
+        }
     }
 }
 

@@ -68,7 +68,8 @@ void BM_HeadlessGameToWave30(benchmark::State& state) {
         touching = run.engine.physics().touchingTriggerCount();
         if (GameManager::instance->wave < 30) state.SkipWithError("the game did not reach wave 30");
     }
-    const double simulated = static_cast<double>(frames) * GameBenchScene::kFrame * static_cast<double>(state.iterations());
+    const double simulated =
+        static_cast<double>(frames) * GameBenchScene::kFrame * static_cast<double>(state.iterations());
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["sim_s_per_wall_s"] = simulated / wall;
     state.counters["game_s_per_wall_s"] = game / wall;
@@ -123,7 +124,8 @@ void BM_PeakResident60Waves(benchmark::State& state) {
     long kb = -1, frames = 0, wave = 0;
     for (auto _ : state) {
         std::string out;
-        if (!runSelf({kPeakResidentFlag, "60"}, out) || std::sscanf(out.c_str(), "%ld %ld %ld", &kb, &frames, &wave) != 3) {
+        if (!runSelf({kPeakResidentFlag, "60"}, out) ||
+            std::sscanf(out.c_str(), "%ld %ld %ld", &kb, &frames, &wave) != 3) {
             state.SkipWithError("the 60-wave child run failed");
             return;
         }

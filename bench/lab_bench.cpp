@@ -29,7 +29,8 @@ gw::Sweep sweepOf(const std::string& text, const std::string& label) {
     gw::registerGameTypes();
     gw::Sweep sweep;
     std::vector<std::string> errors;
-    const bool read = text.empty() ? gw::Sweep::read(label, sweep, errors) : gw::Sweep::parse(text, label, sweep, errors);
+    const bool read =
+        text.empty() ? gw::Sweep::read(label, sweep, errors) : gw::Sweep::parse(text, label, sweep, errors);
     if (!read) throw std::runtime_error(errors.front());
     return sweep;
 }
@@ -53,8 +54,9 @@ double playAll(const gw::Sweep& sweep, unsigned jobs, std::uint64_t& waves, doub
     const long waitsStart = voluntarySwitches();
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    gw::playGames(sweep, kSceneDir, 0, sweep.games(), jobs, [&](gw::GameRecord&& r) { waves += static_cast<std::uint64_t>(r.wave); },
-                  [](const gw::GamePoolProgress&) {});
+    gw::playGames(
+        sweep, kSceneDir, 0, sweep.games(), jobs,
+        [&](gw::GameRecord&& r) { waves += static_cast<std::uint64_t>(r.wave); }, [](const gw::GamePoolProgress&) {});
     cpu = processCpuSeconds() - cpuStart;
     waits = voluntarySwitches() - waitsStart;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -63,8 +65,9 @@ double playAll(const gw::Sweep& sweep, unsigned jobs, std::uint64_t& waves, doub
 void BM_LabThreadsVsOne(benchmark::State& state) {
     // Three heroes over 60 seeds (180 games); the cap makes every game about as long, so the
     // last thread to finish does not wait for one long game.
-    const gw::Sweep sweep = sweepOf("{\"players\": [\"archer\", \"mage\", \"warrior\"], \"seeds\": {\"from\": 1, \"to\": 60}, \"cap\": 300}",
-                                    "scaling sweep");
+    const gw::Sweep sweep = sweepOf(
+        "{\"players\": [\"archer\", \"mage\", \"warrior\"], \"seeds\": {\"from\": 1, \"to\": 60}, \"cap\": 300}",
+        "scaling sweep");
     const unsigned threads = static_cast<unsigned>(state.range(0));
     double one = 0, many = 0, cpuOne = 0, cpuMany = 0;
     std::uint64_t wavesOne = 0, wavesMany = 0;

@@ -21,7 +21,8 @@ void BM_CloneEnemy(benchmark::State& state) {
     const gw::SceneObject& t = *game.templates.front();
     int made = 0;
     for (auto _ : state) {
-        game.enemies.push_back(game.engine.scene().clone(t, {GameBenchScene::startX(made), GameBenchScene::startY(made), 0})->handle());
+        game.enemies.push_back(
+            game.engine.scene().clone(t, {GameBenchScene::startX(made), GameBenchScene::startY(made), 0})->handle());
         if (++made == kBatch) {
             state.PauseTiming();
             game.destroyAll();

@@ -75,7 +75,10 @@ void BM_AllocationsPerGameFrame(benchmark::State& state) {
         const std::size_t c = allocationsSoFar().calls - a0.calls;
         calls += c;
         ++frames;
-        if (game.engine.scene().liveObjectCount() == objects) { ++quietFrames; quietCalls += c; }
+        if (game.engine.scene().liveObjectCount() == objects) {
+            ++quietFrames;
+            quietCalls += c;
+        }
     }
     state.counters["allocs_per_frame"] = static_cast<double>(calls) / static_cast<double>(frames);
     state.counters["allocs_per_quiet_frame"] =

@@ -41,7 +41,6 @@ public:
     void onTriggerEnter(gw::SceneObject&) override { ++begins; }
     float speed = 1;
     static inline long begins = 0; // both sides count
-
 };
 
 } // namespace
@@ -114,7 +113,10 @@ void BM_EngineVsBareBox2D(benchmark::State& state) {
     state.counters["engine_begins_per_frame"] = static_cast<double>(BenchWalker::begins - oursBegins) / 2 / frames;
     state.counters["box2d_begins_per_frame"] = static_cast<double>(bare.world.begins() - bareBegins) / frames;
 }
-BENCHMARK(BM_EngineVsBareBox2D)->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre, 1}})->ArgNames({"", "units_per_metre"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineVsBareBox2D)
+    ->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre, 1}})
+    ->ArgNames({"", "units_per_metre"})
+    ->Unit(benchmark::kMicrosecond);
 
 /// The engine alone (for profiling).
 void BM_EngineFrame(benchmark::State& state) {
@@ -124,6 +126,9 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["ns_per_obj_frame"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EngineFrame)->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre}})->ArgNames({"", "units_per_metre"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineFrame)
+    ->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre}})
+    ->ArgNames({"", "units_per_metre"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -50,7 +50,10 @@ public:
 template <class T>
 void set(T& c, const char* name, const nlohmann::json& value) {
     struct Reader final : gw::FieldReader {
-        void error(const std::string& what) override { std::fprintf(stderr, "bench scene: %s\n", what.c_str()); std::abort(); }
+        void error(const std::string& what) override {
+            std::fprintf(stderr, "bench scene: %s\n", what.c_str());
+            std::abort();
+        }
         void pushPath(const std::string&) override {}
         void popPath() override {}
         gw::SceneObject* resolveObject(const std::string&) override { return nullptr; }
@@ -70,7 +73,8 @@ struct Stage {
 
     explicit Stage(SDL_Renderer* target)
         : engine(gw::Engine::Options{.seed = 5, .quietLog = true}),
-          sprites(target, std::string(GW_SOURCE_DIR) + "/assets", [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }),
+          sprites(target, std::string(GW_SOURCE_DIR) + "/assets",
+                  [](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); }),
           text(target), renderer(target, sprites, text) {
         gw::registerEngineTypes();
         std::string error;
@@ -87,9 +91,11 @@ struct Stage {
             for (const auto& [k, v] : fields.items()) set(*sr, k.c_str(), v);
             return o;
         };
-        sprite("Background", {-10, 5.625f, 10}, {{"sprite", "background"}, {"size", {20, 11.25}}, {"sortingOrder", -10}});
+        sprite("Background", {-10, 5.625f, 10},
+               {{"sprite", "background"}, {"size", {20, 11.25}}, {"sortingOrder", -10}});
         for (int x = -10; x < 10; ++x)
-            for (int y : {-3, -4}) sprite("Ground", {float(x), float(y), 5}, {{"sprite", "ground"}, {"sortingOrder", -5}});
+            for (int y : {-3, -4})
+                sprite("Ground", {float(x), float(y), 5}, {{"sprite", "ground"}, {"sortingOrder", -5}});
         sprite("TombStone", {-6.5f, -3, 1}, {{"sprite", "tomb_stone"}, {"size", {2, 2.5}}});
         const char* kinds[] = {"boy", "girl", "frightened", "punk"};
         for (int i = 0; i < kEnemies; ++i) {
@@ -99,10 +105,12 @@ struct Stage {
             e->addComponent<RenderBenchWalker>()->speed = 1.0f + 0.002f * i;
             gw::SceneObject* bar = s.createObject("Bar", e);
             set(*bar->addComponent<gw::Canvas>(), "mode", "world");
-            set(*widget(s, "Frame", bar, {{"pivot", {0.5, 0}}, {"offset", {0, 1.6}}, {"size", {1.25, 0.25}}})->addComponent<gw::FillImage>(),
+            set(*widget(s, "Frame", bar, {{"pivot", {0.5, 0}}, {"offset", {0, 1.6}}, {"size", {1.25, 0.25}}})
+                     ->addComponent<gw::FillImage>(),
                 "sprite", "healthbar_frame");
-            auto* fill = widget(s, "Fill", bar, {{"pivot", {0, 0}}, {"offset", {-0.5625, 1.6625}}, {"size", {1.125, 0.125}}})
-                             ->addComponent<gw::FillImage>();
+            auto* fill =
+                widget(s, "Fill", bar, {{"pivot", {0, 0}}, {"offset", {-0.5625, 1.6625}}, {"size", {1.125, 0.125}}})
+                    ->addComponent<gw::FillImage>();
             set(*fill, "sprite", "healthbar_fill");
             fill->setFillAmount(0.3f + 0.7f * (i % 10) / 10.0f);
         }
@@ -113,11 +121,16 @@ struct Stage {
             l->setText(textValue);
             set(*l, "fontSize", size);
         };
-        label("Health", {{"anchor", {0, 1}}, {"pivot", {0, 1}}, {"offset", {20, -16}}, {"size", {300, 64}}}, "Health: 5", 34);
-        label("Wave", {{"anchor", {0.5, 1}}, {"pivot", {0.5, 1}}, {"offset", {0, -16}}, {"size", {420, 64}}}, "Wave 12", 44);
-        set(*widget(s, "Attack", hud, {{"anchor", {1, 0}}, {"pivot", {1, 0}}, {"offset", {-56, 56}}, {"size", {170, 170}}})
-                 ->addComponent<gw::FillImage>(), "sprite", "button_attack");
-        auto* gauge = widget(s, "Gauge", hud, {{"anchor", {1, 0}}, {"pivot", {1, 0}}, {"offset", {-39, 39}}, {"size", {204, 204}}})
+        label("Health", {{"anchor", {0, 1}}, {"pivot", {0, 1}}, {"offset", {20, -16}}, {"size", {300, 64}}},
+              "Health: 5", 34);
+        label("Wave", {{"anchor", {0.5, 1}}, {"pivot", {0.5, 1}}, {"offset", {0, -16}}, {"size", {420, 64}}}, "Wave 12",
+              44);
+        set(*widget(s, "Attack", hud,
+                    {{"anchor", {1, 0}}, {"pivot", {1, 0}}, {"offset", {-56, 56}}, {"size", {170, 170}}})
+                 ->addComponent<gw::FillImage>(),
+            "sprite", "button_attack");
+        auto* gauge = widget(s, "Gauge", hud,
+                             {{"anchor", {1, 0}}, {"pivot", {1, 0}}, {"offset", {-39, 39}}, {"size", {204, 204}}})
                           ->addComponent<gw::FillImage>();
         set(*gauge, "sprite", "attack_gauge");
         set(*gauge, "fillMethod", "radial");
@@ -219,7 +232,8 @@ public:
             for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
         };
         quad(0, 0, Stage::kWidth, Stage::kHeight);
-        for (int i = 0; i < 40; ++i) quad(static_cast<float>(i % 20) * ppu, Stage::kHeight - ppu * static_cast<float>(1 + i / 20), ppu, ppu);
+        for (int i = 0; i < 40; ++i)
+            quad(static_cast<float>(i % 20) * ppu, Stage::kHeight - ppu * static_cast<float>(1 + i / 20), ppu, ppu);
         quad(3.5f * ppu, 8 * ppu, 2 * ppu, 2.5f * ppu);
         stage.engine.scene().forEachObject([&](const gw::SceneObject& o) {
             if (!o.getComponent<RenderBenchWalker>()) return;

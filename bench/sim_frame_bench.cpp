@@ -41,7 +41,8 @@ void addSceneOf(GameBenchScene& game, BareSensorWorld& bare) {
         const gw::SceneObject& e = *game.liveEnemy(i);
         const auto& box = *e.getComponent<gw::BoxShape2D>();
         const gw::Vec3 p = e.position();
-        bare.addEnemy(b2Vec2(p.x, p.y), b2Vec2(box.size().x / 2, box.size().y / 2), b2Vec2(box.offset().x, box.offset().y));
+        bare.addEnemy(b2Vec2(p.x, p.y), b2Vec2(box.size().x / 2, box.size().y / 2),
+                      b2Vec2(box.offset().x, box.offset().y));
     }
 }
 
@@ -88,7 +89,10 @@ struct Lockstep {
         placementsOf(game, placements);
     }
     void untimedFrames(int count) {
-        for (int i = 0; i < count; ++i) { frame(); between(); }
+        for (int i = 0; i < count; ++i) {
+            frame();
+            between();
+        }
         oursSeconds = bareSeconds = 0;
     }
     /// Clones `count` more enemies (index `first` on) into both worlds.
@@ -152,7 +156,8 @@ void BM_AgedWorldVsBareBox2D(benchmark::State& state) {
     both.untimedFrames(GameBenchScene::kSettleFrames);
     const int group = n / kRounds;
     for (int round = 0; round < kRounds; ++round) {
-        for (std::size_t i = static_cast<std::size_t>(round * group); i < static_cast<std::size_t>((round + 1) * group); ++i)
+        for (std::size_t i = static_cast<std::size_t>(round * group); i < static_cast<std::size_t>((round + 1) * group);
+             ++i)
             if (gw::SceneObject* e = both.game.liveEnemy(i)) e->getComponent<enemyAttribute>()->Health = 0;
         both.spawn(group, round * group);
         both.untimedFrames(kFramesPerRound);
@@ -215,7 +220,10 @@ void BM_FrameAfterDestroyed(benchmark::State& state) {
     }
     game.enemies = live;
     const std::size_t pendingCalls = game.engine.scheduler().pending();
-    for (int i = 0; i < 200; ++i) { game.frame(); game.wrap(); } // past every start delay
+    for (int i = 0; i < 200; ++i) {
+        game.frame();
+        game.wrap();
+    } // past every start delay
     double after = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();

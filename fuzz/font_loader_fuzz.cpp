@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gw::GlyphAtlas atlas;
         font.bake(px, over, atlas);
         if (atlas.side == 0) continue;
-        gw::fuzz::require(atlas.alpha.size() == static_cast<std::size_t>(atlas.side) * atlas.side, "the atlas is square");
+        gw::fuzz::require(atlas.alpha.size() == static_cast<std::size_t>(atlas.side) * atlas.side,
+                          "the atlas is square");
         for (const auto& g : atlas.glyphs)
             gw::fuzz::require(g.x >= 0 && g.y >= 0 && g.w >= 0 && g.h >= 0 && g.x + g.w <= atlas.side &&
                                   g.y + g.h <= atlas.side,

@@ -52,26 +52,26 @@ constexpr std::size_t kMaxLiveObjects = 2000;
 constexpr double kMaxSilentFreeze = 2.0;
 
 enum Kind {
-    kTap,          // a tap aimed at a widget (what scripts and the bot send)
-    kDown,         // pointer down aimed at a widget
-    kUp,           // pointer up aimed at a widget
-    kFingerTap,    // a finger tap on the screen where a widget is (hit-tested like a real touch)
-    kFingerDown,   // a finger pressed there
-    kFingerUp,     // a finger lifted there
-    kFingerMove,   // a pressed finger dragged there (the joystick)
-    kHorizontal,   // the horizontal stick axis
-    kVertical,     // the vertical stick axis
-    kCommand,      // a button's bound command run directly
-    kLoad,         // load scene 0 (menu) or 1 (game)
-    kDismissAd,    // the player closes the interstitial
-    kBackground,   // the app goes to the background or comes back
-    kScreenTap,    // a finger tap at any screen point (world objects, gaps between widgets)
+    kTap,        // a tap aimed at a widget (what scripts and the bot send)
+    kDown,       // pointer down aimed at a widget
+    kUp,         // pointer up aimed at a widget
+    kFingerTap,  // a finger tap on the screen where a widget is (hit-tested like a real touch)
+    kFingerDown, // a finger pressed there
+    kFingerUp,   // a finger lifted there
+    kFingerMove, // a pressed finger dragged there (the joystick)
+    kHorizontal, // the horizontal stick axis
+    kVertical,   // the vertical stick axis
+    kCommand,    // a button's bound command run directly
+    kLoad,       // load scene 0 (menu) or 1 (game)
+    kDismissAd,  // the player closes the interstitial
+    kBackground, // the app goes to the background or comes back
+    kScreenTap,  // a finger tap at any screen point (world objects, gaps between widgets)
     kWait,
     kWaitLong,
 };
 
 std::string storeFolder;
-std::vector<std::string> widgets;  // every object of the shipped scenes that takes pointer input
+std::vector<std::string> widgets; // every object of the shipped scenes that takes pointer input
 struct BoundCommand {
     std::string path, method;
 };
@@ -93,9 +93,8 @@ void learnScenes() {
                 const gw::Command& click = button->onClick();
                 if (const gw::Component* target = click.target.get(); target && click.method) {
                     BoundCommand c{target->object().path(), click.method->name};
-                    if (std::none_of(commands.begin(), commands.end(), [&](const BoundCommand& k) {
-                            return k.path == c.path && k.method == c.method;
-                        }))
+                    if (std::none_of(commands.begin(), commands.end(),
+                                     [&](const BoundCommand& k) { return k.path == c.path && k.method == c.method; }))
                         commands.push_back(std::move(c));
                 }
             }
@@ -164,8 +163,8 @@ struct Run {
 
         // On screen, not as the manager's flags say: a panel hidden by its parent offers nothing.
         const GameManager* manager = GameManager::instance.get();
-        const bool explained = !manager || !manager->hasWaveMenu() || shown("/HUD/WaveMenu/Pause") ||
-                               shown("/HUD/WaveMenu/GameOver");
+        const bool explained =
+            !manager || !manager->hasWaveMenu() || shown("/HUD/WaveMenu/Pause") || shown("/HUD/WaveMenu/GameOver");
         if (scale == 0.0f && !explained && !wasSuspended) silentFreeze += kDt;
         else silentFreeze = 0;
         if (silentFreeze > kMaxSilentFreeze)
@@ -216,8 +215,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case kTap:
         case kDown:
         case kUp:
-            a.kind = (op & 0x0F) == kTap ? gw::InputAction::Kind::Tap
-                     : (op & 0x0F) == kDown ? gw::InputAction::Kind::Down : gw::InputAction::Kind::Up;
+            a.kind = (op & 0x0F) == kTap    ? gw::InputAction::Kind::Tap
+                     : (op & 0x0F) == kDown ? gw::InputAction::Kind::Down
+                                            : gw::InputAction::Kind::Up;
             a.target = widget;
             gw::applyInputAction(engine, a, problem);
             break;

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto sheet = gw::SpriteSheet::parse(text, "fuzz.sprite", errors);
     gw::fuzz::requirePlacedErrors(text, "fuzz.sprite", sheet.has_value(), errors);
     if (!sheet) return 0;
-    gw::fuzz::require(sheet->width() > 0 && sheet->height() > 0 && !sheet->animations().empty(), "a sheet has a size and an animation");
+    gw::fuzz::require(sheet->width() > 0 && sheet->height() > 0 && !sheet->animations().empty(),
+                      "a sheet has a size and an animation");
     const std::size_t pixels = static_cast<std::size_t>(sheet->width()) * sheet->height() * 4;
     for (const auto& a : sheet->animations()) {
         gw::fuzz::require(!a.frames.empty(), "an animation has a frame");

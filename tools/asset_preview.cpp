@@ -49,22 +49,38 @@ bool writeSheet(const gw::SpriteSheet& sheet, const std::string& out) {
                     const bool checker = ((x / 4 + y / 4) & 1) != 0;
                     const int bg[3] = {checker ? 38 : 30, checker ? 44 : 36, checker ? 70 : 60};
                     unsigned char* q = &img[(static_cast<std::size_t>(oy + y) * W + ox + x) * 3];
-                    for (int k = 0; k < 3; ++k) q[k] = static_cast<unsigned char>((p[k] * p[3] + bg[k] * (255 - p[3])) / 255);
+                    for (int k = 0; k < 3; ++k)
+                        q[k] = static_cast<unsigned char>((p[k] * p[3] + bg[k] * (255 - p[3])) / 255);
                 }
         }
     }
     return stbi_write_png(out.c_str(), W, H, 3, img.data(), W * 3) != 0;
 }
 
-void put16(std::ofstream& f, unsigned v) { f.put(char(v & 255)); f.put(char((v >> 8) & 255)); }
-void put32(std::ofstream& f, unsigned v) { put16(f, v & 0xffff); put16(f, v >> 16); }
+void put16(std::ofstream& f, unsigned v) {
+    f.put(char(v & 255));
+    f.put(char((v >> 8) & 255));
+}
+void put32(std::ofstream& f, unsigned v) {
+    put16(f, v & 0xffff);
+    put16(f, v >> 16);
+}
 
 bool writeWav(const std::vector<std::int16_t>& pcm, int rate, const std::string& out) {
     std::ofstream f(out, std::ios::binary);
     const unsigned bytes = static_cast<unsigned>(pcm.size() * 2);
-    f.write("RIFF", 4); put32(f, 36 + bytes); f.write("WAVEfmt ", 8);
-    put32(f, 16); put16(f, 1); put16(f, 1); put32(f, rate); put32(f, rate * 2); put16(f, 2); put16(f, 16);
-    f.write("data", 4); put32(f, bytes);
+    f.write("RIFF", 4);
+    put32(f, 36 + bytes);
+    f.write("WAVEfmt ", 8);
+    put32(f, 16);
+    put16(f, 1);
+    put16(f, 1);
+    put32(f, rate);
+    put32(f, rate * 2);
+    put16(f, 2);
+    put16(f, 16);
+    f.write("data", 4);
+    put32(f, bytes);
     for (std::int16_t s : pcm) put16(f, static_cast<unsigned>(static_cast<std::uint16_t>(s)));
     return static_cast<bool>(f);
 }

@@ -13,9 +13,7 @@ const CLI::Validator& finiteNumber() {
         [](std::string& text) {
             try {
                 return std::isfinite(std::stod(text)) ? std::string() : "Value " + text + " is not a finite number";
-            } catch (const std::exception&) {
-                return "Value " + text + " is not a number";
-            }
+            } catch (const std::exception&) { return "Value " + text + " is not a number"; }
         },
         "FINITE");
     return check;
@@ -44,9 +42,7 @@ bool parseScreen(const std::string& text, int& w, int& h) {
         w = std::stoi(text.substr(0, x), &a);
         h = std::stoi(text.substr(x + 1), &b);
         return a == x && b == text.size() - x - 1 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 
 bool parseOverrides(const std::vector<std::string>& sets, std::vector<SceneOverride>& out, std::string& error) {

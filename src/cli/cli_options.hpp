@@ -25,7 +25,7 @@ bool parseOverrides(const std::vector<std::string>& sets, std::vector<SceneOverr
 
 /// The options of a scene run that each subcommand fills into its own settings.
 struct SceneOptionTargets {
-    std::string& screen;   ///< WxH, parsed after the command line
+    std::string& screen; ///< WxH, parsed after the command line
     std::uint64_t& seed;
     std::string& sceneDir;
     std::string& dataDir;

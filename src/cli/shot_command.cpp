@@ -11,10 +11,13 @@ namespace gw {
 ShotCommand::ShotCommand(CLI::App& app, const std::string& executable) {
     options_.sceneDir = defaultSceneDir(executable);
     options_.assetDir = defaultAssetDir(executable);
-    CLI::App& cmd = *app.add_subcommand("shot", "Run a scene headless, then draw its frame into a PNG (no display needed)");
+    CLI::App& cmd =
+        *app.add_subcommand("shot", "Run a scene headless, then draw its frame into a PNG (no display needed)");
     command_ = &cmd;
-    auto* scene = cmd.add_option("--scene", options_.sceneIndex, "Scene index: 0 main menu, 1 game")->check(CLI::Range(0, 1));
-    auto* file = cmd.add_option("--scene-file", options_.sceneFile, "A scene file to draw instead")->check(CLI::ExistingFile);
+    auto* scene =
+        cmd.add_option("--scene", options_.sceneIndex, "Scene index: 0 main menu, 1 game")->check(CLI::Range(0, 1));
+    auto* file =
+        cmd.add_option("--scene-file", options_.sceneFile, "A scene file to draw instead")->check(CLI::ExistingFile);
     scene->excludes(file);
     cmd.add_option("--after", options_.after, "Real seconds to run (1/60 s frames) before drawing")
         ->required()
@@ -22,7 +25,8 @@ ShotCommand::ShotCommand(CLI::App& app, const std::string& executable) {
     addSceneOptions(cmd, {screen_, options_.seed, options_.sceneDir, options_.dataDir},
                     {"Frame size in pixels, WxH (default 1280x720)", "Master random seed (default 1)",
                      "Folder of a persistent store to read (default: none, values in memory)"});
-    cmd.add_option("--input", options_.inputFile, "A script of timed actions, as for `sim --input`")->check(CLI::ExistingFile);
+    cmd.add_option("--input", options_.inputFile, "A script of timed actions, as for `sim --input`")
+        ->check(CLI::ExistingFile);
     addFontOption(cmd, options_.fontPath);
     cmd.add_option("--out", options_.out, "The PNG to write")->required();
     cmd.add_option("--set", sets_, "Override a scene value, as for `sim --set`");

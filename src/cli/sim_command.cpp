@@ -32,14 +32,16 @@ SimCommand::SimCommand(CLI::App& app, const std::string& executable) : executabl
     cmd.add_flag("--ads-fail-loads", options_.adsFailLoads, "Every interstitial load of the simulated ad SDK fails");
     cmd.add_option("--set", sets_, "Override a scene value: /Path/To/Object.Component.field=value");
     cmd.add_flag("--quiet", options_.quiet, "Keep the debug log off stderr");
-    cmd.add_option("--input", options_.inputFile, "A script of timed actions (see the README)")->check(CLI::ExistingFile);
+    cmd.add_option("--input", options_.inputFile, "A script of timed actions (see the README)")
+        ->check(CLI::ExistingFile);
     cmd.add_option("--record", options_.recordFile, "Record the run (settings and every action) to FILE");
     replayOption_ = cmd.add_option("--replay", options_.replayFile, "Replay a recorded run; its settings win")
                         ->check(CLI::ExistingFile);
     cmd.add_flag("--no-summary", noSummary_, "Print no summary at the end");
-    autoplayOption_ = cmd.add_option("--autoplay", autoplay_, "Let the built-in player play: archer (default), mage or warrior")
-                          ->expected(0, 1)
-                          ->check(CLI::IsMember({"archer", "mage", "warrior"}, CLI::ignore_case));
+    autoplayOption_ =
+        cmd.add_option("--autoplay", autoplay_, "Let the built-in player play: archer (default), mage or warrior")
+            ->expected(0, 1)
+            ->check(CLI::IsMember({"archer", "mage", "warrior"}, CLI::ignore_case));
     cmd.add_flag("--until-game-over", options_.untilGameOver, "Stop as soon as the game is over");
 }
 
@@ -75,7 +77,8 @@ bool SimCommand::settle(std::ostream& err) {
     if (seconds_ >= 0) options_.seconds = seconds_;
     if (seconds_ >= 0 && framesFor(seconds_, options_.dt) > kMaxRunFrames) {
         std::ostringstream message;
-        message << "--seconds " << seconds_ << " at --dt " << options_.dt << " is more than " << kMaxRunFrames << " frames";
+        message << "--seconds " << seconds_ << " at --dt " << options_.dt << " is more than " << kMaxRunFrames
+                << " frames";
         return refuse(err, message.str());
     }
     const bool read = readScreen("gravewatch sim", screen_, options_.screenWidth, options_.screenHeight, err) &&

@@ -75,7 +75,8 @@ void enemyAttribute::update() {
                 // The kind lets trace readers count kills by kind without the templates.
                 nlohmann::json fields{{"object", object().describe()}};
                 if (const auto* motion = getComponent<enemyMotion>())
-                    fields["kind"] = gw::EnumNames<typeEnemy>::names()[static_cast<std::size_t>(motion->_typeEnemy) & 3];
+                    fields["kind"] =
+                        gw::EnumNames<typeEnemy>::names()[static_cast<std::size_t>(motion->_typeEnemy) & 3];
                 e.trace().emit("death", std::move(fields));
             }
             // The first removal call to come due destroys the enemy and later ones would find it
@@ -135,8 +136,9 @@ void enemyAttribute::checkScene(gw::Scene& scene, std::vector<std::string>& prob
         if (!attr) return;
         const gw::SceneObject* bar = attr->healthBar.get();
         need(bar != nullptr, "enemyAttribute.healthBar set");
-        if (bar) need(bar->child(0) && bar->child(0)->getComponent<gw::FillImage>(),
-                      "a healthBar whose child 0 has a FillImage");
+        if (bar)
+            need(bar->child(0) && bar->child(0)->getComponent<gw::FillImage>(),
+                 "a healthBar whose child 0 has a FillImage");
     });
     if (!hasEnemies) return;
     bool hasCanvas = false;

@@ -14,7 +14,7 @@
 namespace gw {
 class Animator;
 class Body2D;
-}
+} // namespace gw
 
 namespace game {
 
@@ -25,20 +25,26 @@ public:
 
     float Health = 0;
     float maxHealth = 0;
+
 private:
     gw::Ref<gw::SceneObject> healthBar;
+
 public:
     gw::Ref<gw::SceneObject> worldCanvas;
     gw::Ref<gw::SceneObject> dinamicHealthBar;
     float _randomChangeTypeMin = 0;
     float _randomChangeTypeMax = 0;
+
 private:
     bool isPlaySoundDied = false;
+
 public:
     bool isTriggersEnemy = false;
     std::int32_t countISTriggersEnemy = 1;
+
 private:
     bool isDiedStartInvoke = false;
+
 public:
     bool massAttack = true;
 

@@ -127,8 +127,7 @@ void enemyMotion::checkScene(gw::Scene& scene, std::vector<std::string>& problem
         if (o.tag() == "StepsAndTrigger" && !o.getComponent<gw::BoxShape2D>())
             problems.push_back(o.path() + ": a \"StepsAndTrigger\" object needs a BoxShape2D");
     });
-    if (hasEnemies && !scene.findFirst<GameManager>())
-        problems.push_back("the scene has enemies but no GameManager");
+    if (hasEnemies && !scene.findFirst<GameManager>()) problems.push_back("the scene has enemies but no GameManager");
 }
 
 } // namespace game

@@ -13,7 +13,7 @@
 namespace gw {
 class Animator;
 class Body2D;
-}
+} // namespace gw
 
 namespace game {
 
@@ -26,12 +26,15 @@ public:
 
     bool run = true;
     bool startWave = false;
+
 private:
     gw::RandomGenerator rnd;
     double isStartRun = 0;
+
 public:
     typeEnemy _typeEnemy = typeEnemy::boy;
     float speed = 0;
+
 private:
     bool isTrack = true;
     bool ISstartRun = false;

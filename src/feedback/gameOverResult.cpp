@@ -21,7 +21,8 @@ void gameOverResult::update() {
     if (const GameManager* gm = GameManager::instance.get()) {
         if (waveText.exists()) game::showNumber(*waveText, "WAVE ", gm->wave);
         // The stored best: the one the menu shows (the game's own topWave trails it by one).
-        if (bestText.exists()) game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")));
+        if (bestText.exists())
+            game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")));
     }
     const killTally* tally = killTally::instance.get();
     for (std::size_t i = 0; i < killTexts.size(); ++i)

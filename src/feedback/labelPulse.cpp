@@ -35,7 +35,8 @@ void labelPulse::apply(double now) {
     const float k = static_cast<float>(1 - (now - from_) / kSeconds);
     const float step = std::ceil(k * kSizeSteps) / kSizeSteps;
     label_->setFontSize(size_ * (1 + (kPeakScale - 1) * step));
-    label_->setColor({mix(colour_.r, kPeakColour.r, k), mix(colour_.g, kPeakColour.g, k), mix(colour_.b, kPeakColour.b, k), colour_.a});
+    label_->setColor({mix(colour_.r, kPeakColour.r, k), mix(colour_.g, kPeakColour.g, k),
+                      mix(colour_.b, kPeakColour.b, k), colour_.a});
 }
 
 } // namespace game

@@ -241,7 +241,8 @@ void GameManager::checkScene(gw::Scene& scene, std::vector<std::string>& problem
                 problems.push_back(where(owner, "menuWave", *menu) + "has " + std::to_string(menu->childCount()) +
                                    " children; it needs 3: game-over panel, wave banner, pause panel");
             else if (!hasLabel(menu->child(kWaveBanner)->child(1)))
-                problems.push_back(where(owner, "menuWave", *menu) + "needs a TextLabel on child 1 of its wave banner (child 1)");
+                problems.push_back(where(owner, "menuWave", *menu) +
+                                   "needs a TextLabel on child 1 of its wave banner (child 1)");
         }
         if (const gw::SceneObject* label = m->topWaveText.get(); label && !hasLabel(label->child(1)))
             problems.push_back(where(owner, "topWaveText", *label) + "needs child 0 and a TextLabel on child 1");
@@ -252,11 +253,15 @@ void GameManager::checkScene(gw::Scene& scene, std::vector<std::string>& problem
                                    "needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)");
         }
         if (const gw::SceneObject* hero = m->startPlayerGame.get(); hero && !hero->getComponent<playerAttribute>())
-            problems.push_back(where(owner, "startPlayerGame", *hero) + "needs a playerAttribute (it becomes the active hero)");
+            problems.push_back(where(owner, "startPlayerGame", *hero) +
+                               "needs a playerAttribute (it becomes the active hero)");
         if (m->startPlayerGame.exists() && !hasSpawnRecord)
-            problems.push_back(owner.path() + ": GameManager.startPlayerGame is set but the scene has no changeCharacter with a spawnPosition");
+            problems.push_back(
+                owner.path() +
+                ": GameManager.startPlayerGame is set but the scene has no changeCharacter with a spawnPosition");
         if (m->startPlayerGame.exists() && !hasController)
-            problems.push_back(owner.path() + ": GameManager.startPlayerGame is set but the scene has no ControlActiveCharacter");
+            problems.push_back(owner.path() +
+                               ": GameManager.startPlayerGame is set but the scene has no ControlActiveCharacter");
     }
 }
 

@@ -67,6 +67,7 @@ private:
     gw::Ref<gw::SceneObject> topWaveText;
     gw::Ref<gw::SceneObject> menuWave;
     std::vector<gw::Ref<gw::SceneObject>> enemysInScene;
+
 public:
     std::vector<gw::Ref<gw::AudioSource>> audios;
     std::int32_t PlayerHealth = 0;
@@ -74,10 +75,13 @@ public:
     std::int32_t topWave = 0;
     gw::Ref<gw::SceneObject> startPlayerGame;
     gw::Ref<gw::SceneObject> SignTable;
+
 private:
     std::int32_t isFirstRunGame = 0;
+
 public:
     static gw::Singleton<GameManager> instance;
+
 private:
     bool IsPlaySoundEndGame = false;
 

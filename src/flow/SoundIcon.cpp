@@ -9,9 +9,7 @@ namespace game {
 
 GW_DEFINE_COMPONENT(SoundIcon)
 
-void SoundIcon::reflect(gw::TypeBuilder<SoundIcon>& t) {
-    t.field("on", &SoundIcon::on).field("off", &SoundIcon::off);
-}
+void SoundIcon::reflect(gw::TypeBuilder<SoundIcon>& t) { t.field("on", &SoundIcon::on).field("off", &SoundIcon::off); }
 
 void SoundIcon::start() { show(); }
 

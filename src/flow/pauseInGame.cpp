@@ -10,9 +10,7 @@ GW_DEFINE_COMPONENT(pauseInGame)
 
 gw::Singleton<pauseInGame> pauseInGame::instance;
 
-void pauseInGame::reflect(gw::TypeBuilder<pauseInGame>& t) {
-    t.method("startPauseTime", &pauseInGame::startPauseTime);
-}
+void pauseInGame::reflect(gw::TypeBuilder<pauseInGame>& t) { t.method("startPauseTime", &pauseInGame::startPauseTime); }
 
 void pauseInGame::awake() {
     if (!instance.exists()) instance = this;

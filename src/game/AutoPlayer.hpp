@@ -47,8 +47,8 @@ private:
     struct Zone {
         float left, right, bottom, top;
     };
-    std::vector<Zone> zones_;   // the stair zones ("Steps"), world boxes
-    float swapDueAt_ = -1;     // game time before which a requested swap is still pending
+    std::vector<Zone> zones_;             // the stair zones ("Steps"), world boxes
+    float swapDueAt_ = -1;                // game time before which a requested swap is still pending
     float horizontal_ = 0, vertical_ = 0; // axes as last sent
 };
 

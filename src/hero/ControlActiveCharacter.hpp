@@ -17,6 +17,7 @@ public:
 
 private:
     gw::Vec3 position;
+
 public:
     gw::Ref<gw::SceneObject> staticPlayer;
     bool statusGround = false;

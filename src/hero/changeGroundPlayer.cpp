@@ -20,7 +20,8 @@ bool isStairs(const gw::SceneObject& o) { return o.tag() == "Steps" || o.tag() =
 } // namespace
 
 void changeGroundPlayer::reflect(gw::TypeBuilder<changeGroundPlayer>& t) {
-    t.method("TimeChangeCollider", &changeGroundPlayer::TimeChangeCollider).state("isSpeed", &changeGroundPlayer::isSpeed);
+    t.method("TimeChangeCollider", &changeGroundPlayer::TimeChangeCollider)
+        .state("isSpeed", &changeGroundPlayer::isSpeed);
 }
 
 // Every hero is checked at load to carry both (checkHeroScene).

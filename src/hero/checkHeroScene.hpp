@@ -7,7 +7,7 @@
 namespace gw {
 class Scene;
 class SceneObject;
-}
+} // namespace gw
 
 namespace game {
 

@@ -7,7 +7,9 @@ namespace game {
 
 GW_DEFINE_COMPONENT(defaultAttackWarrior)
 
-void defaultAttackWarrior::reflect(gw::TypeBuilder<defaultAttackWarrior>& t) { t.state("count", &defaultAttackWarrior::count); }
+void defaultAttackWarrior::reflect(gw::TypeBuilder<defaultAttackWarrior>& t) {
+    t.state("count", &defaultAttackWarrior::count);
+}
 
 // A count kept across activations would let one first touch of a non-enemy (a stair, a cell)
 // block every later strike of this hero; so every activation starts again from 0.

@@ -96,8 +96,8 @@ void instanceChangeCharacter::checkScene(gw::Scene& scene, std::vector<std::stri
         for (std::size_t i = 0; i < selection->anotherCharactersButton.size(); ++i) {
             const gw::SceneObject* other = selection->anotherCharactersButton[i].get();
             if (other && other->childCount() < 2)
-                problems.push_back(o.path() + ": anotherCharactersButton[" + std::to_string(i) + "] (" +
-                                   other->path() + ") needs two marker children");
+                problems.push_back(o.path() + ": anotherCharactersButton[" + std::to_string(i) + "] (" + other->path() +
+                                   ") needs two marker children");
         }
     });
     if (!hasSelection) return;
@@ -105,7 +105,8 @@ void instanceChangeCharacter::checkScene(gw::Scene& scene, std::vector<std::stri
     if (!spawn) problems.push_back("the scene has hero selection objects but no changeCharacter");
     else if (!spawn->spawnPosition.get())
         problems.push_back(spawn->object().path() + ": changeCharacter.spawnPosition must be set");
-    if (!scene.findFirst<playerAttack>()) problems.push_back("the scene has hero selection objects but no playerAttack");
+    if (!scene.findFirst<playerAttack>())
+        problems.push_back("the scene has hero selection objects but no playerAttack");
     if (!scene.findFirst<GameManager>()) problems.push_back("the scene has hero selection objects but no GameManager");
 }
 

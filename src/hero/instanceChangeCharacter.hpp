@@ -23,8 +23,10 @@ private:
     gw::Ref<changeCharacter> _changeCharacter;
     gw::Ref<gw::SceneObject> characterPlayer;
     std::vector<gw::Ref<gw::SceneObject>> anotherCharactersButton;
+
 public:
     static gw::Singleton<instanceChangeCharacter> instance;
+
 private:
     gw::Ref<playerAttack> _playerAttack;
 

@@ -24,10 +24,13 @@ public:
     gw::Ref<gw::SceneObject> arrowObj;
     gw::Ref<gw::SceneObject> magicDefObj;
     bool isPointed = false;
+
 private:
     float timerChange = 0;
+
 public:
     statusAttack _statusAttack = statusAttack::isAttackOne;
+
 private:
     std::vector<gw::Ref<gw::SceneObject>> enemys;
     gw::Ref<gw::SceneObject> enemy;

@@ -29,7 +29,8 @@ GameRecord playOne(const Sweep& sweep, const std::string& sceneDir, std::uint64_
 } // namespace
 
 void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t first, std::uint64_t last, unsigned jobs,
-               const std::function<void(GameRecord&&)>& take, const std::function<void(const GamePoolProgress&)>& tick) {
+               const std::function<void(GameRecord&&)>& take,
+               const std::function<void(const GamePoolProgress&)>& tick) {
     if (last <= first) return;
     const std::uint64_t total = last - first;
     const unsigned threads = static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(jobs, total)));
@@ -44,7 +45,7 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
     std::atomic<std::uint64_t> next{first};
     std::mutex lock;
     std::condition_variable finished;
-    std::map<std::uint64_t, GameRecord> ready;   // finished, not yet handed over
+    std::map<std::uint64_t, GameRecord> ready; // finished, not yet handed over
     auto work = [&] {
         for (std::uint64_t i = next++; i < last; i = next++) {
             GameRecord record = playOne(sweep, sceneDir, i);

@@ -26,10 +26,10 @@ struct GameRecord {
 
     std::uint64_t index = 0;
     End end = End::Error;
-    int wave = 0;                      ///< the wave reached
-    double gameTime = 0;               ///< game seconds survived
+    int wave = 0;        ///< the wave reached
+    double gameTime = 0; ///< game seconds survived
     int interstitials = 0;
-    std::vector<WaveCounts> waves;     ///< [0] is wave 1; one entry per wave up to `wave`
+    std::vector<WaveCounts> waves; ///< [0] is wave 1; one entry per wave up to `wave`
     std::string error;
 
     static const char* endName(End end);

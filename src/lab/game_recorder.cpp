@@ -49,9 +49,7 @@ void GameRecorder::attach(Engine& engine) {
     engine.trace().addListener([this](const nlohmann::json& e) { onEvent(e); });
 }
 
-bool GameRecorder::finished() const {
-    return over_ || left_ || (engine_ && engine_->time().gameTime() >= cap_);
-}
+bool GameRecorder::finished() const { return over_ || left_ || (engine_ && engine_->time().gameTime() >= cap_); }
 
 void GameRecorder::summary(Engine& engine, std::ostream&) {
     if (!over_) record_.gameTime = engine.time().gameTime();
@@ -86,7 +84,10 @@ int GameRecorder::kindOfLeak() {
     float x = std::numeric_limits<float>::infinity();
     engine_->scene().forEachWithTag("Enemy", [&](SceneObject& o) {
         if (o.destroyPending() || !o.getComponent<enemyMotion>()) return;
-        if (o.position().x < x) { x = o.position().x; leftmost = &o; }
+        if (o.position().x < x) {
+            x = o.position().x;
+            leftmost = &o;
+        }
     });
     return leftmost ? kindIndex(leftmost->getComponent<enemyMotion>()->_typeEnemy) : -1;
 }

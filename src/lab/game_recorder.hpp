@@ -31,7 +31,7 @@ private:
     Engine* engine_ = nullptr;
     bool sawScene_ = false, over_ = false, left_ = false;
     int health_ = 0;
-    std::unordered_map<std::string, int> templateKinds_;  // template name -> kind, -1 for non-enemies
+    std::unordered_map<std::string, int> templateKinds_; // template name -> kind, -1 for non-enemies
 };
 
 } // namespace gw

@@ -13,13 +13,16 @@
 namespace gw {
 
 LabCommand::LabCommand(CLI::App& app, const std::string& executable) : sceneDir_(defaultSceneDir(executable)) {
-    command_ = app.add_subcommand("lab", "Play every game of a sweep (players x seeds x scene values) headless, on all cores; "
-                                         "results as CSV (see the README)");
+    command_ =
+        app.add_subcommand("lab", "Play every game of a sweep (players x seeds x scene values) headless, on all cores; "
+                                  "results as CSV (see the README)");
     command_->add_option("sweep", sweepFile_, "The sweep file (JSON)")->required();
     auto* out = command_->add_option("--out", outDir_, "Folder for the results: games.csv, waves.csv, sweep.json");
-    auto* check = command_->add_flag("--check", checkOnly_, "Check the sweep and print how many games it has; play none");
+    auto* check =
+        command_->add_flag("--check", checkOnly_, "Check the sweep and print how many games it has; play none");
     out->excludes(check);
-    command_->add_option("--jobs", jobs_, "Games played at once, one thread each (default: one per core)")->check(CLI::Range(1u, 4096u));
+    command_->add_option("--jobs", jobs_, "Games played at once, one thread each (default: one per core)")
+        ->check(CLI::Range(1u, 4096u));
     command_->add_option("--shard", shard_, "Play only part K of N of the sweep's seeds, e.g. 2/8");
     command_->add_option("--scene-dir", sceneDir_, "Folder holding menu.json and game.json");
     command_->add_flag("--quiet", quiet_, "No progress bar, no closing line");
@@ -40,8 +43,8 @@ int LabCommand::run(std::ostream& err) const {
         return 2;
     }
     if (checkOnly_) {
-        std::cout << sweep.games() << " games: " << sweep.seedCount() << " seeds x " << sweep.players.size() << " players x "
-                  << sweep.gridPoints() << " grid points\n";
+        std::cout << sweep.games() << " games: " << sweep.seedCount() << " seeds x " << sweep.players.size()
+                  << " players x " << sweep.gridPoints() << " grid points\n";
         return 0;
     }
     if (outDir_.empty()) {

@@ -41,7 +41,7 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     const double cap = sweep.cap;
     o.observer = [&record, cap] { return std::make_unique<GameRecorder>(record, cap); };
 
-    std::ostringstream summary, problems;   // the summary text is not kept: the record holds it all
+    std::ostringstream summary, problems; // the summary text is not kept: the record holds it all
     if (HeadlessRunner(std::move(o)).run(summary, problems) != 0) {
         record.end = GameRecord::End::Error;
         record.error = problems.str();

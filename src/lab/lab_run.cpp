@@ -76,10 +76,11 @@ int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err
     const bool sharded = options.shard.n > 1;
     if (!writeWhole(dir / "sweep.json", sweep.text, err)) return 1;
     if (sharded) {
-        const nlohmann::json shard{{"shard", options.shard.k}, {"of", options.shard.n}, {"seeds", {firstSeed, lastSeed}}};
+        const nlohmann::json shard{
+            {"shard", options.shard.k}, {"of", options.shard.n}, {"seeds", {firstSeed, lastSeed}}};
         if (!writeWhole(dir / "shard.json", shard.dump(2) + "\n", err)) return 1;
     } else {
-        fs::remove(dir / "shard.json", ec);   // left from an earlier sharded run
+        fs::remove(dir / "shard.json", ec); // left from an earlier sharded run
     }
 
     const ResultCsv csv(sweep);
@@ -93,7 +94,8 @@ int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err
     playGames(
         sweep, options.sceneDir, first, last, jobs,
         [&](GameRecord&& r) {
-            if (r.end == GameRecord::End::Error && failed++ == 0) firstError = "game " + std::to_string(r.index) + ": " + r.error;
+            if (r.end == GameRecord::End::Error && failed++ == 0)
+                firstError = "game " + std::to_string(r.index) + ": " + r.error;
             csv.append(r, games, waves);
             if (games.size() + waves.size() > (1u << 20)) {
                 gamesFile.write(games);
@@ -114,7 +116,8 @@ int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err
         std::snprintf(line, sizeof line, "%llu games in %.1f s (%.1f games/s) on %u thread%s",
                       static_cast<unsigned long long>(last - first), seconds, double(last - first) / seconds, threads,
                       threads == 1 ? "" : "s");
-        err << "gravewatch lab: " << line << ": " << (dir / "games.csv").string() << ", " << (dir / "waves.csv").string() << '\n';
+        err << "gravewatch lab: " << line << ": " << (dir / "games.csv").string() << ", "
+            << (dir / "waves.csv").string() << '\n';
     }
     if (failed) {
         err << "gravewatch lab: " << failed << " games could not be played; the first, " << firstError << '\n';

@@ -14,9 +14,9 @@ namespace gw {
 struct LabRunOptions {
     std::string sceneDir;
     std::string outDir;
-    unsigned jobs = 0;       ///< threads; 0: one per core
-    Shard shard;             ///< 1/1: the whole sweep
-    bool quiet = false;      ///< no progress bar, no closing line
+    unsigned jobs = 0;        ///< threads; 0: one per core
+    Shard shard;              ///< 1/1: the whole sweep
+    bool quiet = false;       ///< no progress bar, no closing line
     bool progressBar = false; ///< draw the bar (stderr is a terminal)
 };
 

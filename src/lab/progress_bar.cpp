@@ -19,8 +19,9 @@ std::string ProgressBar::line(std::uint64_t done, std::uint64_t total, double se
                       static_cast<unsigned long long>(total), bar.c_str());
     } else {
         const double left = double(total - done) / rate;
-        std::snprintf(text, sizeof text, "%llu/%llu games [%s] %7.1f games/s %6.0f s left", static_cast<unsigned long long>(done),
-                      static_cast<unsigned long long>(total), bar.c_str(), rate, std::ceil(left));
+        std::snprintf(text, sizeof text, "%llu/%llu games [%s] %7.1f games/s %6.0f s left",
+                      static_cast<unsigned long long>(done), static_cast<unsigned long long>(total), bar.c_str(), rate,
+                      std::ceil(left));
     }
     return text;
 }

@@ -35,8 +35,10 @@ std::string ResultCsv::wavesHeader() const {
 
 std::string ResultCsv::prefix(std::uint64_t index) const {
     const Sweep::Game game = sweep_.game(index);
-    std::string p = std::to_string(index) + "," + std::to_string(game.seed) + "," + csvField(sweep_.players[game.player].name);
-    for (std::size_t a = 0; a < sweep_.grid.size(); ++a) p += "," + csvField(valueText(sweep_.grid[a].values[game.values[a]]));
+    std::string p =
+        std::to_string(index) + "," + std::to_string(game.seed) + "," + csvField(sweep_.players[game.player].name);
+    for (std::size_t a = 0; a < sweep_.grid.size(); ++a)
+        p += "," + csvField(valueText(sweep_.grid[a].values[game.values[a]]));
     return p;
 }
 

@@ -49,7 +49,8 @@ private:
 
     void readPlayers(const json& players) {
         if (!players.is_array() || players.empty())
-            return problem("/players", "must be a non-empty list of players (archer, mage, warrior, idle or {\"script\": FILE})");
+            return problem("/players",
+                           "must be a non-empty list of players (archer, mage, warrior, idle or {\"script\": FILE})");
         std::set<std::string> names;
         for (std::size_t i = 0; i < players.size(); ++i) {
             const std::string at = "/players/" + std::to_string(i);
@@ -66,7 +67,10 @@ private:
     bool readPlayer(const json& j, const std::string& at, LabPlayer& p) {
         if (j.is_string()) {
             p.name = j.get<std::string>();
-            if (p.name == "idle") { p.kind = LabPlayer::Kind::Idle; return true; }
+            if (p.name == "idle") {
+                p.kind = LabPlayer::Kind::Idle;
+                return true;
+            }
             if (AutoPlayer::parseClass(p.name, p.hero) && p.name == canonical(p.hero)) {
                 p.kind = LabPlayer::Kind::Autoplay;
                 return true;
@@ -74,13 +78,17 @@ private:
             problem(at, "\"" + p.name + "\" is not a player: archer, mage, warrior, idle or {\"script\": FILE}");
             return false;
         }
-        if (!j.is_object() || !j.contains("script") || !j["script"].is_string() || j["script"].get_ref<const std::string&>().empty()) {
+        if (!j.is_object() || !j.contains("script") || !j["script"].is_string() ||
+            j["script"].get_ref<const std::string&>().empty()) {
             problem(at, "must be archer, mage, warrior, idle or {\"script\": FILE, \"name\": NAME}");
             return false;
         }
         for (const auto& [key, value] : j.items()) {
             (void)value;
-            if (key != "script" && key != "name") { problem(at + "/" + key, "unknown key (known: name, script)"); return false; }
+            if (key != "script" && key != "name") {
+                problem(at + "/" + key, "unknown key (known: name, script)");
+                return false;
+            }
         }
         p.kind = LabPlayer::Kind::Script;
         const std::string script = j["script"].get<std::string>();
@@ -139,7 +147,8 @@ private:
 
     void readGrid(const json& grid) {
         if (!grid.is_array() || grid.empty())
-            return problem("/grid", "must be a non-empty list of {\"set\": \"/Path/Object.Component.field\", \"values\": [...]} (leave it out to sweep no values)");
+            return problem("/grid", "must be a non-empty list of {\"set\": \"/Path/Object.Component.field\", "
+                                    "\"values\": [...]} (leave it out to sweep no values)");
         std::set<std::string> paths;
         for (std::size_t i = 0; i < grid.size(); ++i) {
             const std::string at = "/grid/" + std::to_string(i);
@@ -150,7 +159,8 @@ private:
             }
             GridAxis axis;
             std::string error;
-            if (!g["set"].is_string() || !SceneOverride::parse(g["set"].get<std::string>() + "=0", axis.target, error)) {
+            if (!g["set"].is_string() ||
+                !SceneOverride::parse(g["set"].get<std::string>() + "=0", axis.target, error)) {
                 problem(at + "/set", "must read \"/Path/Object.Component.field\"");
                 continue;
             }
@@ -207,7 +217,8 @@ bool Shard::parse(const std::string& text, Shard& out) {
 namespace {
 // Products that stop at the largest number instead of wrapping (a grid may be absurdly large).
 std::uint64_t times(std::uint64_t a, std::uint64_t b) {
-    return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b ? std::numeric_limits<std::uint64_t>::max() : a * b;
+    return b != 0 && a > std::numeric_limits<std::uint64_t>::max() / b ? std::numeric_limits<std::uint64_t>::max()
+                                                                       : a * b;
 }
 } // namespace
 

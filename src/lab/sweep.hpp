@@ -23,16 +23,16 @@ namespace gw {
 
 struct LabPlayer {
     enum class Kind { Autoplay, Idle, Script };
-    std::string name;       ///< the name in result rows
+    std::string name; ///< the name in result rows
     Kind kind = Kind::Idle;
-    game::classCharacter hero = game::classCharacter::Archer;  ///< Autoplay: the bot's hero
-    std::string script;     ///< Script: the input script (relative paths resolved against the sweep's folder)
+    game::classCharacter hero = game::classCharacter::Archer; ///< Autoplay: the bot's hero
+    std::string script; ///< Script: the input script (relative paths resolved against the sweep's folder)
 };
 
 /// One swept scene value and the values it takes.
 struct GridAxis {
-    std::string path;                     ///< "/Path/Object.Component.field", as written
-    SceneOverride target;                 ///< the path taken apart (its value unused)
+    std::string path;     ///< "/Path/Object.Component.field", as written
+    SceneOverride target; ///< the path taken apart (its value unused)
     std::vector<nlohmann::json> values;
 };
 
@@ -44,21 +44,21 @@ struct Shard {
 };
 
 struct Sweep {
-    std::string file;                      ///< the path it was read from (for messages)
-    std::string text;                      ///< the file's bytes, kept beside its results
+    std::string file; ///< the path it was read from (for messages)
+    std::string text; ///< the file's bytes, kept beside its results
     std::vector<LabPlayer> players;
     std::uint64_t seedFrom = 1, seedTo = 1;
     std::vector<GridAxis> grid;
-    double cap = 3600;                     ///< game seconds a game may last
-    double dt = 1.0 / 60.0;                ///< real seconds per frame
+    double cap = 3600;      ///< game seconds a game may last
+    double dt = 1.0 / 60.0; ///< real seconds per frame
     int screenWidth = 1280, screenHeight = 720;
 
     /// One game of the sweep.
     struct Game {
-        std::uint64_t index = 0;           ///< the game's number in the whole sweep
+        std::uint64_t index = 0; ///< the game's number in the whole sweep
         std::uint64_t seed = 0;
         std::size_t player = 0;
-        std::vector<std::size_t> values;   ///< per grid axis, the index of its value
+        std::vector<std::size_t> values; ///< per grid axis, the index of its value
     };
 
     std::uint64_t seedCount() const { return seedTo - seedFrom + 1; }

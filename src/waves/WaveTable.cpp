@@ -21,27 +21,49 @@ constexpr std::array<KindRange, 4> kKindsWave6And7{{{1, 40}, {41, 70}, {71, 85},
 
 // Kind ranges are in typeEnemy order: boy, girl, frightened, punk; {0, 0} never clones.
 constexpr WaveTable kWaves[7] = {
-    {.pointRoll = {0, 100}, .countSource = CountSource::randomCount, .countRoll = {0, 100},
+    {.pointRoll = {0, 100},
+     .countSource = CountSource::randomCount,
+     .countRoll = {0, 100},
      .kinds = {{{1, 100}, {0, 0}, {0, 0}, {0, 0}}},
-     .points = kPointsWave1, .counts = samePerPoint(kCountWave1)},
-    {.pointRoll = {0, 90}, .countSource = CountSource::engineRange, .countRoll = {1, 100},
+     .points = kPointsWave1,
+     .counts = samePerPoint(kCountWave1)},
+    {.pointRoll = {0, 90},
+     .countSource = CountSource::engineRange,
+     .countRoll = {1, 100},
      .kinds = {{{1, 90}, {91, 100}, {0, 0}, {0, 0}}},
-     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5)},
-    {.pointRoll = {0, 90}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .points = kPointsWave2To5,
+     .counts = samePerPoint(kCountWave2To5)},
+    {.pointRoll = {0, 90},
+     .countSource = CountSource::randomCount,
+     .countRoll = {1, 100},
      .kinds = {{{1, 60}, {71, 100}, {0, 0}, {0, 0}}},
-     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5)},
-    {.pointRoll = {0, 90}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .points = kPointsWave2To5,
+     .counts = samePerPoint(kCountWave2To5)},
+    {.pointRoll = {0, 90},
+     .countSource = CountSource::randomCount,
+     .countRoll = {1, 100},
      .kinds = {{{1, 60}, {61, 90}, {0, 0}, {91, 100}}},
-     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5)},
-    {.pointRoll = {0, 90}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .points = kPointsWave2To5,
+     .counts = samePerPoint(kCountWave2To5)},
+    {.pointRoll = {0, 90},
+     .countSource = CountSource::randomCount,
+     .countRoll = {1, 100},
      .kinds = {{{1, 50}, {51, 80}, {81, 90}, {91, 100}}},
-     .points = kPointsWave2To5, .counts = samePerPoint(kCountWave2To5), .logSingleAtPointZero = true},
-    {.pointRoll = {0, 100}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .points = kPointsWave2To5,
+     .counts = samePerPoint(kCountWave2To5),
+     .logSingleAtPointZero = true},
+    {.pointRoll = {0, 100},
+     .countSource = CountSource::randomCount,
+     .countRoll = {1, 100},
      .kinds = kKindsWave6And7,
-     .points = kPointsWave6, .counts = samePerPoint(kCountWave6)},
-    {.pointRoll = {0, 100}, .countSource = CountSource::randomCount, .countRoll = {1, 100},
+     .points = kPointsWave6,
+     .counts = samePerPoint(kCountWave6)},
+    {.pointRoll = {0, 100},
+     .countSource = CountSource::randomCount,
+     .countRoll = {1, 100},
      .kinds = kKindsWave6And7,
-     .points = kPointsWave7, .counts = {kCountWave7Near, kCountWave7Near, kCountWave7Near, kCountWave6}},
+     .points = kPointsWave7,
+     .counts = {kCountWave7Near, kCountWave7Near, kCountWave7Near, kCountWave6}},
 };
 
 bool holds(const RollBand& band, std::int32_t roll) { return band.first <= roll && roll <= band.last; }
@@ -64,9 +86,7 @@ std::optional<typeEnemy> rolledKind(const WaveTable& table, std::int32_t kindRol
     return std::nullopt;
 }
 
-const WaveTable* scriptedWave(std::int32_t wave) {
-    return wave >= 1 && wave <= 7 ? &kWaves[wave - 1] : nullptr;
-}
+const WaveTable* scriptedWave(std::int32_t wave) { return wave >= 1 && wave <= 7 ? &kWaves[wave - 1] : nullptr; }
 
 const WaveTable& wave_1() { return kWaves[0]; }
 const WaveTable& wave_2() { return kWaves[1]; }

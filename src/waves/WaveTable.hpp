@@ -43,9 +43,9 @@ struct WaveTable {
     RollBounds pointRoll;
     CountSource countSource = CountSource::randomCount;
     RollBounds countRoll;
-    std::array<KindRange, 4> kinds; // by typeEnemy value
-    Bands points;                   // point roll -> spawn point index
-    std::array<Bands, 4> counts;    // by spawn point: count roll -> clones
+    std::array<KindRange, 4> kinds;    // by typeEnemy value
+    Bands points;                      // point roll -> spawn point index
+    std::array<Bands, 4> counts;       // by spawn point: count roll -> clones
     bool logSingleAtPointZero = false; // wave 5 writes such a clone to the debug log
 };
 

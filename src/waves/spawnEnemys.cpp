@@ -204,20 +204,24 @@ void spawnEnemys::checkScene(gw::Scene& scene, std::vector<std::string>& problem
         std::size_t setPoints = 0;
         for (const auto& p : d->points) setPoints += p.exists() ? 1 : 0;
         if (d->points.size() < 4 || setPoints != d->points.size())
-            problems.push_back(at + ".points needs at least 4 spawn points, all set (has " + std::to_string(setPoints) + ")");
+            problems.push_back(at + ".points needs at least 4 spawn points, all set (has " + std::to_string(setPoints) +
+                               ")");
         if (d->enemys.size() < 4)
-            problems.push_back(at + ".enemys needs at least 4 templates (has " + std::to_string(d->enemys.size()) + ")");
+            problems.push_back(at + ".enemys needs at least 4 templates (has " + std::to_string(d->enemys.size()) +
+                               ")");
         for (std::size_t i = 0; i < d->enemys.size(); ++i) {
             const gw::SceneObject* t = d->enemys[i].get();
-            if (!t)
-                problems.push_back(at + ".enemys[" + std::to_string(i) + "] is not set");
+            if (!t) problems.push_back(at + ".enemys[" + std::to_string(i) + "] is not set");
             else if (!t->getComponent<enemyMotion>() || !t->getComponent<enemyAttribute>())
-                problems.push_back(at + ".enemys[" + std::to_string(i) + "] (" + t->path() + ") needs enemyMotion and enemyAttribute");
+                problems.push_back(at + ".enemys[" + std::to_string(i) + "] (" + t->path() +
+                                   ") needs enemyMotion and enemyAttribute");
         }
         // A shorter period would tick many times a frame, each tick spawning enemies.
-        for (const auto& [name, period] : {std::pair{".TimerVave", d->TimerVave}, std::pair{".TimerInWaveProcess", d->TimerInWaveProcess}})
+        for (const auto& [name, period] :
+             {std::pair{".TimerVave", d->TimerVave}, std::pair{".TimerInWaveProcess", d->TimerInWaveProcess}})
             if (!(period >= gw::GameTime::kFixedStep))
-                problems.push_back(at + name + " must be at least 0.02 s (one physics step), not " + secondsText(period));
+                problems.push_back(at + name + " must be at least 0.02 s (one physics step), not " +
+                                   secondsText(period));
         if (!hasPause) problems.push_back(at + " needs a pauseInGame in the scene (the timed pause of wave ticks)");
         if (!hasAds) problems.push_back(at + " needs an AdManager in the scene (interstitials every 20 waves)");
         if (!manager) {

@@ -6,15 +6,14 @@
 namespace {
 
 TEST(InputScript, ParsesTimesFramesAndActions) {
-    const char* text =
-        "# a comment\n"
-        "0 tap /HUD/SelectArcher\n"
-        "0.5 axis Horizontal -1   # trailing comment\n"
-        "f45 down /HUD/Attack\r\n"
-        "1 up /HUD/Attack\n"
-        "1.25 command /Managers/GameManager.PauseGame\n"
-        "2 load 0\n"
-        "2 screen 2400x1080\n";
+    const char* text = "# a comment\n"
+                       "0 tap /HUD/SelectArcher\n"
+                       "0.5 axis Horizontal -1   # trailing comment\n"
+                       "f45 down /HUD/Attack\r\n"
+                       "1 up /HUD/Attack\n"
+                       "1.25 command /Managers/GameManager.PauseGame\n"
+                       "2 load 0\n"
+                       "2 screen 2400x1080\n";
     std::vector<gw::InputAction> out;
     std::vector<std::string> errors;
     ASSERT_TRUE(gw::InputScript::parse(text, "in.txt", 1.0 / 60, out, errors)) << errors[0];
@@ -41,7 +40,10 @@ TEST(InputScript, ParsesTimesFramesAndActions) {
 }
 
 TEST(InputScript, BadLinesNameTheLine) {
-    const struct { const char* line; const char* message; } cases[] = {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
         {"soon tap /A", "in.txt:1: \"soon\" is not a time in seconds or a frame number fN"},
         {"fx tap /A", "in.txt:1: \"fx\" is not a frame number (f0, f90, ...)"},
         {"-1 tap /A", "in.txt:1: \"-1\" is not a time in seconds or a frame number fN"},
@@ -84,7 +86,8 @@ TEST(InputScript, BadLinesNameTheLine) {
 TEST(InputScript, NamesInAnyScriptParse) {
     std::vector<gw::InputAction> out;
     std::vector<std::string> errors;
-    ASSERT_TRUE(gw::InputScript::parse("1 tap /Friedhof/Grabstein\xc3\xa9\n2 tap /\xf0\x9f\x92\x80\n", "in.txt", 0.5, out, errors));
+    ASSERT_TRUE(gw::InputScript::parse("1 tap /Friedhof/Grabstein\xc3\xa9\n2 tap /\xf0\x9f\x92\x80\n", "in.txt", 0.5,
+                                       out, errors));
     EXPECT_EQ(out.at(1).target, "/\xf0\x9f\x92\x80");
 }
 

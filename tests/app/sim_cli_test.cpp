@@ -18,7 +18,8 @@ Result run(const std::string& args) { return gwtest::runCommand(std::string(GW_B
 TEST(SimCommand, RunsBothScenes) {
     const std::string dir = ::testing::TempDir();
     for (const char* scene : {"0", "1"}) {
-        Result r = run(std::string("sim --scene ") + scene + " --frames 30 --seed 3 --quiet --data-dir " + dir + "/sim-data");
+        Result r =
+            run(std::string("sim --scene ") + scene + " --frames 30 --seed 3 --quiet --data-dir " + dir + "/sim-data");
         EXPECT_EQ(r.code, 0) << r.output;
     }
 }
@@ -26,7 +27,11 @@ TEST(SimCommand, RunsBothScenes) {
 // The summary's best wave is the store's: an earlier record stands until the run beats it.
 TEST(SimCommand, SummaryReportsTheStoresBestWave) {
     const std::string dir = ::testing::TempDir() + "/sim-best";
-    const struct { int stored; const char* seconds; const char* says; } cases[] = {
+    const struct {
+        int stored;
+        const char* seconds;
+        const char* says;
+    } cases[] = {
         {48, "60", "wave reached: 3 (best stored 48)"}, // an earlier record stays the best
         {2, "60", "wave reached: 3 (best stored 3)"},   // one this run beats is replaced
         {0, "20", "wave reached: 1 (best stored 0)"},   // wave 1 is never recorded
@@ -44,8 +49,15 @@ TEST(SimCommand, SummaryReportsTheStoresBestWave) {
 TEST(SimCommand, BadInputExitsTwoWithAMessage) {
     const std::string dir = ::testing::TempDir();
     const std::string broken = dir + "/broken-scene.json";
-    { FILE* f = std::fopen(broken.c_str(), "w"); std::fputs("{\"objects\": [{\"name\": \"A\", \"oops\": 1}]}", f); std::fclose(f); }
-    const struct { std::string args; std::string expect; } cases[] = {
+    {
+        FILE* f = std::fopen(broken.c_str(), "w");
+        std::fputs("{\"objects\": [{\"name\": \"A\", \"oops\": 1}]}", f);
+        std::fclose(f);
+    }
+    const struct {
+        std::string args;
+        std::string expect;
+    } cases[] = {
         {"sim --scene 1", "give --frames F or --seconds S"},
         {"sim --frames 3", "give --scene N or --scene-file PATH"},
         {"sim --scene 5 --frames 1", "--scene"},

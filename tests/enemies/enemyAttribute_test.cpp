@@ -13,7 +13,9 @@ namespace {
 
 using EnemyAttribute = Graveyard;
 
-float fillOf(const enemyAttribute& a) { return a.dinamicHealthBar->child(0)->getComponent<gw::FillImage>()->fillAmount(); }
+float fillOf(const enemyAttribute& a) {
+    return a.dinamicHealthBar->child(0)->getComponent<gw::FillImage>()->fillAmount();
+}
 
 TEST_F(EnemyAttribute, HealthAboveMaximumIsClampedOnTheNextFrame) {
     auto& a = *spawnEnemy({}).getComponent<enemyAttribute>();
@@ -121,21 +123,24 @@ TEST_P(Crowding, CountsBeginsAndEndsWithEnemiesOnly) {
     for (const char* s = c.steps; *s; ++s) {
         if (*s == '+') enter(a, other);
         if (*s == '-') exit(a, other);
-        if (*s == 'o') { enter(a, find("/Rock")); exit(a, find("/Rock")); }
+        if (*s == 'o') {
+            enter(a, find("/Rock"));
+            exit(a, find("/Rock"));
+        }
     }
     EXPECT_EQ(a.isTriggersEnemy, c.flag);
     EXPECT_EQ(a.countISTriggersEnemy, c.count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Crowding, testing::Values(
-    CrowdCase{"FirstBeginCounts", false, 1, "+", true, 2},
-    CrowdCase{"SecondBeginWhileSetIsIgnored", false, 1, "++", true, 2},
-    CrowdCase{"FirstEndClears", false, 1, "++-", false, 1},
-    CrowdCase{"EndWhileClearIsIgnored", false, 1, "+--", false, 1},
-    CrowdCase{"OtherObjectsDoNotCount", false, 1, "o+o", true, 2},
-    CrowdCase{"StoredCountFourNeverSetsTheFlag", false, 4, "+", false, 4},
-    CrowdCase{"FlagSetWithCountOneNeverClears", true, 1, "-", true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Crowding,
+                         testing::Values(CrowdCase{"FirstBeginCounts", false, 1, "+", true, 2},
+                                         CrowdCase{"SecondBeginWhileSetIsIgnored", false, 1, "++", true, 2},
+                                         CrowdCase{"FirstEndClears", false, 1, "++-", false, 1},
+                                         CrowdCase{"EndWhileClearIsIgnored", false, 1, "+--", false, 1},
+                                         CrowdCase{"OtherObjectsDoNotCount", false, 1, "o+o", true, 2},
+                                         CrowdCase{"StoredCountFourNeverSetsTheFlag", false, 4, "+", false, 4},
+                                         CrowdCase{"FlagSetWithCountOneNeverClears", true, 1, "-", true, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace gwtest

@@ -29,7 +29,10 @@ TEST_F(EnemyMotion, StartDelayLiesBetweenATenthAndTwoSeconds) {
             if (firstMove[i] < 0 && enemies[i]->position().x != 0) firstMove[i] = engine.time().gameTime() - t0;
     }
     double lo = 10, hi = 0;
-    for (double t : firstMove) { lo = std::min(lo, t); hi = std::max(hi, t); }
+    for (double t : firstMove) {
+        lo = std::min(lo, t);
+        hi = std::max(hi, t);
+    }
     EXPECT_GE(lo, 0.1 + kFrame - 1e-6); // due after the first frame at the earliest
     EXPECT_LE(hi, 2.0 + 2 * kFrame + 1e-6);
     EXPECT_GT(hi - lo, 1.0) << "the delays are spread over the range";
@@ -59,9 +62,16 @@ TEST_F(EnemyMotion, WalksSpeedTimesDeltaPerFrameAtDepthZero) {
 }
 
 TEST_F(EnemyMotion, StandsStillUnlessRunningAtExactlyScaleOneAliveAndNotHeld) {
-    struct Case { const char* name; float scale; bool held; float health; };
-    const Case table[] = {{"half speed", 0.5f, false, 3}, {"frozen", 0.0f, false, 3},
-                          {"wave banner", 1.0f, true, 3}, {"dead", 1.0f, false, 0}};
+    struct Case {
+        const char* name;
+        float scale;
+        bool held;
+        float health;
+    };
+    const Case table[] = {{"half speed", 0.5f, false, 3},
+                          {"frozen", 0.0f, false, 3},
+                          {"wave banner", 1.0f, true, 3},
+                          {"dead", 1.0f, false, 0}};
     for (const Case& c : table) {
         gw::SceneObject& e = walker();
         e.getComponent<enemyMotion>()->startWave = c.held;

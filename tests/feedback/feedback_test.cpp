@@ -36,9 +36,9 @@ struct FrameTime {
     double dt;
     double jitter = 0; // frames alternate dt + jitter and dt - jitter
 };
-const FrameTime kFrameTimes[] = {{"20 Hz", 1 / 20.0},  {"30 Hz", 1 / 30.0}, {"59.99 Hz", 1 / 59.99},
-                                 {"60 Hz", 1 / 60.0},  {"90 Hz", 1 / 90.0}, {"144 Hz", 1 / 144.0},
-                                 {"60 Hz jittered", 0.0167, 0.0015}};
+const FrameTime kFrameTimes[] = {
+    {"20 Hz", 1 / 20.0}, {"30 Hz", 1 / 30.0},   {"59.99 Hz", 1 / 59.99},           {"60 Hz", 1 / 60.0},
+    {"90 Hz", 1 / 90.0}, {"144 Hz", 1 / 144.0}, {"60 Hz jittered", 0.0167, 0.0015}};
 
 class Feedback : public RealGame {
 protected:
@@ -123,7 +123,10 @@ TEST_F(Feedback, EachPartOfAHealthPointLostLastsItsOwnTimeAtEveryFrameRate) {
             return flashEnd >= 0 && pulseEnd >= 0 && popupEnd >= 0;
         });
         const double late = f.dt + f.jitter;
-        const struct { const char* part; double end, seconds; } parts[] = {
+        const struct {
+            const char* part;
+            double end, seconds;
+        } parts[] = {
             {"stone flash", flashEnd, healthLossFeedback::kStoneFlashSeconds},
             {"label pulse", pulseEnd, labelPulse::kSeconds},
             {"rising -1", popupEnd, object("/Feedback/StoneHit/Popup").getComponent<risingText>()->seconds},
@@ -211,12 +214,13 @@ TEST_F(Feedback, ATapOnAHintBringsTheNextOne) {
     runFor(f, 2, [&] { return hints.showing() == 0; });
     ASSERT_EQ(hints.showing(), 0);
     for (int next = 1; next <= 4; ++next) {
-        const gw::ScreenRect r = object("/HUD/Hints").child(static_cast<std::size_t>(next - 1))->getComponent<gw::UiRect>()->screenRect(1280, 720);
+        const gw::ScreenRect r = object("/HUD/Hints")
+                                     .child(static_cast<std::size_t>(next - 1))
+                                     ->getComponent<gw::UiRect>()
+                                     ->screenRect(1280, 720);
         engine.input().queue({gw::PointerEvent::Kind::Tap, 0, r.x + r.w / 2, r.y + r.h / 2});
         frame(f);
-        if (next < 4) {
-            EXPECT_EQ(hints.showing(), next);
-        }
+        if (next < 4) { EXPECT_EQ(hints.showing(), next); }
     }
     EXPECT_FALSE(object("/HUD/Hints").activeSelf());
     EXPECT_EQ(engine.time().timeScale(), 1.0f);

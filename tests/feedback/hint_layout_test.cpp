@@ -14,10 +14,12 @@ TEST_F(HintLayout, NoHintCoversAControlAtAnyScreenSize) {
     engine.runFrame(1.0 / 60);
     gw::SceneObject& hints = object("/HUD/Hints");
     ASSERT_EQ(hints.childCount(), 4u);
-    const char* controls[] = {"/HUD/Joystick", "/HUD/AttackButton", "/HUD/SelectArcher", "/HUD/SelectArcher/Marker",
-                              "/HUD/SelectMage", "/HUD/SelectWarrior", "/HUD/Pause", "/HUD/Sound", "/HUD/Health",
-                              "/HUD/Sign"};
-    const struct { int w, h; } screens[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {800, 480}, {2160, 1080}, {2960, 1440}};
+    const char* controls[] = {"/HUD/Joystick",   "/HUD/AttackButton",  "/HUD/SelectArcher", "/HUD/SelectArcher/Marker",
+                              "/HUD/SelectMage", "/HUD/SelectWarrior", "/HUD/Pause",        "/HUD/Sound",
+                              "/HUD/Health",     "/HUD/Sign"};
+    const struct {
+        int w, h;
+    } screens[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {800, 480}, {2160, 1080}, {2960, 1440}};
     for (const auto s : screens) {
         for (gw::SceneObject* hint : hints.children()) {
             const gw::ScreenRect a = hint->getComponent<gw::UiRect>()->screenRect(s.w, s.h);

@@ -149,7 +149,9 @@ TEST_F(GameManagerTest, GameOverBelowZeroPlaysItsSoundOnceAndFreezesEachTime) {
 TEST_F(GameManagerTest, TogglesCompareWithExactlyOne) {
     load(withoutDirector());
     frames(1);
-    struct Case { float before, after; };
+    struct Case {
+        float before, after;
+    };
     for (const Case c : {Case{1, 0}, Case{0, 1}, Case{0.5f, 1}}) {
         engine.time().setTimeScale(c.before);
         manager().PauseGame();
@@ -203,7 +205,11 @@ TEST_F(GameManagerTest, BannerEndingInTheFrameAPanelOpensLeavesThePanelUp) {
     };
     const Case cases[] = {
         {"/HUD/WaveMenu/Pause", [](GameManager& m) { m.activeMenuRestartAndMainMenuGame(); }},
-        {"/HUD/WaveMenu/GameOver", [](GameManager& m) { m.PlayerHealth = 0; m.changeHealth(); }},
+        {"/HUD/WaveMenu/GameOver",
+         [](GameManager& m) {
+             m.PlayerHealth = 0;
+             m.changeHealth();
+         }},
     };
     for (const Case& c : cases) {
         load(withoutDirector());

@@ -40,7 +40,10 @@ void removeObject(json& scene, const std::string& path) {
     const auto slash = path.rfind('/');
     json& list = slash == 0 ? scene["objects"] : objectAt(scene, path.substr(0, slash))["children"];
     for (auto it = list.begin(); it != list.end(); ++it)
-        if ((*it)["name"] == path.substr(slash + 1)) { list.erase(it); return; }
+        if ((*it)["name"] == path.substr(slash + 1)) {
+            list.erase(it);
+            return;
+        }
     throw std::runtime_error("fixture has no object " + path);
 }
 

@@ -24,11 +24,11 @@ TEST(ShowNumber, PrefixNumberAndSuffixAsWrittenAndLongTextCut) {
         std::string suffix;
         std::string shown;
     };
-    for (const Case& c : {Case{"", 0, "", "0"}, Case{"WAVE: ", 12, "", "WAVE: 12"},
-                          Case{"BEST: ", 7, " WAVE", "BEST: 7 WAVE"}, Case{"", -3, "", "-3"},
-                          Case{"", INT_MIN, "!", "-2147483648!"}, Case{"", INT_MAX, "", "2147483647"},
-                          Case{std::string(90, 'p'), -12345678, "xyz", std::string(90, 'p') + "-1234"},
-                          Case{longPrefix, 5, "", std::string(95, 'p')}}) {
+    for (const Case& c :
+         {Case{"", 0, "", "0"}, Case{"WAVE: ", 12, "", "WAVE: 12"}, Case{"BEST: ", 7, " WAVE", "BEST: 7 WAVE"},
+          Case{"", -3, "", "-3"}, Case{"", INT_MIN, "!", "-2147483648!"}, Case{"", INT_MAX, "", "2147483647"},
+          Case{std::string(90, 'p'), -12345678, "xyz", std::string(90, 'p') + "-1234"},
+          Case{longPrefix, 5, "", std::string(95, 'p')}}) {
         game::showNumber(label, c.prefix, c.number, c.suffix);
         EXPECT_EQ(label.text(), c.shown) << c.number;
     }

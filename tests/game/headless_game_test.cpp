@@ -64,7 +64,8 @@ protected:
     }
 
     // One folder a test: ctest runs the tests of a suite side by side.
-    const std::string dir = ::testing::TempDir() + "gw_headless_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string dir =
+        ::testing::TempDir() + "gw_headless_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST_F(HeadlessGame, TheSameSeedAndInputGiveTheSameTraceAndARecordReplaysIt) {
@@ -241,7 +242,7 @@ TEST_F(HeadlessGame, AScreenActionResizesTheScreenMidRunAndReplays) {
 // fN (run once N frames have run) is traced at frame N and --frames F ends at dump frame F.
 TEST_F(HeadlessGame, ScriptFramesTraceFramesAndFramesRunAreOneCountThroughAnInterstitial) {
     const std::string script = dir + "/input.txt";
-    std::ofstream(script) << "f2 command /Managers/GameManager.restartGame\n"           // asks for an interstitial
+    std::ofstream(script) << "f2 command /Managers/GameManager.restartGame\n"             // asks for an interstitial
                              "f200 command /Managers/GameManager.cancelAndResumeSound\n"; // a "volume" event
     gw::HeadlessOptions o = game(1, 5);
     o.seconds.reset();
@@ -309,7 +310,8 @@ TEST_F(HeadlessGame, GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother) {
         }
         return code;
     };
-    for (const ParallelGame& g : kParallelGames) ASSERT_EQ(play(g, "alone"), 0) << g.name << ": " << errors[std::string("alone-") + g.name];
+    for (const ParallelGame& g : kParallelGames)
+        ASSERT_EQ(play(g, "alone"), 0) << g.name << ": " << errors[std::string("alone-") + g.name];
 
     std::vector<int> codes(std::size(kParallelGames), -1);
     std::vector<std::thread> threads;
@@ -337,15 +339,15 @@ TEST(AutoPlayerClass, NamesTheThreeClassesInAnyCase) {
         const char* name;
         bool ok;
         classCharacter c;
-    } cases[] = {{"archer", true, classCharacter::Archer}, {"Mage", true, classCharacter::Mage},
-                 {"WARRIOR", true, classCharacter::Warrior}, {"knight", false, classCharacter::Archer},
+    } cases[] = {{"archer", true, classCharacter::Archer},
+                 {"Mage", true, classCharacter::Mage},
+                 {"WARRIOR", true, classCharacter::Warrior},
+                 {"knight", false, classCharacter::Archer},
                  {"", false, classCharacter::Archer}};
     for (const auto& k : cases) {
         classCharacter c = classCharacter::Archer;
         EXPECT_EQ(gw::AutoPlayer::parseClass(k.name, c), k.ok) << k.name;
-        if (k.ok) {
-            EXPECT_EQ(c, k.c) << k.name;
-        }
+        if (k.ok) { EXPECT_EQ(c, k.c) << k.name; }
     }
 }
 

@@ -59,7 +59,9 @@ protected:
         if (!t) throw std::runtime_error("no template " + name);
         return *t;
     }
-    std::string commandOf(const std::string& path) { return field(*object(path).getComponent<gw::Button>(), "onClick"); }
+    std::string commandOf(const std::string& path) {
+        return field(*object(path).getComponent<gw::Button>(), "onClick");
+    }
 };
 
 TEST_F(ShippedScenes, GameSceneHoldsEveryContractItem) {
@@ -225,7 +227,10 @@ TEST_F(ShippedScenes, BrokenCopiesAreRefusedWithTheRightMessage) {
                 if (o["name"] == objectName) {
                     json& comps = o["components"];
                     for (auto it = comps.begin(); it != comps.end(); ++it)
-                        if ((*it)["type"] == type) { comps.erase(it); return true; }
+                        if ((*it)["type"] == type) {
+                            comps.erase(it);
+                            return true;
+                        }
                 }
                 if (o.contains("children") && strip(o["children"])) return true;
             }
@@ -241,7 +246,8 @@ TEST_F(ShippedScenes, BrokenCopiesAreRefusedWithTheRightMessage) {
     } cases[] = {
         {"an enemy without its body", withoutComponent(shippedScene("game.json"), "boy", "Body2D", true),
          "boy: an enemy needs a Body2D"},
-        {"a stairs trigger without its box", withoutComponent(shippedScene("game.json"), "Stair1Landing", "BoxShape2D", false),
+        {"a stairs trigger without its box",
+         withoutComponent(shippedScene("game.json"), "Stair1Landing", "BoxShape2D", false),
          "/Stairs/Stair1Landing: a \"StepsAndTrigger\" object needs a BoxShape2D"},
     };
     const std::string dir = ::testing::TempDir() + "gw_broken_scenes";
@@ -266,7 +272,7 @@ TEST_F(ShippedScenes, EveryPathLeadsDownTheStairsToTheTombStone) {
     loadScene(1);
     object("/Managers/spawnEnemys").setActive(false); // only the enemies cloned here
     engine.runFrame(0.05);
-    engine.runFrame(0.05);                            // past the first frame's wave banner
+    engine.runFrame(0.05); // past the first frame's wave banner
     gw::Scene& scene = engine.scene();
     const float ground = object("/HeroSpawn").position().y;
     struct Walker {
@@ -275,24 +281,29 @@ TEST_F(ShippedScenes, EveryPathLeadsDownTheStairsToTheTombStone) {
         gw::Ref<gw::SceneObject> enemy;
         float lowest = 1e9f;
     };
-    std::vector<Walker> walkers{{"punk", "P0", true, {}, 1e9f}, {"boy", "P0", false, {}, 1e9f}, {"girl", "P1", true, {}, 1e9f},
-                                {"frightened", "P2", true, {}, 1e9f}, {"boy", "P3", true, {}, 1e9f}};
+    std::vector<Walker> walkers{{"punk", "P0", true, {}, 1e9f},
+                                {"boy", "P0", false, {}, 1e9f},
+                                {"girl", "P1", true, {}, 1e9f},
+                                {"frightened", "P2", true, {}, 1e9f},
+                                {"boy", "P3", true, {}, 1e9f}};
     for (Walker& w : walkers) {
         const gw::Vec3 at = object("/SpawnPoints/" + w.point).position();
         w.enemy = scene.clone(*scene.findTemplate(w.kind), at);
     }
     const int health = GameManager::instance->PlayerHealth;
     auto alive = [](const Walker& w) { return w.enemy.exists(); };
-    ASSERT_TRUE(runUntil([&] {
-        bool any = false;
-        for (Walker& w : walkers) {
-            if (gw::SceneObject* o = w.enemy.get()) {
-                any = true;
-                w.lowest = std::min(w.lowest, o->position().y);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            bool any = false;
+            for (Walker& w : walkers) {
+                if (gw::SceneObject* o = w.enemy.get()) {
+                    any = true;
+                    w.lowest = std::min(w.lowest, o->position().y);
+                }
             }
-        }
-        return !any;
-    }, 20 * 90));
+            return !any;
+        },
+        20 * 90));
     int reached = 0;
     for (const Walker& w : walkers) {
         SCOPED_TRACE(w.kind + " from " + w.point);

@@ -17,14 +17,19 @@ TEST_F(Controller, FacingFollowsOneFrameLateMovementFollowsAtOnce) {
     auto& attr = *hero.getComponent<playerAttribute>();
     auto& anim = *hero.getComponent<gw::Animator>();
     attr.speed = 5;
-    struct Step { float h, v; float dx, dy; float yaw; bool flip; const char* state; };
+    struct Step {
+        float h, v;
+        float dx, dy;
+        float yaw;
+        bool flip;
+        const char* state;
+    };
     const Step table[] = {
-        {1, 0, 0.1f, 0, 0, false, "Idle"},     // first frame: stored axes are zero
-        {-1, 0, -0.1f, 0, 0, false, "Run"},    // moves left, still faces right
-        {-1, 0, -0.1f, 0, 180, true, "Run"},   // turns a frame later
-        {0, 0, 0, 0, 180, true, "Run"},        // released: stops now, runs once more
-        {0, 0, 0, 0, 180, true, "Idle"},
-        {1, 1, 0.1f, 0.1f, 180, true, "Idle"}, // diagonal, not normalised
+        {1, 0, 0.1f, 0, 0, false, "Idle"},   // first frame: stored axes are zero
+        {-1, 0, -0.1f, 0, 0, false, "Run"},  // moves left, still faces right
+        {-1, 0, -0.1f, 0, 180, true, "Run"}, // turns a frame later
+        {0, 0, 0, 0, 180, true, "Run"},      // released: stops now, runs once more
+        {0, 0, 0, 0, 180, true, "Idle"},     {1, 1, 0.1f, 0.1f, 180, true, "Idle"}, // diagonal, not normalised
     };
     int i = 0;
     for (const Step& s : table) {

@@ -37,11 +37,11 @@ TEST_F(Projectile, ArrowHitsOnlyTheFirstLivingEnemyItTouches) {
     gw::SceneObject& arrow = shoot("Arrow");
     const gw::Ref<gw::SceneObject> ref(&arrow);
     auto& c = *arrow.getComponent<arrowAndMageDefault>();
-    enter(c, find("/Rock"));    // not an enemy: flies on
-    enter(c, *es[0]);           // dead: flies on
+    enter(c, find("/Rock")); // not an enemy: flies on
+    enter(c, *es[0]);        // dead: flies on
     EXPECT_FALSE(arrow.destroyPending());
     enter(c, *es[1]);
-    enter(c, *es[2]);           // same frame, destruction still pending
+    enter(c, *es[2]); // same frame, destruction still pending
     EXPECT_EQ(health(es[1]), 2.0f);
     EXPECT_EQ(health(es[2]), 3.0f);
     EXPECT_EQ(soundPlays(6), 1);
@@ -65,13 +65,20 @@ TEST_F(Projectile, BoltHitsAtMostThreeInACrowdAndEveryLoneOne) {
 }
 
 TEST_F(Projectile, LifeTimeFollowsTheActiveClassAtTheFirstFrame) {
-    struct Case { const char* hero; const char* shot; int lifeFrames; };
+    struct Case {
+        const char* hero;
+        const char* shot;
+        int lifeFrames;
+    };
     const Case table[] = {{"Archer", "Arrow", 21}, {"Mage", "Bolt", 15}, {"Warrior", "Arrow", -1}};
     for (const Case& c : table) {
         gw::SceneObject& hero = spawnHero(c.hero);
         const gw::Ref<gw::SceneObject> ref(&shoot(c.shot));
         int f = 0;
-        while (ref.exists() && f < 100) { frames(1); ++f; }
+        while (ref.exists() && f < 100) {
+            frames(1);
+            ++f;
+        }
         if (c.lifeFrames < 0) EXPECT_TRUE(ref.exists()) << "never timed out under a warrior";
         else EXPECT_NEAR(f, c.lifeFrames, 1) << c.hero;
         if (ref.exists()) scene().destroy(*ref.get());

@@ -13,7 +13,9 @@ namespace {
 
 class Selection : public Graveyard {
 protected:
-    void tap(const char* path) { static_cast<gw::Component&>(*find(path).getComponent<instanceChangeCharacter>()).onTap(); }
+    void tap(const char* path) {
+        static_cast<gw::Component&>(*find(path).getComponent<instanceChangeCharacter>()).onTap();
+    }
     changeCharacter& spawn() { return *find("/Managers").getComponent<changeCharacter>(); }
     gw::SceneObject* active() { return ControlActiveCharacter::activeHero(); }
     std::string signHero() { return find("/Sign/Labels/Hero").getComponent<gw::TextLabel>()->text(); }

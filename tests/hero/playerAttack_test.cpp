@@ -48,7 +48,11 @@ TEST_F(AttackButton, GaugeFillsOverAttackTimeEmptiesWhenFullAndGatesThePress) {
     EXPECT_EQ(shots("Arrow"), 1u);
     EXPECT_EQ(button()._statusAttack, statusAttack::isAttackOne);
     int f = 0;
-    while (attr.attack && f < 100) { frames(1); ++f; EXPECT_LT(gauge(), 1.0f) << "a full gauge is never shown"; }
+    while (attr.attack && f < 100) {
+        frames(1);
+        ++f;
+        EXPECT_LT(gauge(), 1.0f) << "a full gauge is never shown";
+    }
     EXPECT_NEAR(f, 15, 1);
     EXPECT_EQ(gauge(), 0.0f);
     button().Attack();
@@ -73,7 +77,11 @@ TEST_F(AttackButton, NothingWhileFrozenOrWithoutAHero) {
     EXPECT_EQ(shots("Arrow"), 0u);
 }
 
-struct HoldCase { const char* hero; const char* shot; int period; };
+struct HoldCase {
+    const char* hero;
+    const char* shot;
+    int period;
+};
 class HoldTimer : public AttackButton, public testing::WithParamInterface<HoldCase> {};
 
 TEST_P(HoldTimer, FirstTickOfANewPressFiresNothingLaterTicksFireEveryPeriod) {
@@ -93,9 +101,9 @@ TEST_P(HoldTimer, FirstTickOfANewPressFiresNothingLaterTicksFireEveryPeriod) {
     EXPECT_EQ(framesUntilShot(c.shot), period - 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, HoldTimer, testing::Values(
-    HoldCase{"Archer", "Arrow", 25}, HoldCase{"Mage", "Bolt", 35}),
-    [](const auto& info) { return std::string(info.param.hero); });
+INSTANTIATE_TEST_SUITE_P(Classes, HoldTimer,
+                         testing::Values(HoldCase{"Archer", "Arrow", 25}, HoldCase{"Mage", "Bolt", 35}),
+                         [](const auto& info) { return std::string(info.param.hero); });
 
 TEST_F(AttackButton, PressTimeAddsUpAcrossShortPresses) {
     spawnHero("Archer");
@@ -129,10 +137,14 @@ TEST_F(AttackButton, WarriorHoldingTheButtonHitsAWalkingEnemyAtAnyFrameTime) {
     // Each hold strike opens the hit zone for its own half second: the switch-off of the strike
     // before, due in the same frame as the next strike, must not close the new one. The enemy
     // reaches the zone seconds into the hold, long after the first strike's window.
-    struct Case { const char* label; double dt; double jitter; };
-    const Case table[] = {{"1/20", 1.0 / 20, 0},     {"1/30", 1.0 / 30, 0},   {"1/59.99", 1.0 / 59.99, 0},
-                          {"1/60", 1.0 / 60, 0},     {"1/62.5", 1.0 / 62.5, 0}, {"1/90", 1.0 / 90, 0},
-                          {"1/120", 1.0 / 120, 0},   {"1/144", 1.0 / 144, 0}, {"16.7+-1.5ms", 0.0167, 0.0015}};
+    struct Case {
+        const char* label;
+        double dt;
+        double jitter;
+    };
+    const Case table[] = {{"1/20", 1.0 / 20, 0},   {"1/30", 1.0 / 30, 0},     {"1/59.99", 1.0 / 59.99, 0},
+                          {"1/60", 1.0 / 60, 0},   {"1/62.5", 1.0 / 62.5, 0}, {"1/90", 1.0 / 90, 0},
+                          {"1/120", 1.0 / 120, 0}, {"1/144", 1.0 / 144, 0},   {"16.7+-1.5ms", 0.0167, 0.0015}};
     std::mt19937 jitter(5);
     for (const Case& c : table) {
         SCOPED_TRACE(c.label);
@@ -167,7 +179,12 @@ TEST_F(AttackButton, WarriorHoldingTheButtonHitsAWalkingEnemyAtAnyFrameTime) {
 }
 
 TEST_F(AttackButton, WarriorPressHitsTheFirstLivingEnemyInReachThenOnlyCloserOnes) {
-    struct Case { const char* name; std::vector<float> distances; std::vector<float> health; std::vector<bool> hit; };
+    struct Case {
+        const char* name;
+        std::vector<float> distances;
+        std::vector<float> health;
+        std::vector<bool> hit;
+    };
     const Case table[] = {
         {"8 9 5", {8, 9, 5}, {3, 3, 3}, {true, false, true}},
         {"exactly 10 is out of reach", {10, 3}, {3, 3}, {false, true}},
@@ -205,7 +222,9 @@ TEST_F(AttackButton, MagePressCastsAfterFourTenthsByTheFacingThen) {
     EXPECT_EQ(soundPlays(2), 1);
     const auto clone = eventsOf("clone").back();
     gw::SceneObject* bolt = nullptr;
-    scene().forEachObject([&](gw::SceneObject& o) { if (o.describe() == clone["object"]) bolt = &o; });
+    scene().forEachObject([&](gw::SceneObject& o) {
+        if (o.describe() == clone["object"]) bolt = &o;
+    });
     ASSERT_NE(bolt, nullptr);
     EXPECT_EQ(bolt->rotation().y, 180.0f);
 }

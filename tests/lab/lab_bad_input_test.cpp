@@ -11,7 +11,8 @@ using gwtest::ScratchFolder;
 const std::string kTimer = "/Managers/spawnEnemys.spawnEnemys.TimerVave";
 
 std::string sweepWith(const std::string& players, const std::string& grid) {
-    return "{\"players\": " + players + ", \"seeds\": {\"from\": 1, \"to\": 2}" + (grid.empty() ? "" : ", \"grid\": " + grid) + "}";
+    return "{\"players\": " + players + ", \"seeds\": {\"from\": 1, \"to\": 2}" +
+           (grid.empty() ? "" : ", \"grid\": " + grid) + "}";
 }
 
 std::string axis(const std::string& set, const std::string& values) {
@@ -21,7 +22,11 @@ std::string axis(const std::string& set, const std::string& values) {
 TEST(LabBadInput, RefusedBeforeAnyGameNamingFileAndPlace) {
     ScratchFolder dir;
     gwtest::writeText(dir.path() / "bad_line.txt", "0.5 tap /HUD/SelectMage\n1 wiggle /HUD\n");
-    const struct { const char* what; std::string sweep; std::string expect; } cases[] = {
+    const struct {
+        const char* what;
+        std::string sweep;
+        std::string expect;
+    } cases[] = {
         {"not JSON", "{\"players\": [\"archer\"],\n \"seeds\": }", ": line 2, column 11: syntax error"},
         {"not an object", "[1, 2]", ": /: must be a JSON object"},
         {"unknown key", "{\"players\": [\"archer\"], \"seed\": {\"from\": 1, \"to\": 2}}", ": /seed: unknown key"},
@@ -29,23 +34,36 @@ TEST(LabBadInput, RefusedBeforeAnyGameNamingFileAndPlace) {
         {"empty players", sweepWith("[]", ""), ": /players: must be a non-empty list"},
         {"unknown player", sweepWith("[\"archer\", \"knight\"]", ""), ": /players/1: \"knight\" is not a player"},
         {"player twice", sweepWith("[\"mage\", \"mage\"]", ""), ": /players/1: a second player named \"mage\""},
-        {"missing script", sweepWith("[{\"script\": \"nowhere.txt\"}]", ""), ": /players/0/script: " + (dir.path() / "nowhere.txt").string() + ": cannot be read"},
-        {"bad script line", sweepWith("[{\"script\": \"bad_line.txt\"}]", ""), ": /players/0/script: " + (dir.path() / "bad_line.txt").string() + ":2:"},
+        {"missing script", sweepWith("[{\"script\": \"nowhere.txt\"}]", ""),
+         ": /players/0/script: " + (dir.path() / "nowhere.txt").string() + ": cannot be read"},
+        {"bad script line", sweepWith("[{\"script\": \"bad_line.txt\"}]", ""),
+         ": /players/0/script: " + (dir.path() / "bad_line.txt").string() + ":2:"},
         {"no seeds", "{\"players\": [\"idle\"]}", ": /seeds: missing"},
         {"empty seed range", "{\"players\": [\"idle\"], \"seeds\": {\"from\": 5, \"to\": 4}}", ": /seeds: is empty"},
-        {"seed 0 (the clock)", "{\"players\": [\"idle\"], \"seeds\": {\"from\": 0, \"to\": 4}}", ": /seeds/from: must be a whole number from 1"},
-        {"fractional seed", "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 4.5}}", ": /seeds/to: must be a whole number"},
-        {"cap of 0", "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 2}, \"cap\": 0}", ": /cap: must be a number of seconds"},
+        {"seed 0 (the clock)", "{\"players\": [\"idle\"], \"seeds\": {\"from\": 0, \"to\": 4}}",
+         ": /seeds/from: must be a whole number from 1"},
+        {"fractional seed", "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 4.5}}",
+         ": /seeds/to: must be a whole number"},
+        {"cap of 0", "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 2}, \"cap\": 0}",
+         ": /cap: must be a number of seconds"},
         {"empty grid", sweepWith("[\"idle\"]", "[]"), ": /grid: must be a non-empty list"},
         {"empty values", sweepWith("[\"idle\"]", axis(kTimer, "[]")), ": /grid/0/values: must be a non-empty list"},
-        {"malformed path", sweepWith("[\"idle\"]", axis("TimerVave", "[15]")), ": /grid/0/set: must read \"/Path/Object.Component.field\""},
-        {"swept twice", sweepWith("[\"idle\"]", "[{\"set\": \"" + kTimer + "\", \"values\": [15]}, {\"set\": \"" + kTimer + "\", \"values\": [20]}]"),
+        {"malformed path", sweepWith("[\"idle\"]", axis("TimerVave", "[15]")),
+         ": /grid/0/set: must read \"/Path/Object.Component.field\""},
+        {"swept twice",
+         sweepWith("[\"idle\"]", "[{\"set\": \"" + kTimer + "\", \"values\": [15]}, {\"set\": \"" + kTimer +
+                                     "\", \"values\": [20]}]"),
          ": /grid/1/set: \"" + kTimer + "\" is swept twice"},
-        {"unknown object", sweepWith("[\"idle\"]", axis("/Managers/Nobody.spawnEnemys.TimerVave", "[15]")), ": /grid/0/set: no object or template \"/Managers/Nobody\""},
-        {"unknown component", sweepWith("[\"idle\"]", axis("/Managers/spawnEnemys.Lantern.TimerVave", "[15]")), ": /grid/0/set: /Managers/spawnEnemys has no component Lantern"},
-        {"unknown field", sweepWith("[\"idle\"]", axis("/Managers/spawnEnemys.spawnEnemys.TimerWave", "[15]")), ": /grid/0/set: spawnEnemys has no field \"TimerWave\""},
-        {"value of the wrong type", sweepWith("[\"idle\"]", axis(kTimer, "[15, \"soon\"]")), ": /grid/0/values/1: \"soon\" is refused: "},
-        {"value the game refuses", sweepWith("[\"idle\"]", axis(kTimer, "[20, 0]")), ": /grid/0/values/1: 0 is refused: "},
+        {"unknown object", sweepWith("[\"idle\"]", axis("/Managers/Nobody.spawnEnemys.TimerVave", "[15]")),
+         ": /grid/0/set: no object or template \"/Managers/Nobody\""},
+        {"unknown component", sweepWith("[\"idle\"]", axis("/Managers/spawnEnemys.Lantern.TimerVave", "[15]")),
+         ": /grid/0/set: /Managers/spawnEnemys has no component Lantern"},
+        {"unknown field", sweepWith("[\"idle\"]", axis("/Managers/spawnEnemys.spawnEnemys.TimerWave", "[15]")),
+         ": /grid/0/set: spawnEnemys has no field \"TimerWave\""},
+        {"value of the wrong type", sweepWith("[\"idle\"]", axis(kTimer, "[15, \"soon\"]")),
+         ": /grid/0/values/1: \"soon\" is refused: "},
+        {"value the game refuses", sweepWith("[\"idle\"]", axis(kTimer, "[20, 0]")),
+         ": /grid/0/values/1: 0 is refused: "},
     };
     for (const auto& c : cases) {
         const auto sweep = dir.path() / "sweep.json";
@@ -63,7 +81,10 @@ TEST(LabBadInput, CommandLineRefusedWithExitTwo) {
     const auto sweep = dir.path() / "sweep.json";
     gwtest::writeText(sweep, sweepWith("[\"idle\"]", ""));
     const std::string out = " --out " + (dir.path() / "out").string();
-    const struct { std::string args; std::string expect; } cases[] = {
+    const struct {
+        std::string args;
+        std::string expect;
+    } cases[] = {
         {sweep.string() + out + " --shard 3/2", "--shard \"3/2\" must read K/N"},
         {sweep.string() + out + " --shard 0/2", "--shard \"0/2\" must read K/N"},
         {sweep.string() + out + " --shard half", "--shard \"half\" must read K/N"},

@@ -17,9 +17,7 @@ inline void writeText(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-inline CommandResult runLab(const std::string& args) {
-    return runCommand(std::string(GW_BINARY) + " lab " + args);
-}
+inline CommandResult runLab(const std::string& args) { return runCommand(std::string(GW_BINARY) + " lab " + args); }
 
 /// The rows of a CSV file without quoted fields (the lab's own rows), each a map column -> text.
 inline std::vector<std::map<std::string, std::string>> readCsv(const std::filesystem::path& p) {

@@ -35,10 +35,10 @@ TraceGame readTrace(const std::filesystem::path& trace) {
     TraceGame g;
     std::istringstream in(gwtest::readText(trace));
     std::string line;
-    std::map<std::string, std::string> kindOf;          // enemy object -> kind
-    std::map<long, int> drops;                           // frame -> health points lost
+    std::map<std::string, std::string> kindOf; // enemy object -> kind
+    std::map<long, int> drops;                 // frame -> health points lost
     std::map<long, int> dropWave;
-    std::map<long, std::vector<std::string>> destroyed;  // frame -> enemy kinds destroyed
+    std::map<long, std::vector<std::string>> destroyed; // frame -> enemy kinds destroyed
     int health = -1;
     while (std::getline(in, line)) {
         const nlohmann::json e = nlohmann::json::parse(line);
@@ -80,21 +80,27 @@ TraceGame readTrace(const std::filesystem::path& trace) {
 
 TEST(LabResults, RowsAgreeWithTheTraceOfTheSameGame) {
     ScratchFolder dir;
-    const struct { const char* player; int seed; } games[] = {{"archer", 4}, {"warrior", 3}, {"idle", 2}};
+    const struct {
+        const char* player;
+        int seed;
+    } games[] = {{"archer", 4}, {"warrior", 3}, {"idle", 2}};
     for (const auto& game : games) {
         const std::string player = game.player, seed = std::to_string(game.seed);
         SCOPED_TRACE(player + " seed " + seed);
         const auto sweep = dir.path() / (player + ".json");
-        gwtest::writeText(sweep, "{\"players\": [\"" + player + "\"], \"seeds\": {\"from\": " + seed + ", \"to\": " + seed + "}}");
+        gwtest::writeText(sweep, "{\"players\": [\"" + player + "\"], \"seeds\": {\"from\": " + seed +
+                                     ", \"to\": " + seed + "}}");
         const auto out = dir.path() / (player + "-out");
-        const gwtest::CommandResult lab = gwtest::runLab(sweep.string() + " --out " + out.string() + " --jobs 1 --quiet");
+        const gwtest::CommandResult lab =
+            gwtest::runLab(sweep.string() + " --out " + out.string() + " --jobs 1 --quiet");
         ASSERT_EQ(lab.code, 0) << lab.output;
 
         const auto trace = dir.path() / (player + ".trace");
         const std::string autoplay = player == "idle" ? "" : " --autoplay " + player;
-        const gwtest::CommandResult sim = gwtest::runCommand(std::string(GW_BINARY) + " sim --scene 1 --seconds 7260 --seed " + seed + autoplay +
-                                                             " --until-game-over --quiet --no-summary --data-dir " + (dir.path() / "store").string() +
-                                                             " --trace " + trace.string());
+        const gwtest::CommandResult sim =
+            gwtest::runCommand(std::string(GW_BINARY) + " sim --scene 1 --seconds 7260 --seed " + seed + autoplay +
+                               " --until-game-over --quiet --no-summary --data-dir " + (dir.path() / "store").string() +
+                               " --trace " + trace.string());
         ASSERT_EQ(sim.code, 0) << sim.output;
         const TraceGame expected = readTrace(trace);
 
@@ -106,7 +112,8 @@ TEST(LabResults, RowsAgreeWithTheTraceOfTheSameGame) {
         EXPECT_NEAR(std::stod(row.at("game_time")), expected.overAt, 0.001);
         EXPECT_EQ(std::stoi(row.at("interstitials")), expected.interstitials);
         std::string lostPerWave;
-        for (const auto& [wave, w] : expected.waves) lostPerWave += (lostPerWave.empty() ? "" : " ") + std::to_string(w.healthLost);
+        for (const auto& [wave, w] : expected.waves)
+            lostPerWave += (lostPerWave.empty() ? "" : " ") + std::to_string(w.healthLost);
         EXPECT_EQ(row.at("health_lost_per_wave"), lostPerWave);
 
         const auto waveRows = gwtest::readCsv(out / "waves.csv");
@@ -140,7 +147,13 @@ TEST(LabResults, EachWayAGameEnds) {
     ScratchFolder dir;
     gwtest::writeText(dir.path() / "leave.txt", "5 load 0\n");
     gwtest::writeText(dir.path() / "pause.txt", "1 command /Managers/GameManager.PauseGame\n");
-    const struct { const char* what; std::string player; double cap; std::string end; double minTime, maxTime; } cases[] = {
+    const struct {
+        const char* what;
+        std::string player;
+        double cap;
+        std::string end;
+        double minTime, maxTime;
+    } cases[] = {
         {"nobody plays: the stone falls", "\"idle\"", 3600, "over", 10, 600},
         {"the cap comes first", "\"warrior\"", 30, "cap", 30, 30.05},
         {"the player goes back to the menu", "{\"script\": \"leave.txt\"}", 3600, "left", 0, 5.1},
@@ -150,7 +163,8 @@ TEST(LabResults, EachWayAGameEnds) {
         SCOPED_TRACE(c.what);
         const auto sweep = dir.path() / "sweep.json";
         const auto out = dir.path() / "out";
-        gwtest::writeText(sweep, "{\"players\": [" + c.player + "], \"seeds\": {\"from\": 5, \"to\": 5}, \"cap\": " + std::to_string(c.cap) + "}");
+        gwtest::writeText(sweep, "{\"players\": [" + c.player +
+                                     "], \"seeds\": {\"from\": 5, \"to\": 5}, \"cap\": " + std::to_string(c.cap) + "}");
         const gwtest::CommandResult r = gwtest::runLab(sweep.string() + " --out " + out.string() + " --jobs 1 --quiet");
         ASSERT_EQ(r.code, 0) << r.output;
         const auto rows = gwtest::readCsv(out / "games.csv");
@@ -187,26 +201,33 @@ TEST(LabResults, ThreadsAndShardsGiveTheSameFiles) {
     EXPECT_EQ(rows[8].at("seed"), "4");
     // The values reach the games: nobody playing, one health point falls sooner than four.
     const std::string health = "/Managers/GameManager.GameManager.PlayerHealth";
-    std::map<std::string, double> idleTime;   // seed, health, speed -> game time
+    std::map<std::string, double> idleTime; // seed, health, speed -> game time
     for (const Row& r : rows)
-        if (r.at("player") == "idle") idleTime[r.at("seed") + " " + r.at(health) + " " + r.at("boy.enemyMotion.speed")] = std::stod(r.at("game_time"));
+        if (r.at("player") == "idle")
+            idleTime[r.at("seed") + " " + r.at(health) + " " + r.at("boy.enemyMotion.speed")] =
+                std::stod(r.at("game_time"));
     for (int seed = 3; seed <= 7; ++seed)
         for (const char* speed : {"9", "14.5"}) {
             const std::string s = std::to_string(seed) + " ";
-            EXPECT_LT(idleTime.at(s + "1 " + speed), idleTime.at(s + "4 " + speed)) << "seed " << seed << ", speed " << speed;
+            EXPECT_LT(idleTime.at(s + "1 " + speed), idleTime.at(s + "4 " + speed))
+                << "seed " << seed << ", speed " << speed;
         }
 
     for (const char* jobs : {"3", "8"}) {
         const auto threaded = dir.path() / (std::string("jobs") + jobs);
         ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + threaded.string() + " --quiet --jobs " + jobs).code, 0);
         for (const char* name : {"games.csv", "waves.csv", "sweep.json"})
-            EXPECT_EQ(gwtest::readText(threaded / name), gwtest::readText(whole / name)) << name << " with --jobs " << jobs;
+            EXPECT_EQ(gwtest::readText(threaded / name), gwtest::readText(whole / name))
+                << name << " with --jobs " << jobs;
     }
     for (const char* name : {"games.csv", "waves.csv"}) {
         std::string joined;
         for (int k = 1; k <= 3; ++k) {
             const auto part = dir.path() / ("shard" + std::to_string(k));
-            ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + part.string() + " --jobs 1 --quiet --shard " + std::to_string(k) + "/3").code, 0);
+            ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + part.string() + " --jobs 1 --quiet --shard " +
+                                     std::to_string(k) + "/3")
+                          .code,
+                      0);
             ASSERT_TRUE(std::filesystem::exists(part / "shard.json"));
             const std::string rowsOf = gwtest::readText(part / name);
             joined += k == 1 ? rowsOf : rowsOf.substr(rowsOf.find('\n') + 1);

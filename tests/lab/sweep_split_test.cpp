@@ -7,7 +7,9 @@
 namespace {
 
 TEST(LabShards, EverySeedInExactlyOneShardInOrder) {
-    const struct { std::uint64_t from, to, shards; } cases[] = {
+    const struct {
+        std::uint64_t from, to, shards;
+    } cases[] = {
         {1, 1, 1}, {1, 5, 3}, {3, 7, 5}, {1, 250, 7}, {10, 1009, 1000}, {1, 1000, 999}, {5, 1000000004, 13},
     };
     for (const auto& c : cases) {
@@ -30,22 +32,28 @@ TEST(LabShards, EverySeedInExactlyOneShardInOrder) {
 }
 
 TEST(LabShards, ParsesKOfN) {
-    const struct { const char* text; bool ok; std::uint64_t k, n; } cases[] = {
-        {"1/1", true, 1, 1}, {"3/8", true, 3, 8}, {"8/8", true, 8, 8}, {"0/8", false, 0, 0}, {"9/8", false, 0, 0},
-        {"3", false, 0, 0}, {"/8", false, 0, 0}, {"3/", false, 0, 0}, {"-1/8", false, 0, 0}, {"1/2/3", false, 0, 0},
-        {"1/9999999999", false, 0, 0}, {" 1/2", false, 0, 0},
+    const struct {
+        const char* text;
+        bool ok;
+        std::uint64_t k, n;
+    } cases[] = {
+        {"1/1", true, 1, 1},   {"3/8", true, 3, 8},    {"8/8", true, 8, 8},           {"0/8", false, 0, 0},
+        {"9/8", false, 0, 0},  {"3", false, 0, 0},     {"/8", false, 0, 0},           {"3/", false, 0, 0},
+        {"-1/8", false, 0, 0}, {"1/2/3", false, 0, 0}, {"1/9999999999", false, 0, 0}, {" 1/2", false, 0, 0},
     };
     for (const auto& c : cases) {
         gw::Shard s;
         EXPECT_EQ(gw::Shard::parse(c.text, s), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_TRUE(s.k == c.k && s.n == c.n) << c.text;
-        }
+        if (c.ok) { EXPECT_TRUE(s.k == c.k && s.n == c.n) << c.text; }
     }
 }
 
 TEST(LabProgress, RateAndTimeLeft) {
-    const struct { std::uint64_t done, total; double seconds; const char* expect; } cases[] = {
+    const struct {
+        std::uint64_t done, total;
+        double seconds;
+        const char* expect;
+    } cases[] = {
         {0, 1000, 0.0, "0/1000 games [........................]"},
         {250, 1000, 10.0, "250/1000 games [######..................]    25.0 games/s     30 s left"},
         {999, 1000, 99.9, "999/1000 games [#######################.]    10.0 games/s      1 s left"},

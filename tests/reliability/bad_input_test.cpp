@@ -26,7 +26,7 @@ using gwtest::readText;
 using testing::HasSubstr;
 
 struct GameRun {
-    int code = -1;   // exit code, or -signal when killed
+    int code = -1; // exit code, or -signal when killed
     std::string out, err;
 };
 
@@ -81,15 +81,18 @@ TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {
         {{"--scene", "1", "--seconds", "nan"}, "--seconds: Value nan is not a finite number"},
         // Was taken as 2^64-1 without a word.
         {{"--scene", "1", "--frames", "1", "--seed", "-1"}, "--seed: Value -1 is not a whole number"},
-        {{"--scene", "1", "--frames", "1", "--seed", "18446744073709551616"}, "--seed: Value 18446744073709551616 is not a whole number"},
+        {{"--scene", "1", "--frames", "1", "--seed", "18446744073709551616"},
+         "--seed: Value 18446744073709551616 is not a whole number"},
         {{"--scene", "1", "--seconds", "inf"}, "--seconds"},
-        {{"--scene", "1", "--seconds", "1e7", "--dt", "1e-4"}, "--seconds 1e+07 at --dt 0.0001 is more than 100000000 frames"},
+        {{"--scene", "1", "--seconds", "1e7", "--dt", "1e-4"},
+         "--seconds 1e+07 at --dt 0.0001 is more than 100000000 frames"},
         {{"--scene", "1", "--frames", "1", "--dt", "nan"}, "--dt: Value nan is not a finite number"},
         {{"--scene", "1", "--frames", "1", "--dt", "0"}, "--dt: Value 0 not in range"},
         {{"--scene", "1", "--frames", "1", "--seed", "many"}, "--seed"},
         {{"--scene", "1", "--frames", "1", "--screen", "0x0"}, "--screen \"0x0\" must read WxH"},
         {{"--scene", "1", "--frames", "1", "--screen", "99999x99999"}, "--screen \"99999x99999\" must read WxH"},
-        {{"--scene", "1", "--frames", "1", "--set", "="}, "--set \"=\" must read /Path/To/Object.Component.field=value"},
+        {{"--scene", "1", "--frames", "1", "--set", "="},
+         "--set \"=\" must read /Path/To/Object.Component.field=value"},
         {{"--scene-file", missing, "--frames", "1"}, "--scene-file: File does not exist"},
         {{"--scene-file", dir_.string(), "--frames", "1"}, "--scene-file: File is actually a directory"},
         {{"--scene", "1", "--frames", "1", "--input", missing}, "--input: File does not exist"},
@@ -115,15 +118,18 @@ TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {
 TEST_F(BadInput, FilesThatAreNotWhatTheyClaimAreRefusedByName) {
     const fs::path script = dir_ / "script.txt", replay = dir_ / "run.replay";
     std::ofstream(script) << "0 tap /HUD\n1 jump /HUD\n";
-    std::ofstream(replay) << "{\"replay\": 1, \"seed\": 1, \"dt\": 0.02, \"frames\": 1e30, \"screen\": [9, 9], \"set\": []}\n";
+    std::ofstream(replay)
+        << "{\"replay\": 1, \"seed\": 1, \"dt\": 0.02, \"frames\": 1e30, \"screen\": [9, 9], \"set\": []}\n";
     const struct {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
         {{"--scene-file", "/dev/zero", "--frames", "1"}, "/dev/zero: cannot be read: a device, not a regular file"},
-        {{"--scene", "1", "--frames", "1", "--input", script.string()}, script.string() + ":2: unknown action \"jump\""},
+        {{"--scene", "1", "--frames", "1", "--input", script.string()},
+         script.string() + ":2: unknown action \"jump\""},
         {{"--replay", replay.string()}, replay.string() + ":1: settings out of range"},
-        {{"--scene", "1", "--frames", "1", "--trace", (dir_ / "no" / "trace").string()}, (dir_ / "no" / "trace").string() + ": cannot be written"},
+        {{"--scene", "1", "--frames", "1", "--trace", (dir_ / "no" / "trace").string()},
+         (dir_ / "no" / "trace").string() + ": cannot be written"},
     };
     for (const auto& c : cases) {
         const GameRun r = sim(c.args);
@@ -147,20 +153,26 @@ TEST_F(BadInput, RunsThatCannotGoOnStopWithThePlaceNamed) {
         std::string message;
     } cases[] = {
         // Enemies multiplied fourfold a frame until the process died; another never ended.
-        {{spawn + "TimerInWaveProcess=1e-7"}, "/Managers/spawnEnemys: spawnEnemys.TimerInWaveProcess must be at least 0.02 s"},
+        {{spawn + "TimerInWaveProcess=1e-7"},
+         "/Managers/spawnEnemys: spawnEnemys.TimerInWaveProcess must be at least 0.02 s"},
         {{spawn + "TimerVave=1e-30"}, "/Managers/spawnEnemys: spawnEnemys.TimerVave must be at least 0.02 s"},
         // Aborted inside Box2D.
-        {{"--set", "boy.Body2D.linearDamping=-0.5"}, game + "--set boy.Body2D.linearDamping: must be between 0 and 1000000, not -0.5"},
-        {{"--set", "boy.BoxShape2D.friction=-1"}, game + "--set boy.BoxShape2D.friction: must be between 0 and 1000000, not -1"},
-        {{"--set", "boy.Body2D.velocity=[3e38, 0]"}, game + "--set boy.Body2D.velocity: [0]: must be between -1000000 and 1000000, not 3e+38"},
+        {{"--set", "boy.Body2D.linearDamping=-0.5"},
+         game + "--set boy.Body2D.linearDamping: must be between 0 and 1000000, not -0.5"},
+        {{"--set", "boy.BoxShape2D.friction=-1"},
+         game + "--set boy.BoxShape2D.friction: must be between 0 and 1000000, not -1"},
+        {{"--set", "boy.Body2D.velocity=[3e38, 0]"},
+         game + "--set boy.Body2D.velocity: [0]: must be between -1000000 and 1000000, not 3e+38"},
         {{"--set", "boy.Body2D.gravityScale=3e38"}, game + "--set boy.Body2D.gravityScale: must be between"},
-        {{"--set", "boy.BoxShape2D.size=[1, 3e38]"}, game + "--set boy.BoxShape2D.size: [1]: must be between 0 and 1000000"},
+        {{"--set", "boy.BoxShape2D.size=[1, 3e38]"},
+         game + "--set boy.BoxShape2D.size: [1]: must be between 0 and 1000000"},
         {{"--set", "boy.BoxShape2D.offset=[-3e38, 0]"}, game + "--set boy.BoxShape2D.offset: [0]: must be between"},
         // A game value that drives a body out of the range physics computes with, in play.
         {{"--set", "boy.enemyMotion.speed=3e38"}, "is beyond what physics computes with"},
         // An override no scene of the run can take.
         {{"--set", "/Nowhere.TextLabel.text=x"}, "--set /Nowhere.TextLabel.text: no scene of the run"},
-        {{"--set", "/HUD/Subtitle.Camera.orthographicSize=3"}, "--set /HUD/Subtitle.Camera.orthographicSize: no scene of the run"},
+        {{"--set", "/HUD/Subtitle.Camera.orthographicSize=3"},
+         "--set /HUD/Subtitle.Camera.orthographicSize: no scene of the run"},
         // Only the menu holds it: the game loads without it, the menu refuses it when the run gets there.
         {{"--set", "/HUD/Subtitle.TextLabel.text=5", "--input", menuScript.string()},
          menu + "--set /HUD/Subtitle.TextLabel.text: expected a string, got an integer"},
@@ -169,7 +181,8 @@ TEST_F(BadInput, RunsThatCannotGoOnStopWithThePlaceNamed) {
         {{"--replay", deep.string()}, deep.string() + ":1: arrays and objects nested deeper than 512 levels"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args{"--scene", "1", "--seconds", "10", "--seed", "3", "--scene-dir", GW_SOURCE_DIR "/scenes"};
+        std::vector<std::string> args{"--scene", "1", "--seconds",   "10",
+                                      "--seed",  "3", "--scene-dir", GW_SOURCE_DIR "/scenes"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const GameRun r = sim(args);
         EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
@@ -197,20 +210,19 @@ TEST_F(BadInput, CountersAtTheEndsOfTheirRangeStayThere) {
         const char* field;
         std::int64_t expected;
     } cases[] = {
-        {"2147483646", "100000", "wave", 2147483647},              // two wave ticks in 45 s
-        {"1", "-2147483647", "PlayerHealth", -2147483647LL - 1},   // enemies reach the stone
+        {"2147483646", "100000", "wave", 2147483647},            // two wave ticks in 45 s
+        {"1", "-2147483647", "PlayerHealth", -2147483647LL - 1}, // enemies reach the stone
     };
     for (const auto& c : cases) {
-        const GameRun r = sim({"--scene", "1", "--seconds", "45", "--seed", "1", "--set",
-                               std::string("/Managers/GameManager.GameManager.wave=") + c.wave, "--set",
-                               std::string("/Managers/GameManager.GameManager.PlayerHealth=") + c.health, "--dump", dump.string()});
+        const GameRun r =
+            sim({"--scene", "1", "--seconds", "45", "--seed", "1", "--set",
+                 std::string("/Managers/GameManager.GameManager.wave=") + c.wave, "--set",
+                 std::string("/Managers/GameManager.GameManager.PlayerHealth=") + c.health, "--dump", dump.string()});
         ASSERT_EQ(r.code, 0) << r.err;
         const auto state = nlohmann::json::parse(readText(dump));
         for (const auto& o : state["objects"]) {
             for (const auto& comp : o["components"]) {
-                if (comp["type"] == "GameManager") {
-                    EXPECT_EQ(comp[c.field], c.expected) << c.field;
-                }
+                if (comp["type"] == "GameManager") { EXPECT_EQ(comp[c.field], c.expected) << c.field; }
             }
         }
     }
@@ -229,14 +241,15 @@ TEST_F(BadInput, ARecordingIsReplacedOnlyByARunThatSucceeded) {
     const fs::path record = dir_ / "run.replay", script = dir_ / "to-menu.txt";
     std::ofstream(record) << "the old recording\n";
     std::ofstream(script) << "0.5 load 0\n";
-    const GameRun failed = sim({"--scene", "1", "--seconds", "1", "--record", record.string(), "--input", script.string(),
-                                "--set", "/HUD/Subtitle.TextLabel.text=5"});
+    const GameRun failed = sim({"--scene", "1", "--seconds", "1", "--record", record.string(), "--input",
+                                script.string(), "--set", "/HUD/Subtitle.TextLabel.text=5"});
     EXPECT_EQ(failed.code, 2) << failed.err;
     EXPECT_EQ(readText(record), "the old recording\n");
     const GameRun ok = sim({"--scene", "1", "--seconds", "1", "--record", record.string()});
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_THAT(readText(record), HasSubstr("\"replay\":1"));
-    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 // A balance run never touches the player's record unless --data-dir names a store.
@@ -246,8 +259,9 @@ TEST_F(BadInput, AHeadlessRunWithoutDataDirKeepsItsValuesToItself) {
     const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
-    const GameRun r = runGame({"sim", "--scene", "1", "--seconds", "60", "--seed", "2", "--quiet",
-                               "--set", "/Managers/GameManager.GameManager.wave=40"}, dir_);
+    const GameRun r = runGame({"sim", "--scene", "1", "--seconds", "60", "--seed", "2", "--quiet", "--set",
+                               "/Managers/GameManager.GameManager.wave=40"},
+                              dir_);
     ::setenv("HOME", oldHome.c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(r.code, 0) << r.err;
@@ -269,31 +283,41 @@ Json& node(Json& scene, const std::string& path) {
     for (std::string name; std::getline(parts, name, '/');) {
         if (found) list = &found->at("children"); // at(): operator[] would add an empty "children"
         found = nullptr;
-        for (auto& o : *list) if (o.at("name") == name) found = &o;
+        for (auto& o : *list)
+            if (o.at("name") == name) found = &o;
         if (!found) throw std::runtime_error("the shipped scene has no " + path);
     }
     return *found;
 }
 Json& component(Json& scene, const std::string& path, const char* type) {
-    for (auto& c : node(scene, path)["components"]) if (c["type"] == type) return c;
+    for (auto& c : node(scene, path)["components"])
+        if (c["type"] == type) return c;
     throw std::runtime_error("the shipped scene has no " + std::string(type) + " on " + path);
 }
 void dropComponent(Json& scene, const std::string& path, const char* type) {
     auto& list = node(scene, path)["components"];
-    for (std::size_t i = 0; i < list.size(); ++i) if (list[i]["type"] == type) { list.erase(i); return; }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]["type"] == type) {
+            list.erase(i);
+            return;
+        }
     throw std::runtime_error("the shipped scene has no " + std::string(type) + " on " + path);
 }
 void dropObject(Json& scene, const char* name) {
     auto& list = scene["objects"];
-    for (std::size_t i = 0; i < list.size(); ++i) if (list[i]["name"] == name) { list.erase(i); return; }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]["name"] == name) {
+            list.erase(i);
+            return;
+        }
     throw std::runtime_error(std::string("the shipped scene has no object ") + name);
 }
 
 struct DamagedScene {
     const char* name;
-    Edit edit;               // on the parsed scene; null: `text` is the whole file
+    Edit edit; // on the parsed scene; null: `text` is the whole file
     std::string text;
-    std::string message;     // after "<file>: "
+    std::string message; // after "<file>: "
 };
 
 class DamagedSceneFile : public BadInput {
@@ -313,26 +337,34 @@ TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
         {"notAnObject", nullptr, "[]", "the scene must be a JSON object"},
         {"wrongTypeHealth", [](auto& s) { component(s, "boy", "enemyAttribute")["Health"] = "two"; }, "",
          boy + ".components[4].Health: expected a number, got a string"},
-        {"wrongTypePosition", [](auto& s) { node(s, "/HeroSpawn")["position"] = "left"; }, "", "objects[4].position: expected"},
+        {"wrongTypePosition", [](auto& s) { node(s, "/HeroSpawn")["position"] = "left"; }, "",
+         "objects[4].position: expected"},
         {"wrongTypeChildren", [](auto& s) { node(s, "/SpawnPoints")["children"] = 3; }, "",
          "objects[5].children: expected an array of objects"},
         {"missingBody", [](auto& s) { dropComponent(s, "boy", "Body2D"); }, "", "boy: an enemy needs a Body2D"},
         {"missingWorldCanvas", [](auto& s) { dropObject(s, "WorldCanvas"); }, "",
          "the scene has enemies but no object named \"WorldCanvas\""},
-        {"missingController", [](auto& s) { dropComponent(s, "/Managers/ControlActiveCharacter", "ControlActiveCharacter"); }, "",
+        {"missingController",
+         [](auto& s) { dropComponent(s, "/Managers/ControlActiveCharacter", "ControlActiveCharacter"); }, "",
          "no ControlActiveCharacter"},
-        {"missingChildIndex", [](auto& s) { node(s, "Warrior").erase("children"); }, "", "Warrior: a hero needs a child 0"},
-        {"healthBarWithoutFill", [](auto& s) { node(s, "healthBar").erase("children"); }, "", "a healthBar whose child 0 has a FillImage"},
+        {"missingChildIndex", [](auto& s) { node(s, "Warrior").erase("children"); }, "",
+         "Warrior: a hero needs a child 0"},
+        {"healthBarWithoutFill", [](auto& s) { node(s, "healthBar").erase("children"); }, "",
+         "a healthBar whose child 0 has a FillImage"},
         {"referenceCycle", [](auto& s) { component(s, "boy", "enemyAttribute")["healthBar"] = "boy"; }, "",
          "a healthBar whose child 0 has a FillImage"},
-        {"missingReference", [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealthText"] = "/NoHealth"; },
-         "", "no object at \"/NoHealth\""},
-        {"hugeInteger", [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = -3000000000LL; }, "",
+        {"missingReference",
+         [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealthText"] = "/NoHealth"; }, "",
+         "no object at \"/NoHealth\""},
+        {"hugeInteger",
+         [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = -3000000000LL; }, "",
          manager + ".PlayerHealth: integer -3000000000 is out of the 32-bit range"},
         // Read as int64 first, 2^64-1 was taken for -1.
         {"hugeUnsigned",
-         [](auto& s) { component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = 18446744073709551615ULL; }, "",
-         manager + ".PlayerHealth: integer 18446744073709551615 is out of the 32-bit range"},
+         [](auto& s) {
+             component(s, "/Managers/GameManager", "GameManager")["PlayerHealth"] = 18446744073709551615ULL;
+         },
+         "", manager + ".PlayerHealth: integer 18446744073709551615 is out of the 32-bit range"},
         {"hugeFloat", [](auto& s) { component(s, "boy", "enemyMotion")["speed"] = 1e39; }, "",
          boy + ".components[5].speed: number 1e+39 is not a finite value"},
         {"nanAsString", [](auto& s) { component(s, "boy", "enemyMotion")["speed"] = "NaN"; }, "",
@@ -346,13 +378,20 @@ TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
          boy + ".components[0].gravityScale: must be between -1000000 and 1000000, not 3e+38"},
         {"negativeFriction", [](auto& s) { component(s, "boy", "BoxShape2D")["friction"] = -0.1; }, "",
          boy + ".components[1].friction: must be between 0 and 1000000, not -0.1"},
-        {"negativeSize", [](auto& s) { component(s, "boy", "BoxShape2D")["size"] = {-2, 3}; }, "",
-         boy + ".components[1].size[0]: must be between 0 and 1000000, not -2"},
+        {"negativeSize",
+         [](auto& s) {
+             component(s, "boy", "BoxShape2D")["size"] = {-2, 3};
+         },
+         "", boy + ".components[1].size[0]: must be between 0 and 1000000, not -2"},
         {"categoryBeyond16Bits", [](auto& s) { component(s, "boy", "BoxShape2D")["category"] = 65536; }, "",
          boy + ".components[1].category: must be between 0 and 65535, not 65536"},
-        {"hugePosition", [](auto& s) { node(s, "/HeroSpawn")["position"] = {0, 3e38, 0}; }, "",
-         "objects[4].position[1]: must be between -1000000 and 1000000, not 3e+38"},
-        {"deepNesting", nullptr, std::string(100000, '[') + std::string(100000, ']'), "arrays and objects nested deeper than 512 levels"},
+        {"hugePosition",
+         [](auto& s) {
+             node(s, "/HeroSpawn")["position"] = {0, 3e38, 0};
+         },
+         "", "objects[4].position[1]: must be between -1000000 and 1000000, not 3e+38"},
+        {"deepNesting", nullptr, std::string(100000, '[') + std::string(100000, ']'),
+         "arrays and objects nested deeper than 512 levels"},
     };
     for (const auto& c : cases) {
         std::string text = c.text;

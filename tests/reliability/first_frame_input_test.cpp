@@ -42,7 +42,8 @@ TEST(FirstFrameInput, AHeroButtonTappedBeforeTheFirstFrameSpawnsTheHero) {
     std::vector<std::string> heroes;
     engine.scene().forEachWithTag("Player", [&](gw::SceneObject& o) { heroes.push_back(o.name()); });
     EXPECT_EQ(heroes.size(), 1u) << testing::PrintToString(heroes);
-    EXPECT_EQ(ControlActiveCharacter::activeHero()->getComponent<playerAttribute>()->_classCharacter, classCharacter::Mage);
+    EXPECT_EQ(ControlActiveCharacter::activeHero()->getComponent<playerAttribute>()->_classCharacter,
+              classCharacter::Mage);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ using testing::HasSubstr;
 struct Finding {
     const char* name;
     std::string input;
-    const char* message;   // part of the one problem reported
+    const char* message; // part of the one problem reported
 };
 
 void PrintTo(const Finding& f, std::ostream* os) { *os << f.name; }
@@ -75,11 +75,11 @@ TEST_P(StoreFileFinding, IsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(gw::FileIntStore(dir_.string(), nullptr).get("best"), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fuzz, StoreFileFinding,
-    testing::Values(Finding{"numberOverflowAtTop", "6e692", "not readable as JSON"},
-                    Finding{"numberOverflowAsAValue", "{\"best\": 1e400}", "number overflow parsing '1e400'"}),
-    findingName);
+INSTANTIATE_TEST_SUITE_P(Fuzz, StoreFileFinding,
+                         testing::Values(Finding{"numberOverflowAtTop", "6e692", "not readable as JSON"},
+                                         Finding{"numberOverflowAsAValue", "{\"best\": 1e400}",
+                                                 "number overflow parsing '1e400'"}),
+                         findingName);
 
 class ReplayFinding : public FileFinding {};
 
@@ -111,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Finding{"frameBeyondLong", header() + "{\"frame\": 1e30, \"kind\": \"tap\", \"target\": \"/A\"}\n",
                             ":2: frame is not a frame number"},
                     Finding{"axisBeyondFloat",
-                            header() + "{\"frame\": 1, \"kind\": \"axis\", \"axis\": \"Horizontal\", \"value\": 1e300}\n",
+                            header() +
+                                "{\"frame\": 1, \"kind\": \"axis\", \"axis\": \"Horizontal\", \"value\": 1e300}\n",
                             ":2: axis value is not a number from -1 to 1"},
                     Finding{"sceneIndexBeyondInt", header() + "{\"frame\": 1, \"kind\": \"load\", \"index\": 1e30}\n",
                             ":2: index is not a scene index"}),

@@ -79,7 +79,8 @@ protected:
         scenes_ = sceneFolder();
         // Test fixtures are no stand-in: their enemies never reach a stone, so no game ends.
         ASSERT_NE(readText(scenes_ / "game.json").find("\"GameManager\""), std::string::npos)
-            << scenes_ / "game.json" << " does not hold the game";
+            << scenes_ / "game.json"
+            << " does not hold the game";
         engine_.setScenePaths(gw::scenePathsIn(scenes_.string()));
         std::vector<std::string> errors;
         ASSERT_TRUE(engine_.loadScene(1, &errors)) << (errors.empty() ? "" : errors[0]);
@@ -110,8 +111,9 @@ protected:
     }
 
     void report(const char* what, double start, double warm, double end, std::size_t maxLive) {
-        std::printf("soak %s: resident %.1f MiB at start, %.1f after warm-up, %.1f at the end%s; live objects at most %zu\n",
-                    what, start / kMiB, warm / kMiB, end / kMiB, kAsan ? " (ASan: not compared)" : "", maxLive);
+        std::printf(
+            "soak %s: resident %.1f MiB at start, %.1f after warm-up, %.1f at the end%s; live objects at most %zu\n",
+            what, start / kMiB, warm / kMiB, end / kMiB, kAsan ? " (ASan: not compared)" : "", maxLive);
         RecordProperty("rssStartMiB", std::to_string(start / kMiB));
         RecordProperty("rssEndMiB", std::to_string(end / kMiB));
         if (!kAsan) {
@@ -144,7 +146,8 @@ TEST_F(Soak, AutoplayForHoursOfGameTime) {
         }
         if (frame % 1200 == 5) {
             const auto heroes = withComponent<instanceChangeCharacter>();
-            if (!heroes.empty()) press(heroes[static_cast<std::size_t>(frame / 1200) % heroes.size()], gw::PointerEvent::Kind::Tap);
+            if (!heroes.empty())
+                press(heroes[static_cast<std::size_t>(frame / 1200) % heroes.size()], gw::PointerEvent::Kind::Tap);
         }
         if (GameManager::instance.exists() && GameManager::instance->isGameOver()) {
             if (overSince < 0) overSince = frame;
@@ -187,8 +190,10 @@ TEST_F(Soak, IdleToGameOverAndRestartLooped) {
         restart();
         engine_.runFrame(kDt); // the load happens at the end of this frame
         ASSERT_TRUE(GameManager::instance.exists());
-        ASSERT_FALSE(GameManager::instance->isGameOver()) << "game " << game << ": the restart did not start a new game";
-        EXPECT_EQ(engine_.scene().liveObjectCount(), liveAtLoad) << "game " << game << ": a restart keeps objects of the last game";
+        ASSERT_FALSE(GameManager::instance->isGameOver())
+            << "game " << game << ": the restart did not start a new game";
+        EXPECT_EQ(engine_.scene().liveObjectCount(), liveAtLoad)
+            << "game " << game << ": a restart keeps objects of the last game";
         if (game == std::max(1, restarts / 10) - 1) warm = residentBytes();
     }
     std::printf("soak idle: %d games to game over and restart, %ld frames\n", restarts, frames);
@@ -223,7 +228,8 @@ TEST_F(Soak, AGameThatNeverEndsToWaveOneThousand) {
     const long frameCap = static_cast<long>(waves * 25 / kDt); // a wave every 20 s, pauses included
     long frame = 0;
     for (; GameManager::instance->wave - firstWave < waves && frame < frameCap; ++frame) {
-        const std::size_t tenth = std::min<std::size_t>(9, static_cast<std::size_t>((GameManager::instance->wave - firstWave) * 10 / waves));
+        const std::size_t tenth =
+            std::min<std::size_t>(9, static_cast<std::size_t>((GameManager::instance->wave - firstWave) * 10 / waves));
         const double before = threadCpuSeconds();
         actions.clear();
         bot.decide(engine_, frame, actions);
@@ -254,9 +260,7 @@ TEST_F(Soak, AGameThatNeverEndsToWaveOneThousand) {
     EXPECT_LE(late.maxLive, early.maxLive + early.maxLive / 4) << "live objects grow with the waves";
     // Over a short run the second tenth still has the small early waves; from a few hundred
     // waves on it holds waves of full size. Generous: late frames may cost more, not a multiple.
-    if (waves >= 200) {
-        EXPECT_LT(cpuRatio, 2.0) << "frames get slower as the game goes on";
-    }
+    if (waves >= 200) { EXPECT_LT(cpuRatio, 2.0) << "frames get slower as the game goes on"; }
 }
 
 // The game binary with its own autoplay bot, each hero class, for the soak's length of real time:
@@ -270,8 +274,9 @@ TEST_F(Soak, TheSimAutoplayBotRunsCleanlyWithEveryClass) {
         const pid_t child = ::fork();
         if (child == 0) {
             if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr)) ::_exit(120);
-            ::execl(GW_BINARY, GW_BINARY, "sim", "--scene", "1", "--autoplay", hero, "--seconds", seconds.c_str(), "--dt", "0.05",
-                    "--seed", "3", "--quiet", "--scene-dir", scenes_.c_str(), "--data-dir", data.path().c_str(), nullptr);
+            ::execl(GW_BINARY, GW_BINARY, "sim", "--scene", "1", "--autoplay", hero, "--seconds", seconds.c_str(),
+                    "--dt", "0.05", "--seed", "3", "--quiet", "--scene-dir", scenes_.c_str(), "--data-dir",
+                    data.path().c_str(), nullptr);
             ::_exit(121);
         }
         int status = 0;
@@ -280,9 +285,7 @@ TEST_F(Soak, TheSimAutoplayBotRunsCleanlyWithEveryClass) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << hero << ":\n" << readText(log);
         const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
         std::printf("soak sim --autoplay %s: peak resident %.1f MiB\n", hero, peak / kMiB);
-        if (!kAsan) {
-            EXPECT_LT(peak, 64 * kMiB) << hero;
-        }
+        if (!kAsan) { EXPECT_LT(peak, 64 * kMiB) << hero; }
     }
 }
 

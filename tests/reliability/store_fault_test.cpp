@@ -37,8 +37,8 @@ constexpr const char* kOldContent = "{\n  \"TopWave\": 5\n}\n";
 // Root ignores permission bits, so a read-only or full folder needs a file system of its own: a
 // tiny tmpfs in a mount namespace private to this test process (gone when the process ends).
 bool mountTinyTmpfs(const fs::path& at, const char* options) {
-    static bool privateNamespace = ::unshare(CLONE_NEWNS) == 0 &&
-                                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    static bool privateNamespace =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     return privateNamespace && ::mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
 }
 
@@ -106,7 +106,8 @@ TEST_F(StoreFault, AFullDiskKeepsTheOldFileAndALaterSaveCatchesUp) {
     });
     ASSERT_EQ(lines.size(), 1u) << "reported once, not once a frame";
     EXPECT_THAT(lines[0], HasSubstr("No space left on device"));
-    EXPECT_EQ(gw::FileIntStore(dir_.string(), nullptr).get("TopWave"), lastWave_) << "the save after the space came back";
+    EXPECT_EQ(gw::FileIntStore(dir_.string(), nullptr).get("TopWave"), lastWave_)
+        << "the save after the space came back";
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_THAT(e.path().filename().string(), testing::Not(HasSubstr(".tmp-"))) << "no temp file left behind";
 }

@@ -13,7 +13,7 @@ class StoreWriter final : public gw::Component {
 public:
     static void reflect(gw::TypeBuilder<StoreWriter>& t);
     void update() override;
-    std::int32_t wave = 0;   // the last value written
+    std::int32_t wave = 0; // the last value written
 };
 
 } // namespace gwtest

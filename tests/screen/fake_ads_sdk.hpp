@@ -16,7 +16,10 @@ public:
     void load(const gw::AdRequest&) override { ++loads; }
     bool isLoaded() const override { return loaded; }
     void show() override { ++shows; }
-    void destroy() override { destroyed = true; handlers.clear(); }
+    void destroy() override {
+        destroyed = true;
+        handlers.clear();
+    }
     /// Finishes loading and notifies, as the SDK does on the main loop (never once destroyed).
     void finishLoading() {
         if (destroyed) return;

@@ -28,12 +28,15 @@ protected:
 };
 
 TEST_F(CameraFit, ListedScreensSetTheirSizeAndOthersKeepTheScenes) {
-    struct Case { int w, h; float size; };
+    struct Case {
+        int w, h;
+        float size;
+    };
     const float kept = 7.5f;
     const Case cases[] = {
-        {1280, 720, 49}, {1920, 1080, 49}, {2560, 1440, 49}, {800, 480, 52},
-        {2160, 1080, 44.46609f}, {2960, 1440, 44.46609f},
-        {1080, 2160, kept}, {720, 1280, kept}, {480, 800, kept}, {1600, 900, kept}, {1280, 721, kept},
+        {1280, 720, 49},         {1920, 1080, 49},        {2560, 1440, 49},   {800, 480, 52},
+        {2160, 1080, 44.46609f}, {2960, 1440, 44.46609f}, {1080, 2160, kept}, {720, 1280, kept},
+        {480, 800, kept},        {1600, 900, kept},       {1280, 721, kept},
     };
     for (const Case& c : cases) {
         camera->setOrthographicSize(kept);

@@ -9,7 +9,7 @@
 namespace gwtest {
 
 struct CommandResult {
-    int code = -1; ///< exit code, -1 when it did not exit normally
+    int code = -1;      ///< exit code, -1 when it did not exit normally
     std::string output; ///< stdout and stderr together
 };
 

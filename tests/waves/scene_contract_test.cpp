@@ -19,16 +19,21 @@ TEST_F(SceneContract, EachBrokenItemIsNamedAndTheSceneIsRefused) {
     };
     const Case cases[] = {
         {"wave menu without its pause panel", [](json& s) { removeObject(s, "/HUD/WaveMenu/Pause"); },
-         "/Manager: GameManager.menuWave (/HUD/WaveMenu) has 2 children; it needs 3: game-over panel, wave banner, pause panel"},
-        {"banner without its number label", [](json& s) { objectAt(s, "/HUD/WaveMenu/Banner/Number").erase("components"); },
+         "/Manager: GameManager.menuWave (/HUD/WaveMenu) has 2 children; it needs 3: game-over panel, wave banner, "
+         "pause panel"},
+        {"banner without its number label",
+         [](json& s) { objectAt(s, "/HUD/WaveMenu/Banner/Number").erase("components"); },
          "/Manager: GameManager.menuWave (/HUD/WaveMenu) needs a TextLabel on child 1 of its wave banner (child 1)"},
         {"best-wave label without its text", [](json& s) { removeObject(s, "/HUD/TopWave/Text"); },
          "/Manager: GameManager.topWaveText (/HUD/TopWave) needs child 0 and a TextLabel on child 1"},
         {"sign without its best-wave text", [](json& s) { removeObject(s, "/Sign/Texts/Best"); },
-         "/Manager: GameManager.SignTable (/Sign) needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)"},
+         "/Manager: GameManager.SignTable (/Sign) needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and "
+         "2 (best wave)"},
         {"sign whose hero text has no label", [](json& s) { objectAt(s, "/Sign/Texts/Hero").erase("components"); },
-         "/Manager: GameManager.SignTable (/Sign) needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and 2 (best wave)"},
-        {"starting hero that is no hero", [](json& s) { componentIn(s, "/Manager", "GameManager")["startPlayerGame"] = "/Sign"; },
+         "/Manager: GameManager.SignTable (/Sign) needs child 0 holding TextLabels at children 0 (wave), 1 (hero) and "
+         "2 (best wave)"},
+        {"starting hero that is no hero",
+         [](json& s) { componentIn(s, "/Manager", "GameManager")["startPlayerGame"] = "/Sign"; },
          "/Manager: GameManager.startPlayerGame (/Sign) needs a playerAttribute (it becomes the active hero)"},
         {"starting hero without a spawn record", [](json& s) { objectAt(s, "/Heroes")["components"].erase(1); },
          "/Manager: GameManager.startPlayerGame is set but the scene has no changeCharacter with a spawnPosition"},
@@ -43,9 +48,11 @@ TEST_F(SceneContract, EachBrokenItemIsNamedAndTheSceneIsRefused) {
         {"a zero wave period", [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerVave"] = 0; },
          "/Director: spawnEnemys.TimerVave must be at least 0.02 s (one physics step), not 0"},
         // A tiny period passed "> 0" and ticked thousands of times a frame, each tick an enemy.
-        {"a tiny spawn period", [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerInWaveProcess"] = 1e-7; },
+        {"a tiny spawn period",
+         [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerInWaveProcess"] = 1e-7; },
          "/Director: spawnEnemys.TimerInWaveProcess must be at least 0.02 s (one physics step), not 1e-07"},
-        {"a wave period below one physics step", [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerVave"] = 0.019; },
+        {"a wave period below one physics step",
+         [](json& s) { componentIn(s, "/Director", "spawnEnemys")["TimerVave"] = 0.019; },
          "/Director: spawnEnemys.TimerVave must be at least 0.02 s (one physics step), not 0.019"},
         {"no timed pause", [](json& s) { objectAt(s, "/Manager")["components"].erase(1); },
          "/Director: spawnEnemys needs a pauseInGame in the scene (the timed pause of wave ticks)"},
@@ -68,7 +75,8 @@ TEST_F(SceneContract, EachBrokenItemIsNamedAndTheSceneIsRefused) {
 }
 
 TEST_F(SceneContract, AMenuSceneNeedsNoDirectorItems) {
-    EXPECT_TRUE(tryLoad(json::parse(R"({"objects": [{"name": "M", "components": [{"type": "GameManager"}]}]})")).empty());
+    EXPECT_TRUE(
+        tryLoad(json::parse(R"({"objects": [{"name": "M", "components": [{"type": "GameManager"}]}]})")).empty());
 }
 
 } // namespace

@@ -30,10 +30,12 @@ struct Allowed {
 Allowed allowedIn(int wave) {
     switch (wave) {
     case 1: return {{0}, 2, {2, 2, 0, 0}};
-    case 2: case 3: return {{0, 1}, 3, {2, 2, 2, 0}};
+    case 2:
+    case 3: return {{0, 1}, 3, {2, 2, 2, 0}};
     case 4: return {{0, 1, 3}, 3, {2, 2, 2, 0}};
     case 5: return {{0, 1, 2, 3}, 3, {2, 2, 2, 0}};
-    case 6: case 7: return {{0, 1, 2, 3}, 4, {3, 3, 3, 3}};
+    case 6:
+    case 7: return {{0, 1, 2, 3}, 4, {3, 3, 3, 3}};
     default: return {{0, 1, 2, 3}, 4, {3, 3, 3, 4}};
     }
 }
@@ -77,13 +79,17 @@ TEST_F(SixtyWaves, RunAtAFixedSeedFollowsTheTablesAndPacesTheAds) {
     std::vector<json> group;
     auto checkGroup = [&] {
         if (wave == 0) return;
-        if (group.empty()) { ++emptyGroups; return; }
+        if (group.empty()) {
+            ++emptyGroups;
+            return;
+        }
         ++groups;
         const Allowed allowed = allowedIn(wave);
         const std::string kind = group[0]["template"];
         const json pos = group[0]["pos"];
         const int point = static_cast<int>(pos[1].get<double>()) / 2;
-        SCOPED_TRACE(testing::Message() << "wave " << wave << " group of " << group.size() << " " << kind << " at " << point);
+        SCOPED_TRACE(testing::Message() << "wave " << wave << " group of " << group.size() << " " << kind << " at "
+                                        << point);
         EXPECT_TRUE(allowed.kinds.count(kKinds.at(kind)));
         EXPECT_LT(point, allowed.points);
         EXPECT_LE(static_cast<int>(group.size()), allowed.most(point));
@@ -91,9 +97,7 @@ TEST_F(SixtyWaves, RunAtAFixedSeedFollowsTheTablesAndPacesTheAds) {
             EXPECT_EQ(c["template"], kind);
             EXPECT_EQ(c["pos"], pos);
         }
-        if (wave >= 47) {
-            EXPECT_NE(group.size(), 2u) << "band 2 is empty once the drift is complete";
-        }
+        if (wave >= 47) { EXPECT_NE(group.size(), 2u) << "band 2 is empty once the drift is complete"; }
     };
     for (const json& e : trace) {
         if (e["event"] == "spawnTick") {

@@ -27,7 +27,9 @@ protected:
             if (e->describe() == event["object"]) return e;
         return nullptr;
     }
-    bool runToWave(int wave) { return runUntil([&] { return manager().wave >= wave; }, 100000); }
+    bool runToWave(int wave) {
+        return runUntil([&] { return manager().wave >= wave; }, 100000);
+    }
 };
 
 TEST_F(WaveDirector, EveryTemplateOfTheRolledKindIsClonedAtTheRolledPoint) {
@@ -57,15 +59,16 @@ TEST_F(WaveDirector, RollsOutsideEveryRangeCloneNothing) {
 
 TEST_F(WaveDirector, WaveFiveLogsASingleCloneAtPointZeroOnly) {
     load();
-    struct Case { WaveRolls rolls; std::size_t lines; };
+    struct Case {
+        WaveRolls rolls;
+        std::size_t lines;
+    };
     for (const Case c : {Case{{10, 0, 1}, 1}, Case{{10, 0, 60}, 0}, Case{{10, 40, 1}, 0}, Case{{95, 0, 1}, 1}}) {
         logLines.clear();
         trace.clear();
         director().spawnGroup(wave_5(), c.rolls);
         ASSERT_EQ(logLines.size(), c.lines) << c.rolls.kind << "/" << c.rolls.point << "/" << c.rolls.count;
-        if (c.lines) {
-            EXPECT_EQ(logLines[0], events("clone").at(0)["object"]);
-        }
+        if (c.lines) { EXPECT_EQ(logLines[0], events("clone").at(0)["object"]); }
     }
 }
 
@@ -149,9 +152,7 @@ TEST_F(WaveDirector, SpeedUpOncePerWaveAfterTheWaveTicksClones) {
     EXPECT_EQ(director().countBands(), one);
     for (const json& c : events("clone")) {
         if (c["template"] == "healthBar") continue; // each enemy's own bar, cloned on its first frame
-        if (c["frame"] > tick["frame"]) {
-            EXPECT_EQ(cloned(c)->getComponent<enemyMotion>()->speed, s1);
-        }
+        if (c["frame"] > tick["frame"]) { EXPECT_EQ(cloned(c)->getComponent<enemyMotion>()->speed, s1); }
     }
 
     ASSERT_TRUE(runToWave(9));

@@ -26,29 +26,56 @@ constexpr std::nullopt_t none = std::nullopt;
 
 TEST(WaveTables, RollsSelectKindPointAndClones) {
     const TableCase cases[] = {
-        {1, {1, 0, 0}, boy, 0, 1},     {1, {99, 49, 50}, boy, 0, 1}, {1, {50, 50, 51}, boy, 1, 2},
+        {1, {1, 0, 0}, boy, 0, 1},
+        {1, {99, 49, 50}, boy, 0, 1},
+        {1, {50, 50, 51}, boy, 1, 2},
         {1, {99, 99, 99}, boy, 1, 2},
-        {2, {90, 29, 1}, boy, 0, 1},   {2, {91, 30, 50}, girl, 1, 1}, {2, {99, 60, 51}, girl, 1, 2},
-        {2, {1, 61, 99}, boy, 2, 2},   {2, {1, 89, 99}, boy, 2, 2},
-        {3, {60, 0, 1}, boy, 0, 1},    {3, {61, 0, 1}, none, 0, 1},   {3, {70, 0, 1}, none, 0, 1},
+        {2, {90, 29, 1}, boy, 0, 1},
+        {2, {91, 30, 50}, girl, 1, 1},
+        {2, {99, 60, 51}, girl, 1, 2},
+        {2, {1, 61, 99}, boy, 2, 2},
+        {2, {1, 89, 99}, boy, 2, 2},
+        {3, {60, 0, 1}, boy, 0, 1},
+        {3, {61, 0, 1}, none, 0, 1},
+        {3, {70, 0, 1}, none, 0, 1},
         {3, {71, 0, 1}, girl, 0, 1},
-        {4, {60, 0, 1}, boy, 0, 1},    {4, {61, 0, 1}, girl, 0, 1},   {4, {90, 0, 1}, girl, 0, 1},
+        {4, {60, 0, 1}, boy, 0, 1},
+        {4, {61, 0, 1}, girl, 0, 1},
+        {4, {90, 0, 1}, girl, 0, 1},
         {4, {91, 0, 1}, punk, 0, 1},
-        {5, {50, 0, 1}, boy, 0, 1},    {5, {51, 0, 1}, girl, 0, 1},   {5, {80, 0, 1}, girl, 0, 1},
-        {5, {81, 0, 1}, frightened, 0, 1}, {5, {90, 0, 1}, frightened, 0, 1}, {5, {91, 0, 1}, punk, 0, 1},
-        {6, {40, 24, 50}, boy, 0, 1},  {6, {41, 25, 51}, girl, 1, 2}, {6, {70, 49, 90}, girl, 1, 2},
-        {6, {71, 50, 91}, frightened, 2, 3}, {6, {85, 75, 99}, frightened, 2, 3}, {6, {86, 76, 1}, punk, 3, 1},
-        {7, {40, 25, 40}, boy, 0, 1},  {7, {41, 26, 41}, girl, 1, 2}, {7, {86, 50, 80}, punk, 1, 2},
-        {7, {71, 51, 81}, frightened, 2, 3}, {7, {85, 75, 90}, frightened, 2, 3}, {7, {1, 0, 91}, boy, 0, 3},
+        {5, {50, 0, 1}, boy, 0, 1},
+        {5, {51, 0, 1}, girl, 0, 1},
+        {5, {80, 0, 1}, girl, 0, 1},
+        {5, {81, 0, 1}, frightened, 0, 1},
+        {5, {90, 0, 1}, frightened, 0, 1},
+        {5, {91, 0, 1}, punk, 0, 1},
+        {6, {40, 24, 50}, boy, 0, 1},
+        {6, {41, 25, 51}, girl, 1, 2},
+        {6, {70, 49, 90}, girl, 1, 2},
+        {6, {71, 50, 91}, frightened, 2, 3},
+        {6, {85, 75, 99}, frightened, 2, 3},
+        {6, {86, 76, 1}, punk, 3, 1},
+        {7, {40, 25, 40}, boy, 0, 1},
+        {7, {41, 26, 41}, girl, 1, 2},
+        {7, {86, 50, 80}, punk, 1, 2},
+        {7, {71, 51, 81}, frightened, 2, 3},
+        {7, {85, 75, 90}, frightened, 2, 3},
+        {7, {1, 0, 91}, boy, 0, 3},
         {7, {1, 0, 99}, boy, 0, 3},
         // Wave 7's count bands depend on the spawn point.
-        {7, {1, 0, 45}, boy, 0, 2},    {7, {1, 51, 45}, boy, 2, 2},   {7, {1, 76, 45}, boy, 3, 1},
-        {7, {1, 25, 85}, boy, 0, 3},   {7, {1, 99, 85}, boy, 3, 2},   {7, {1, 76, 50}, boy, 3, 1},
-        {7, {1, 76, 51}, boy, 3, 2},   {7, {1, 76, 90}, boy, 3, 2},   {7, {1, 76, 91}, boy, 3, 3},
+        {7, {1, 0, 45}, boy, 0, 2},
+        {7, {1, 51, 45}, boy, 2, 2},
+        {7, {1, 76, 45}, boy, 3, 1},
+        {7, {1, 25, 85}, boy, 0, 3},
+        {7, {1, 99, 85}, boy, 3, 2},
+        {7, {1, 76, 50}, boy, 3, 1},
+        {7, {1, 76, 51}, boy, 3, 2},
+        {7, {1, 76, 90}, boy, 3, 2},
+        {7, {1, 76, 91}, boy, 3, 3},
     };
     for (const TableCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "wave " << c.wave << " rolls " << c.rolls.kind << "/" << c.rolls.point
-                                        << "/" << c.rolls.count);
+        SCOPED_TRACE(testing::Message() << "wave " << c.wave << " rolls " << c.rolls.kind << "/" << c.rolls.point << "/"
+                                        << c.rolls.count);
         const WaveTable& table = *scriptedWave(c.wave);
         const WaveGroup g = pickGroup(table, c.rolls);
         EXPECT_EQ(rolledKind(table, c.rolls.kind), c.kind);
@@ -153,12 +180,16 @@ TEST(EndlessWaves, ClonesForEveryCountRollAfterTheFirstStepAndOnceComplete) {
 }
 
 TEST(EndlessWaves, BandSizesAfterTheFirstStepAndOnceComplete) {
-    struct SizeCase { int steps; int sizes[4]; };
+    struct SizeCase {
+        int steps;
+        int sizes[4];
+    };
     for (const SizeCase& c : {SizeCase{1, {38, 38, 10, 9}}, SizeCase{40, {1, 0, 49, 48}}}) {
         const WaveTable t = endlessTable(afterSteps(c.steps));
         for (int band = 0; band < 4; ++band) {
             int size = 0;
-            for (int roll = 1; roll < 100; ++roll) size += t.counts[0][band].first <= roll && roll <= t.counts[0][band].last;
+            for (int roll = 1; roll < 100; ++roll)
+                size += t.counts[0][band].first <= roll && roll <= t.counts[0][band].last;
             EXPECT_EQ(size, c.sizes[band]) << "steps " << c.steps << " band " << band + 1;
         }
     }

@@ -56,8 +56,14 @@ protected:
     SDL_Event mouse(Uint32 type, int x, int y) {
         SDL_Event e{};
         e.type = type;
-        if (type == SDL_MOUSEMOTION) { e.motion.x = x; e.motion.y = y; }
-        else { e.button.button = SDL_BUTTON_LEFT; e.button.x = x; e.button.y = y; }
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
         return e;
     }
     SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
@@ -91,7 +97,10 @@ TEST_F(DeviceInputTest, AttackKeyIsAFingerOnTheAttackButton) {
         e.cbutton.button = SDL_CONTROLLER_BUTTON_A;
         return e;
     };
-    const struct { const char* what; SDL_Event press, repeat, release; } devices[] = {
+    const struct {
+        const char* what;
+        SDL_Event press, repeat, release;
+    } devices[] = {
         {"Space", keyEvent(SDLK_SPACE, true), keyEvent(SDLK_SPACE, true), keyEvent(SDLK_SPACE, false)},
         {"J", keyEvent(SDLK_j, true), keyEvent(SDLK_j, true), keyEvent(SDLK_j, false)},
         {"pad A", pad(true), pad(true), pad(false)},
@@ -177,7 +186,7 @@ TEST_F(DeviceInputTest, KeysDriveTheAxesAndComingBackLetsGoOfEverything) {
     input.handle(stick);
     input.beginFrame();
     EXPECT_EQ(engine.input().axis("Vertical"), 0.0f); // up key + stick down
-    stick.caxis.value = 2000; // inside the dead zone
+    stick.caxis.value = 2000;                         // inside the dead zone
     input.handle(stick);
     input.beginFrame();
     EXPECT_EQ(engine.input().axis("Vertical"), 1.0f);
@@ -206,8 +215,9 @@ TEST_F(DeviceInputTest, AnInterstitialTakesPressesButHeldFingersStillLetGo) {
     ad->show();
     ASSERT_TRUE(engine.ads().showing());
     input.beginFrame();
-    for (const SDL_Event& e : {keyEvent(SDLK_SPACE, true), keyEvent(SDLK_1, true), finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f),
-                               finger(SDL_FINGERUP, 2, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONDOWN, 9, 9)})
+    for (const SDL_Event& e :
+         {keyEvent(SDLK_SPACE, true), keyEvent(SDLK_1, true), finger(SDL_FINGERDOWN, 2, 0.5f, 0.5f),
+          finger(SDL_FINGERUP, 2, 0.5f, 0.5f), mouse(SDL_MOUSEBUTTONDOWN, 9, 9)})
         input.handle(e);
     EXPECT_TRUE(take().empty());
     EXPECT_TRUE(engine.input().pendingDirect().empty());

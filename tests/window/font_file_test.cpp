@@ -26,7 +26,8 @@ std::vector<unsigned char> systemFont() {
 
 std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes) {
     const std::string path = ::testing::TempDir() + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -42,7 +43,8 @@ std::vector<unsigned char> corruptedAt(std::vector<unsigned char> bytes, std::si
 TEST(FontFile, DamagedCopiesAreRefusedOrDrawnNeverCrash) {
     const auto font = systemFont();
     ASSERT_GT(font.size(), 10000u);
-    std::vector<std::size_t> offsets{0, 4, 12, 16, 28, 44, 60, 76, 92, 108, 124, 140, 156, 172, 188, 204, 220, 236, 252, 268};
+    std::vector<std::size_t> offsets{0,   4,   12,  16,  28,  44,  60,  76,  92,  108,
+                                     124, 140, 156, 172, 188, 204, 220, 236, 252, 268};
     for (std::size_t k = 1; k <= 20; ++k) offsets.push_back(font.size() * k / 21);
     int refused = 0;
     for (std::size_t at : offsets) {
@@ -86,8 +88,12 @@ TEST(FontFile, TheGameAndShotStopWithTheFileNamed) {
     const std::string zero = dir + "/font-zero.ttf";
     std::remove(zero.c_str());
     ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
-    const struct { std::string path; std::string says; } cases[] = {
-        {writeFile("font-truncated.ttf", {font.begin(), font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2)}), "not a TrueType font"},
+    const struct {
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {writeFile("font-truncated.ttf", {font.begin(), font.begin() + static_cast<std::ptrdiff_t>(font.size() / 2)}),
+         "not a TrueType font"},
         {writeFile("font-head.ttf", {font.begin(), font.begin() + 12}), "not a TrueType font"},
         {writeFile("font-empty.ttf", {}), "empty file"},
         {writeFile("font-text.ttf", {'h', 'e', 'l', 'l', 'o', '\n'}), "not a TrueType font"},
@@ -99,8 +105,9 @@ TEST(FontFile, TheGameAndShotStopWithTheFileNamed) {
     const std::string bin = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + GW_BINARY;
     const std::string scene = std::string(GW_TEST_FIXTURES) + "/window/game.json";
     for (const auto& c : cases) {
-        for (const std::string& command : {bin + " shot --scene-file " + scene + " --after 0.1 --out " + dir + "/font-x.png --font " + c.path,
-                                           bin + " --font " + c.path}) {
+        for (const std::string& command :
+             {bin + " shot --scene-file " + scene + " --after 0.1 --out " + dir + "/font-x.png --font " + c.path,
+              bin + " --font " + c.path}) {
             const auto r = gwtest::runCommand("timeout 20 " + command);
             EXPECT_EQ(r.code, 2) << command << "\n" << r.output;
             EXPECT_NE(r.output.find(c.path + ": " + c.says), std::string::npos) << command << "\n" << r.output;

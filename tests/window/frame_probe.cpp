@@ -12,8 +12,7 @@
 namespace gwtest {
 
 FrameProbe::FrameProbe(int width, int height)
-    : engine_(gw::Engine::Options{.seed = 7, .quietLog = true}),
-      frame_(width, height),
+    : engine_(gw::Engine::Options{.seed = 7, .quietLog = true}), frame_(width, height),
       sprites_(frame_.renderer(), std::string(GW_SOURCE_DIR) + "/assets",
                [](const std::string& m) { ADD_FAILURE() << m; }),
       renderer_(frame_.renderer(), sprites_, text_) {
@@ -67,8 +66,10 @@ int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::
                     const gw::ScreenRect& rect) {
     const int height = static_cast<int>(a.size()) / width;
     int n = 0;
-    for (int y = std::max(0, static_cast<int>(rect.y)); y < std::min(height, static_cast<int>(std::ceil(rect.y + rect.h))); ++y)
-        for (int x = std::max(0, static_cast<int>(rect.x)); x < std::min(width, static_cast<int>(std::ceil(rect.x + rect.w))); ++x)
+    for (int y = std::max(0, static_cast<int>(rect.y));
+         y < std::min(height, static_cast<int>(std::ceil(rect.y + rect.h))); ++y)
+        for (int x = std::max(0, static_cast<int>(rect.x));
+             x < std::min(width, static_cast<int>(std::ceil(rect.x + rect.w))); ++x)
             if (a[static_cast<std::size_t>(y * width + x)] != b[static_cast<std::size_t>(y * width + x)]) ++n;
     return n;
 }

@@ -47,7 +47,8 @@ void showLongestValues(gw::Engine& engine) {
     gm.wave = 9999;
     gm.topWave = 9999;
     gm.PlayerHealth = -99;
-    engine.input().queueDirect({gw::PointerEvent::Kind::Tap, engine.scene().findByPath("/HUD/SelectWarrior")->handle()});
+    engine.input().queueDirect(
+        {gw::PointerEvent::Kind::Tap, engine.scene().findByPath("/HUD/SelectWarrior")->handle()});
     engine.runFrame(1.0 / 60);
     for (typeEnemy kind : {typeEnemy::boy, typeEnemy::girl, typeEnemy::frightened, typeEnemy::punk})
         for (int i = 0; i < 9999; ++i) killTally::instance->count(kind);
@@ -80,23 +81,26 @@ protected:
                 const auto* canvas = root.getComponent<gw::Canvas>();
                 if (!canvas || canvas->mode() != gw::CanvasMode::Screen || !root.activeInHierarchy()) return;
                 std::map<const gw::SceneObject*, gw::ScreenRect> placed;
-                gw::walkWidgets(root, *canvas, s.width, s.height, engine.screen().safeInsets(), 1, [&](const gw::SceneObject& o, const gw::ScreenRect& r, float scale) {
-                    placed[&o] = r;
-                    const auto* label = o.getComponent<gw::TextLabel>();
-                    if (!label || label->text().empty()) return;
-                    ++labels;
-                    checkLabel(o, *label, r, scale, s, placed);
-                });
+                gw::walkWidgets(root, *canvas, s.width, s.height, engine.screen().safeInsets(), 1,
+                                [&](const gw::SceneObject& o, const gw::ScreenRect& r, float scale) {
+                                    placed[&o] = r;
+                                    const auto* label = o.getComponent<gw::TextLabel>();
+                                    if (!label || label->text().empty()) return;
+                                    ++labels;
+                                    checkLabel(o, *label, r, scale, s, placed);
+                                });
             });
         }
     }
 
     void checkLabel(const gw::SceneObject& o, const gw::TextLabel& label, const gw::ScreenRect& r, float scale,
                     ScreenSize s, const std::map<const gw::SceneObject*, gw::ScreenRect>& placed) {
-        SCOPED_TRACE(o.path() + " \"" + label.text() + "\" at " + std::to_string(s.width) + "x" + std::to_string(s.height));
+        SCOPED_TRACE(o.path() + " \"" + label.text() + "\" at " + std::to_string(s.width) + "x" +
+                     std::to_string(s.height));
         const float asked = label.fontSize() * scale;
         const float px = gw::fitPixelHeight(
-            label.text(), r.w, r.h, asked, [this](std::string_view line, float size) { return text.lineWidth(line, size); },
+            label.text(), r.w, r.h, asked,
+            [this](std::string_view line, float size) { return text.lineWidth(line, size); },
             [this](float size) { return text.lineHeight(size); });
         EXPECT_GE(px, kLeastShrink * asked) << "the rectangle is too small for the text";
         // What the renderer then draws stays inside the rectangle.
@@ -112,9 +116,7 @@ protected:
         EXPECT_TRUE(inside(r, {0, 0, float(s.width), float(s.height)})) << "off the screen";
         for (const gw::SceneObject* up = o.parent(); up; up = up->parent()) {
             const auto it = placed.find(up);
-            if (it != placed.end()) {
-                EXPECT_TRUE(inside(r, it->second)) << "outside " << up->path();
-            }
+            if (it != placed.end()) { EXPECT_TRUE(inside(r, it->second)) << "outside " << up->path(); }
         }
         // Labels side by side (the sign's texts) keep apart.
         for (const gw::SceneObject* sibling : o.parent()->children()) {

@@ -74,7 +74,8 @@ TEST_P(FrameAtSize, ShrinksTooLongTextIntoItsLabelRect) {
     o->getComponent<gw::TextLabel>()->setText("");
     probe.draw();
     const auto without = probe.pixels();
-    o->getComponent<gw::TextLabel>()->setText("BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE");
+    o->getComponent<gw::TextLabel>()->setText(
+        "BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE, BEST: 9999 WAVE");
     probe.draw();
     const auto withText = probe.pixels();
 
@@ -95,27 +96,26 @@ INSTANTIATE_TEST_SUITE_P(Screens, FrameAtSize,
                          });
 
 TEST(EnemyFrame, ShowsEnemiesWhereTheyStand) {
-  for (const ScreenCase c : {ScreenCase{"game.json", 1280, 720}, ScreenCase{"game.json", 800, 480}}) {
-    SCOPED_TRACE(c.width);
-    FrameProbe game(c.width, c.height), empty(c.width, c.height);
-    game.load("game.json");
-    empty.load("empty.json");
-    game.draw();
-    empty.draw();
-    const auto a = game.pixels(), b = empty.pixels();
-    const gw::Camera* cam = gw::Camera::main(game.engine().scene());
-    ASSERT_NE(cam, nullptr);
-    for (const char* name : {"boy", "girl", "frightened", "punk"}) {
-        const gw::SceneObject* e = game.engine().scene().findByPath(std::string("/Enemies/") + name);
-        ASSERT_NE(e, nullptr);
-        // The body sits half a unit above the feet (the sprite's pivot).
-        const gw::Vec2 p = cam->worldToScreen({e->position().x, e->position().y + 0.5f}, c.width, c.height);
-        const float half = c.height / 40.0f;
-        EXPECT_GT(gwtest::differingPixels(a, b, c.width, {p.x - half, p.y - half, 2 * half, 2 * half}), 20) << name;
+    for (const ScreenCase c : {ScreenCase{"game.json", 1280, 720}, ScreenCase{"game.json", 800, 480}}) {
+        SCOPED_TRACE(c.width);
+        FrameProbe game(c.width, c.height), empty(c.width, c.height);
+        game.load("game.json");
+        empty.load("empty.json");
+        game.draw();
+        empty.draw();
+        const auto a = game.pixels(), b = empty.pixels();
+        const gw::Camera* cam = gw::Camera::main(game.engine().scene());
+        ASSERT_NE(cam, nullptr);
+        for (const char* name : {"boy", "girl", "frightened", "punk"}) {
+            const gw::SceneObject* e = game.engine().scene().findByPath(std::string("/Enemies/") + name);
+            ASSERT_NE(e, nullptr);
+            // The body sits half a unit above the feet (the sprite's pivot).
+            const gw::Vec2 p = cam->worldToScreen({e->position().x, e->position().y + 0.5f}, c.width, c.height);
+            const float half = c.height / 40.0f;
+            EXPECT_GT(gwtest::differingPixels(a, b, c.width, {p.x - half, p.y - half, 2 * half, 2 * half}), 20) << name;
+        }
     }
-  }
 }
-
 
 // A small stage built in code: a camera showing 10 x 10 world units on a 200 x 200 frame.
 gw::SceneObject* stage(FrameProbe& probe) {
@@ -189,7 +189,9 @@ TEST_P(SpriteDepth, FollowsOrderThenZThenCreation) {
             return;
         }
         sprite(probe, red ? "red" : "blue", {-1, 1, red ? c.zRed : c.zBlue},
-               {{"sprite", "ground"}, {"size", {2, 2}}, {"sortingOrder", red ? c.orderRed : c.orderBlue},
+               {{"sprite", "ground"},
+                {"size", {2, 2}},
+                {"sortingOrder", red ? c.orderRed : c.orderBlue},
                 {"tint", red ? "#ff0000" : "#0000ff"}});
     };
     add(c.redFirst);

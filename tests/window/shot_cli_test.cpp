@@ -20,7 +20,8 @@ const std::string kFixture = std::string(GW_TEST_FIXTURES) + "/window/game.json"
 TEST(ShotCommand, WritesAPngOfTheAskedSize) {
     const std::string out = ::testing::TempDir() + "/shot-game.png";
     std::remove(out.c_str());
-    Result r = run(std::string(GW_BINARY) + " shot --scene-file " + kFixture + " --after 0.25 --screen 320x200 --out " + out);
+    Result r =
+        run(std::string(GW_BINARY) + " shot --scene-file " + kFixture + " --after 0.25 --screen 320x200 --out " + out);
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream png(out, std::ios::binary);
     std::string head(24, '\0');
@@ -41,13 +42,18 @@ TEST(ShotCommand, BadInputExitsTwoWithAMessage) {
     std::ofstream(broken) << "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"NoSuchThing\"}]}]}";
     const std::string bin = GW_BINARY;
     const std::string ok = " --after 0.1 --out " + dir + "/shot-x.png";
-    const struct { std::string command; std::string expect; } cases[] = {
+    const struct {
+        std::string command;
+        std::string expect;
+    } cases[] = {
         {bin + " shot --scene-file " + kFixture + " --screen 12x --after 0.1 --out " + dir + "/a.png", "--screen"},
         {bin + " shot --scene-file " + kFixture + " --after 0.1", "--out"},
         {bin + " shot --after 0.1 --out " + dir + "/a.png", "--scene"},
         {bin + " shot --scene-file " + broken + ok, "shot-broken.json"},
-        {bin + " shot --scene-file " + kFixture + " --after 0.1 --out " + dir + "/no/such/dir/a.png", "no/such/dir/a.png"},
-        {"GRAVEWATCH_FONT=/nonexistent/font.ttf " + bin + " shot --scene-file " + kFixture + ok, "/nonexistent/font.ttf"},
+        {bin + " shot --scene-file " + kFixture + " --after 0.1 --out " + dir + "/no/such/dir/a.png",
+         "no/such/dir/a.png"},
+        {"GRAVEWATCH_FONT=/nonexistent/font.ttf " + bin + " shot --scene-file " + kFixture + ok,
+         "/nonexistent/font.ttf"},
         {bin + " shot --font " + broken + " --scene-file " + kFixture + ok, "not a TrueType font"},
         // The windowed game checks its flags and its font before it opens a window.
         {bin + " --screen 0x0", "--screen"},

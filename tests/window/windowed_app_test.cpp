@@ -22,7 +22,8 @@ TEST(WindowedGame, OpensDrawsTheMenuAndQuitsCleanly) {
     std::remove(out.c_str());
     const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x640x24' " + std::string(GW_BINARY) +
                             " --screen 960x540 --scene-dir " + GW_TEST_FIXTURES + "/window --data-dir " + dir +
-                            "/window-data --screenshot " + out + " --screenshot-after 0.5 > " + dir + "/window.log 2>&1";
+                            "/window-data --screenshot " + out + " --screenshot-after 0.5 > " + dir +
+                            "/window.log 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream log(dir + "/window.log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
@@ -47,8 +48,8 @@ TEST(WindowedGame, OpensDrawsTheMenuAndQuitsCleanly) {
 TEST(WindowedGame, WithoutADisplayStopsWithAMessage) {
     const std::string game = std::string(GW_BINARY) + " --scene-dir " + GW_TEST_FIXTURES + "/window --data-dir " +
                              ::testing::TempDir() + "/window-nodisplay";
-    for (const std::string env : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:1987",
-                                  "env SDL_VIDEODRIVER=nowhere"}) {
+    for (const std::string env :
+         {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:1987", "env SDL_VIDEODRIVER=nowhere"}) {
         const auto r = gwtest::runCommand("SDL_AUDIODRIVER=dummy timeout 20 " + env + " " + game);
         EXPECT_EQ(r.code, 2) << env << "\n" << r.output;
         EXPECT_NE(r.output.find("gravewatch: no display: "), std::string::npos) << env << "\n" << r.output;
@@ -60,14 +61,15 @@ TEST(WindowedGame, WithoutADisplayStopsWithAMessage) {
 TEST(WindowedGame, AMissingSoundDeviceIsOneLine) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string dir = ::testing::TempDir();
-    const auto r = gwtest::runCommand("env -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 800x480x24' " +
-                                      std::string(GW_BINARY) + " --screen 640x360 --scene-dir " + GW_TEST_FIXTURES +
-                                      "/window --data-dir " + dir + "/window-sound --screenshot " + dir +
-                                      "/window-sound.png --screenshot-after 0.2");
+    const auto r =
+        gwtest::runCommand("env -u SDL_AUDIODRIVER xvfb-run -a -s '-screen 0 800x480x24' " + std::string(GW_BINARY) +
+                           " --screen 640x360 --scene-dir " + GW_TEST_FIXTURES + "/window --data-dir " + dir +
+                           "/window-sound --screenshot " + dir + "/window-sound.png --screenshot-after 0.2");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
     std::size_t soundLines = 0;
-    for (std::size_t at = r.output.find("sound:"); at != std::string::npos; at = r.output.find("sound:", at + 1)) ++soundLines;
+    for (std::size_t at = r.output.find("sound:"); at != std::string::npos; at = r.output.find("sound:", at + 1))
+        ++soundLines;
     EXPECT_LE(soundLines, 1u) << r.output;
 }
 
@@ -82,7 +84,10 @@ TEST(WindowedGame, AnUprightWindowIsCoveredAndTheGameWaits) {
     const std::string game = std::string(GW_SOURCE_DIR) + "/scenes/game.json";
     std::filesystem::copy_file(game, dir + "/scenes/menu.json");
     std::filesystem::copy_file(game, dir + "/scenes/game.json");
-    const struct { const char* screen; bool covered; } cases[] = {{"960x540", false}, {"540x960", true}, {"600x601", true}};
+    const struct {
+        const char* screen;
+        bool covered;
+    } cases[] = {{"960x540", false}, {"540x960", true}, {"600x601", true}};
     for (const auto& c : cases) {
         const std::string out = dir + "/" + c.screen + ".png";
         const auto r = gwtest::runCommand("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24' " +

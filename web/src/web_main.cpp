@@ -35,10 +35,10 @@ constexpr const char* kStoreFile = "/persist/gravewatch.json";
 constexpr int kStatsEvery = 60; // frames between reports of the frame time to the page
 
 std::unique_ptr<gw::WindowedApp> app;
-bool covered = false; // asked for before the game opens too
+bool covered = false;  // asked for before the game opens too
 gw::SafeInsets insets; // likewise
 int shownScene = -1;
-bool opened = false; // every open step done: frames may run
+bool opened = false;                      // every open step done: frames may run
 std::vector<gw::SceneOverride> overrides; // for the game about to open
 ino_t storeNode = 0;
 long frames = 0;
@@ -149,7 +149,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
             const gw::UiRect* ui = o.getComponent<gw::UiRect>();
             if (!ui || !o.activeInHierarchy()) return;
             const gw::ScreenRect r = ui->screenRect(w, h);
-            nlohmann::json widget = {{"path", o.path()}, {"rect", {r.x, r.y, r.w, r.h}}, {"types", nlohmann::json::array()}};
+            nlohmann::json widget = {
+                {"path", o.path()}, {"rect", {r.x, r.y, r.w, r.h}}, {"types", nlohmann::json::array()}};
             for (const auto& c : o.components()) {
                 widget["types"].push_back(c->type().name());
                 for (const auto& f : c->type().fields())

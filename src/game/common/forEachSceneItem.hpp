@@ -6,7 +6,7 @@
 namespace gw {
 class Scene;
 class SceneObject;
-}
+} // namespace gw
 
 namespace game {
 

@@ -8,8 +8,7 @@ namespace gw {
 
 using Status = SimulatedInterstitial::Status;
 
-SimulatedAdsSdk::SimulatedAdsSdk(EventTrace* trace, SimulatedAdsOptions options)
-    : trace_(trace), options_(options) {}
+SimulatedAdsSdk::SimulatedAdsSdk(EventTrace* trace, SimulatedAdsOptions options) : trace_(trace), options_(options) {}
 
 SimulatedAdsSdk::~SimulatedAdsSdk() = default;
 
@@ -87,9 +86,9 @@ void SimulatedAdsSdk::update(double realSeconds) {
         deliverLoaded(ad);
     }
     // No notification is being delivered now, so destroyed interstitials can go.
-    ads_.erase(std::remove_if(ads_.begin(), ads_.end(),
-                              [](const auto& ad) { return ad->status_ == Status::Destroyed; }),
-               ads_.end());
+    ads_.erase(
+        std::remove_if(ads_.begin(), ads_.end(), [](const auto& ad) { return ad->status_ == Status::Destroyed; }),
+        ads_.end());
     updating_ = false;
 }
 

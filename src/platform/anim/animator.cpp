@@ -95,7 +95,10 @@ void Animator::enter(int row, std::string_view state) {
 bool FieldCodec<AnimatorState>::read(const nlohmann::json& v, AnimatorState& out, FieldReader& r) {
     if (v.is_string()) {
         out = AnimatorState{v.get<std::string>(), 0, ""};
-        if (out.name.empty()) { r.error("a state needs a name"); return false; }
+        if (out.name.empty()) {
+            r.error("a state needs a name");
+            return false;
+        }
         return true;
     }
     if (!v.is_object()) return detail::expected(r, "a state name or {\"name\", \"length\", \"next\"}", v);
@@ -107,7 +110,10 @@ bool FieldCodec<AnimatorState>::read(const nlohmann::json& v, AnimatorState& out
             ok = FieldCodec<std::string>::read(it.value(), s.name, r) && ok;
         } else if (it.key() == "length") {
             if (FieldCodec<float>::read(it.value(), s.length, r)) {
-                if (s.length < 0) { r.error("length must be 0 (loops) or more seconds"); ok = false; }
+                if (s.length < 0) {
+                    r.error("length must be 0 (loops) or more seconds");
+                    ok = false;
+                }
             } else {
                 ok = false;
             }
@@ -119,7 +125,10 @@ bool FieldCodec<AnimatorState>::read(const nlohmann::json& v, AnimatorState& out
         }
         r.popPath();
     }
-    if (ok && s.name.empty()) { r.error("a state needs a name"); ok = false; }
+    if (ok && s.name.empty()) {
+        r.error("a state needs a name");
+        ok = false;
+    }
     if (ok) out = std::move(s);
     return ok;
 }
@@ -142,7 +151,10 @@ bool FieldCodec<AnimatorStateTable>::read(const nlohmann::json& v, AnimatorState
     bool ok = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         r.pushPath(detail::indexSegment(i));
-        if (known(rows[i].name, i)) { r.error("state \"" + rows[i].name + "\" is listed twice"); ok = false; }
+        if (known(rows[i].name, i)) {
+            r.error("state \"" + rows[i].name + "\" is listed twice");
+            ok = false;
+        }
         if (!rows[i].next.empty() && !known(rows[i].next, rows.size())) {
             r.error("next state \"" + rows[i].next + "\" is not in the table");
             ok = false;

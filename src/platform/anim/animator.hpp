@@ -97,7 +97,9 @@ struct FieldCodec<AnimatorState> {
 template <>
 struct FieldCodec<AnimatorStateTable> {
     static bool read(const nlohmann::json& v, AnimatorStateTable& out, FieldReader& r);
-    static nlohmann::json write(const AnimatorStateTable& t) { return FieldCodec<std::vector<AnimatorState>>::write(t.rows()); }
+    static nlohmann::json write(const AnimatorStateTable& t) {
+        return FieldCodec<std::vector<AnimatorState>>::write(t.rows());
+    }
     static void copy(const AnimatorStateTable& a, AnimatorStateTable& b, const CloneMap&) { b = a; }
 };
 

@@ -15,12 +15,16 @@ constexpr double kMaxSeconds = 120.0; // a longer sound is a typo, and its buffe
 // seconds: layers and voices, and the seconds they render in all (four full-length layers).
 constexpr std::size_t kMaxLayers = 32;
 constexpr double kMaxRenderSeconds = 480.0;
-constexpr double kHeadroom = 0.95;    // peak level the whole mix is scaled to when it is louder
+constexpr double kHeadroom = 0.95; // peak level the whole mix is scaled to when it is louder
 
 // PCG32 (XSH-RR): a fixed sequence on every platform, unlike std:: distributions.
 class NoiseSource {
 public:
-    explicit NoiseSource(std::uint64_t stream) : inc_((stream << 1u) | 1u) { next(); state_ += 0x853c49e6748fea9bULL; next(); }
+    explicit NoiseSource(std::uint64_t stream) : inc_((stream << 1u) | 1u) {
+        next();
+        state_ += 0x853c49e6748fea9bULL;
+        next();
+    }
     std::uint32_t next() {
         const std::uint64_t old = state_;
         state_ = old * 6364136223846793005ULL + inc_;
@@ -126,13 +130,17 @@ bool Parser::numbers(const std::vector<std::string_view>& w, std::size_t count, 
 void Parser::notes(int line, const std::vector<std::string_view>& w, SoundSynth::Layer& l) {
     if (!l.voice) return error(line, "'notes' in a layer: note sequences go in a 'voice'");
     if (tempo_ <= 0.0) return error(line, "'notes' before 'tempo': the length of a beat is unknown");
-    if (w.size() % 2 != 1 || w.size() < 3) return error(line, "'notes' needs pairs of note and length: notes A3 1/8 R 1/4");
+    if (w.size() % 2 != 1 || w.size() < 3)
+        return error(line, "'notes' needs pairs of note and length: notes A3 1/8 R 1/4");
     double start = l.notes.empty() ? 0.0 : l.notes.back().start + l.notes.back().length;
     for (std::size_t k = 1; k + 1 < w.size(); k += 2) {
         std::optional<double> hz = noteHz(w[k]);
         std::optional<double> fraction = noteFraction(w[k + 1]);
-        if (!hz) return error(line, "bad note " + AssetText::quoted(w[k]) + ": want a name like A3, C#4, Bb2, or R for a rest");
-        if (!fraction) return error(line, "bad note length " + AssetText::quoted(w[k + 1]) + ": want a fraction like 1/8");
+        if (!hz)
+            return error(line,
+                         "bad note " + AssetText::quoted(w[k]) + ": want a name like A3, C#4, Bb2, or R for a rest");
+        if (!fraction)
+            return error(line, "bad note length " + AssetText::quoted(w[k + 1]) + ": want a fraction like 1/8");
         const double seconds = *fraction * 4.0 * 60.0 / tempo_;
         l.notes.push_back({start, seconds, *hz});
         start += seconds;
@@ -143,16 +151,18 @@ void Parser::setting(int line, const std::vector<std::string_view>& w, SoundSynt
     const std::string_view key = w[0];
     double v[4] = {};
     if (key == "wave") {
-        static const std::pair<std::string_view, SoundSynth::Wave> kWaves[] = {
-            {"sine", SoundSynth::Wave::Sine}, {"square", SoundSynth::Wave::Square},
-            {"triangle", SoundSynth::Wave::Triangle}, {"saw", SoundSynth::Wave::Saw},
-            {"noise", SoundSynth::Wave::Noise}};
+        static const std::pair<std::string_view, SoundSynth::Wave> kWaves[] = {{"sine", SoundSynth::Wave::Sine},
+                                                                               {"square", SoundSynth::Wave::Square},
+                                                                               {"triangle", SoundSynth::Wave::Triangle},
+                                                                               {"saw", SoundSynth::Wave::Saw},
+                                                                               {"noise", SoundSynth::Wave::Noise}};
         for (const auto& [name, wave] : kWaves)
             if (w.size() == 2 && w[1] == name) {
                 l.wave = wave;
                 return;
             }
-        error(line, "unknown wave " + AssetText::quoted(w.size() > 1 ? w[1] : "") + ": want sine, square, triangle, saw or noise");
+        error(line, "unknown wave " + AssetText::quoted(w.size() > 1 ? w[1] : "") +
+                        ": want sine, square, triangle, saw or noise");
     } else if (key == "pitch") {
         if (l.voice) return error(line, "'pitch' in a voice: its notes give the pitch");
         const bool modeOk = w.size() != 4 || w[3] == "exp" || w[3] == "lin";
@@ -160,12 +170,14 @@ void Parser::setting(int line, const std::vector<std::string_view>& w, SoundSynt
         std::optional<double> to = w.size() >= 3 ? AssetText::toNumber(w[2]) : from;
         const auto inRange = [](std::optional<double> hz) { return hz && *hz > 0.0 && *hz <= 30000.0; };
         if (w.size() > 4 || !modeOk || !inRange(from) || !inRange(to))
-            return error(line, "'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin");
+            return error(line,
+                         "'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin");
         l.startHz = *from;
         l.endHz = *to;
         l.expSweep = !(w.size() == 4 && w[3] == "lin");
     } else if (key == "adsr") {
-        if (!numbers(w, 4, v) || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[2] > 1 || v[3] < 0 || v[0] > 60 || v[1] > 60 || v[3] > 60)
+        if (!numbers(w, 4, v) || v[0] < 0 || v[1] < 0 || v[2] < 0 || v[2] > 1 || v[3] < 0 || v[0] > 60 || v[1] > 60 ||
+            v[3] > 60)
             return error(line, "'adsr' needs attack and decay seconds, a sustain level 0..1 and release seconds");
         l.attack = v[0];
         l.decay = v[1];
@@ -173,7 +185,8 @@ void Parser::setting(int line, const std::vector<std::string_view>& w, SoundSynt
         l.release = v[3];
     } else if (key == "hold") {
         if (l.voice) return error(line, "'hold' in a voice: its notes give the lengths");
-        if (!numbers(w, 1, v) || v[0] < 0 || v[0] > kMaxSeconds) return error(line, "'hold' needs seconds from 0 to 120");
+        if (!numbers(w, 1, v) || v[0] < 0 || v[0] > kMaxSeconds)
+            return error(line, "'hold' needs seconds from 0 to 120");
         l.hold = v[0];
     } else if (key == "notes") {
         notes(line, w, l);
@@ -184,11 +197,13 @@ void Parser::setting(int line, const std::vector<std::string_view>& w, SoundSynt
         if (!numbers(w, 1, v) || v[0] < 0 || v[0] > kMaxSeconds) return error(line, "'at' needs seconds from 0 to 120");
         l.at = v[0];
     } else if (key == "vibrato") {
-        if (!numbers(w, 2, v) || v[0] < 0 || v[1] < 0 || v[1] > 12) return error(line, "'vibrato' needs a rate in Hz and a depth of 0 to 12 semitones");
+        if (!numbers(w, 2, v) || v[0] < 0 || v[1] < 0 || v[1] > 12)
+            return error(line, "'vibrato' needs a rate in Hz and a depth of 0 to 12 semitones");
         l.vibratoHz = v[0];
         l.vibratoSemitones = v[1];
     } else if (key == "duty") {
-        if (!numbers(w, 1, v) || v[0] < 0.05 || v[0] > 0.95) return error(line, "'duty' needs a fraction from 0.05 to 0.95");
+        if (!numbers(w, 1, v) || v[0] < 0.05 || v[0] > 0.95)
+            return error(line, "'duty' needs a fraction from 0.05 to 0.95");
         l.duty = v[0];
     } else if (key == "lowpass") {
         if (!numbers(w, 1, v) || v[0] <= 0) return error(line, "'lowpass' needs a cut-off in Hz above 0");
@@ -223,7 +238,8 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
             layerLines.push_back(line);
             pitchWritten.push_back(false);
         } else if (key == "duration") {
-            if (!numbers(w, 1, &v) || v <= 0 || v > kMaxSeconds) error(line, "'duration' needs seconds above 0, at most 120");
+            if (!numbers(w, 1, &v) || v <= 0 || v > kMaxSeconds)
+                error(line, "'duration' needs seconds above 0, at most 120");
             else duration = v;
         } else if (key == "loop") {
             if (w.size() != 1) error(line, "'loop' takes nothing on its line");
@@ -232,11 +248,10 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
             if (!numbers(w, 1, &v) || v < 20 || v > 400) error(line, "'tempo' needs beats a minute from 20 to 400");
             else tempo_ = v;
         } else if (layers.empty()) {
-            if (key == "wave" || key == "pitch" || key == "adsr" || key == "hold" || key == "notes" || key == "volume" ||
-                key == "at" || key == "vibrato" || key == "duty" || key == "lowpass" || key == "pan")
+            if (key == "wave" || key == "pitch" || key == "adsr" || key == "hold" || key == "notes" ||
+                key == "volume" || key == "at" || key == "vibrato" || key == "duty" || key == "lowpass" || key == "pan")
                 error(line, AssetText::quoted(key) + " outside a layer: start one with 'layer' or 'voice'");
-            else
-                error(line, "unknown keyword " + AssetText::quoted(key));
+            else error(line, "unknown keyword " + AssetText::quoted(key));
         } else {
             if (key == "pitch" || key == "notes") pitchWritten.back() = true;
             setting(line, w, layers.back());
@@ -251,14 +266,16 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
         end = std::max(end, l.at + l.span());
     }
     if (duration <= 0.0) duration = end;
-    if (duration > kMaxSeconds) error(1, "the sound would last " + std::to_string(static_cast<int>(duration)) + " s, at most 120 are allowed");
+    if (duration > kMaxSeconds)
+        error(1, "the sound would last " + std::to_string(static_cast<int>(duration)) + " s, at most 120 are allowed");
     double rendered = 0.0;
     for (std::size_t k = 0; k < layers.size() && duration <= kMaxSeconds; ++k) {
         const SoundSynth::Layer& l = layers[k];
         rendered += std::max(0.0, std::min(l.at + l.span(), duration) - l.at);
         if (rendered > kMaxRenderSeconds) {
-            error(layerLines[k], "with this layer the sound's layers render " + std::to_string(static_cast<int>(rendered)) +
-                                     " s in all, at most " + std::to_string(static_cast<int>(kMaxRenderSeconds)) + " are allowed");
+            error(layerLines[k], "with this layer the sound's layers render " +
+                                     std::to_string(static_cast<int>(rendered)) + " s in all, at most " +
+                                     std::to_string(static_cast<int>(kMaxRenderSeconds)) + " are allowed");
             break;
         }
     }
@@ -363,8 +380,7 @@ std::optional<SoundSynth> SoundSynth::load(const std::string& path, std::vector<
 
 std::vector<std::int16_t> SoundSynth::render(int sampleRate, int channels) const {
     SoundRendering whole(*this, sampleRate, channels);
-    while (!whole.step(static_cast<std::size_t>(-1))) {
-    }
+    while (!whole.step(static_cast<std::size_t>(-1))) {}
     return whole.take();
 }
 
@@ -406,7 +422,8 @@ bool SoundRendering::step(std::size_t frames) {
     State& st = *state_;
     if (done()) return true;
     LayerCursor& c = st.cursors[st.layer];
-    const std::size_t end = frames > static_cast<std::size_t>(-1) - c.next ? static_cast<std::size_t>(-1) : c.next + frames;
+    const std::size_t end =
+        frames > static_cast<std::size_t>(-1) - c.next ? static_cast<std::size_t>(-1) : c.next + frames;
     renderLayer(st.sound.layers()[st.layer], st.sampleRate, st.channels, c, end, st.mix);
     if (c.finished) ++st.layer;
     return done();

@@ -74,8 +74,7 @@ void Parser::readFrame(const std::vector<std::string_view>& lines, std::size_t& 
         const std::string_view row = lines[i];
         const int line = static_cast<int>(i) + 1;
         if (static_cast<int>(row.size()) != width) {
-            error(line, "row is " + std::to_string(row.size()) + " cells wide, the sprite is " +
-                            std::to_string(width));
+            error(line, "row is " + std::to_string(row.size()) + " cells wide, the sprite is " + std::to_string(width));
             continue;
         }
         for (int x = 0; x < width; ++x) {

@@ -14,10 +14,10 @@ namespace gw {
 struct AudioCall {
     enum class Kind { Play, Pause, Resume, Stop, ListenerVolume, Suspend, Unsuspend };
     Kind kind;
-    int sourceId = 0;    ///< 0 for listener volume and suspension
-    std::string clip;    ///< play only
-    bool loop = false;   ///< play only
-    float volume = 0;    ///< play: effective volume; listener volume: the new value
+    int sourceId = 0;  ///< 0 for listener volume and suspension
+    std::string clip;  ///< play only
+    bool loop = false; ///< play only
+    float volume = 0;  ///< play: effective volume; listener volume: the new value
 };
 
 class RecordingAudioBackend final : public AudioBackend {
@@ -37,7 +37,10 @@ public:
     /// Calls not kept because the limit was reached.
     std::size_t dropped() const { return dropped_; }
     /// Forgets the calls so far.
-    void clear() { calls_.clear(); dropped_ = 0; }
+    void clear() {
+        calls_.clear();
+        dropped_ = 0;
+    }
 
 private:
     void record(AudioCall call);

@@ -10,9 +10,7 @@ Component::~Component() = default;
 Scene& Component::scene() const { return object_->scene(); }
 Engine& Component::engine() const { return object_->scene().engine(); }
 
-void Component::scheduleCall(std::string_view name, float delay) {
-    scheduleRepeating(name, delay, 0.0f);
-}
+void Component::scheduleCall(std::string_view name, float delay) { scheduleRepeating(name, delay, 0.0f); }
 
 void Component::scheduleRepeating(std::string_view name, float firstDelay, float period) {
     const MethodInfo* m = type().method(name);

@@ -78,7 +78,7 @@ private:
     friend class ComponentType;
     SceneObject* object_ = nullptr;
     const ComponentType* type_ = nullptr; // set by ComponentType::create
-    std::uint64_t order_ = 0; // creation order within the scene
+    std::uint64_t order_ = 0;             // creation order within the scene
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;

@@ -51,7 +51,10 @@ std::vector<std::string> TypeRegistry::names() const {
 }
 
 bool FieldCodec<Command>::read(const nlohmann::json& v, Command& out, FieldReader& r) {
-    if (v.is_null()) { out = Command{}; return true; }
+    if (v.is_null()) {
+        out = Command{};
+        return true;
+    }
     if (!v.is_string()) return detail::expected(r, "a command \"/Path/To/Object.method\"", v);
     const std::string text = v.get<std::string>();
     const auto dot = text.rfind('.');

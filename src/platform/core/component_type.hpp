@@ -112,7 +112,8 @@ public:
     static ComponentType make(const char* name);
 
 private:
-    template <class T> friend class TypeBuilder;
+    template <class T>
+    friend class TypeBuilder;
     std::string name_;
     std::uint32_t hooks_ = 0;
     std::function<std::unique_ptr<Component>()> factory_;
@@ -140,18 +141,17 @@ private:
 
 /// Inside a component class: declares its type description. Pair with GW_DEFINE_COMPONENT(T)
 /// in the class's .cpp and a `static void reflect(gw::TypeBuilder<T>&)`.
-#define GW_COMPONENT(T)                                                 \
-    friend class ::gw::ComponentType;                                   \
-public:                                                                 \
-    static const ::gw::ComponentType& staticType();                     \
+#define GW_COMPONENT(T)                                                                                                \
+    friend class ::gw::ComponentType;                                                                                  \
+                                                                                                                       \
+public:                                                                                                                \
+    static const ::gw::ComponentType& staticType();                                                                    \
     const ::gw::ComponentType& type() const override { return staticType(); }
 
-#define GW_DEFINE_COMPONENT(T)                                          \
-    const ::gw::ComponentType& T::staticType() {                       \
-        static const ::gw::ComponentType t = [] {                      \
-            return ::gw::ComponentType::make<T>(#T);                   \
-        }();                                                           \
-        static const bool registered = (::gw::TypeRegistry::global().add(t), true); \
-        (void)registered;                                              \
-        return t;                                                      \
+#define GW_DEFINE_COMPONENT(T)                                                                                         \
+    const ::gw::ComponentType& T::staticType() {                                                                       \
+        static const ::gw::ComponentType t = [] { return ::gw::ComponentType::make<T>(#T); }();                        \
+        static const bool registered = (::gw::TypeRegistry::global().add(t), true);                                    \
+        (void)registered;                                                                                              \
+        return t;                                                                                                      \
     }

@@ -17,7 +17,7 @@ struct ContractViolation : std::logic_error {
 
 } // namespace gw
 
-#define GW_EXPECT(cond, what)                                  \
-    do {                                                       \
-        if (!(cond)) ::gw::contractFailed(std::string(what));  \
+#define GW_EXPECT(cond, what)                                                                                          \
+    do {                                                                                                               \
+        if (!(cond)) ::gw::contractFailed(std::string(what));                                                          \
     } while (0)

@@ -27,8 +27,7 @@ std::string findDataDir(const std::string& exe, const char* name, const char* en
     if (const char* env = std::getenv(envVar); env && *env) return env;
     const auto slash = exe.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
-    for (const std::string& candidate :
-         {dir + "/" + name, dir + "/../" + name, dir + "/../share/gravewatch/" + name})
+    for (const std::string& candidate : {dir + "/" + name, dir + "/../" + name, dir + "/../share/gravewatch/" + name})
         if (exists(candidate + "/" + probe)) return candidate;
     return dir + "/" + name;
 }

@@ -1,6 +1,5 @@
 #include "platform/core/engine.hpp"
 
-
 #include <algorithm>
 #include <chrono>
 
@@ -21,9 +20,7 @@ std::uint64_t seedOrClock(std::uint64_t seed) {
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options)
-    : store_(std::make_unique<MemoryIntStore>()),
-      ads_(makeNullAdsSdk()),
-      random_(seedOrClock(options.seed)),
+    : store_(std::make_unique<MemoryIntStore>()), ads_(makeNullAdsSdk()), random_(seedOrClock(options.seed)),
       contractChecks_(options.contractChecks) {
     makeCurrent();
     log_.setQuiet(options.quietLog);
@@ -80,7 +77,8 @@ bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::
         next.reset();
         // The caller that asks for the problems reports them; otherwise the log gets them.
         if (errors) errors->insert(errors->end(), problems.begin(), problems.end());
-        else for (const auto& p : problems) reportOnce(p);
+        else
+            for (const auto& p : problems) reportOnce(p);
         return false;
     }
     // The old scene goes first, so the new scene's singletons find the old ones dead.

@@ -29,9 +29,9 @@ namespace gw {
 class Engine {
 public:
     struct Options {
-        std::uint64_t seed = 0;        ///< master random seed (0: from the clock)
-        bool quietLog = false;         ///< debug log only to sinks, not stderr
-        bool contractChecks = true;    ///< scene loads run the registered contract checks
+        std::uint64_t seed = 0;     ///< master random seed (0: from the clock)
+        bool quietLog = false;      ///< debug log only to sinks, not stderr
+        bool contractChecks = true; ///< scene loads run the registered contract checks
     };
 
     Engine();

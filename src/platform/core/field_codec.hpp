@@ -63,9 +63,7 @@ inline bool expected(FieldReader& r, const char* what, const nlohmann::json& v) 
     return false;
 }
 /// The reference text of an object for dumps: its path, or null.
-inline nlohmann::json refText(const SceneObject* o) {
-    return o ? nlohmann::json(o->path()) : nlohmann::json(nullptr);
-}
+inline nlohmann::json refText(const SceneObject* o) { return o ? nlohmann::json(o->path()) : nlohmann::json(nullptr); }
 inline Handle remap(Handle h, const CloneMap& map) {
     auto it = map.find(h);
     return it == map.end() ? h : it->second;
@@ -140,8 +138,7 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vec3> {
     static bool read(const nlohmann::json& v, Vec3& out, FieldReader& r) {
-        if (!v.is_array() || v.size() < 2 || v.size() > 3)
-            return detail::expected(r, "an array of 2 or 3 numbers", v);
+        if (!v.is_array() || v.size() < 2 || v.size() > 3) return detail::expected(r, "an array of 2 or 3 numbers", v);
         float c[3] = {0, 0, 0};
         bool ok = true;
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -192,7 +189,10 @@ struct FieldCodec<Color> {
         unsigned char c[4] = {0, 0, 0, 255};
         for (std::size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
             const int hi = hex(s[i]), lo = hex(s[i + 1]);
-            if (hi < 0 || lo < 0) { r.error("colour \"" + s + "\" has a character that is not hex"); return false; }
+            if (hi < 0 || lo < 0) {
+                r.error("colour \"" + s + "\" has a character that is not hex");
+                return false;
+            }
             c[k] = static_cast<unsigned char>(hi * 16 + lo);
         }
         out = {c[0], c[1], c[2], c[3]};
@@ -201,7 +201,10 @@ struct FieldCodec<Color> {
     static nlohmann::json write(const Color& c) {
         static const char* digits = "0123456789abcdef";
         std::string s = "#";
-        for (unsigned char x : {c.r, c.g, c.b, c.a}) { s.push_back(digits[x >> 4]); s.push_back(digits[x & 15]); }
+        for (unsigned char x : {c.r, c.g, c.b, c.a}) {
+            s.push_back(digits[x >> 4]);
+            s.push_back(digits[x & 15]);
+        }
         return s;
     }
     static void copy(const Color& a, Color& b, const CloneMap&) { b = a; }
@@ -213,7 +216,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         const auto& names = EnumNames<E>::names();
         if (v.is_string()) {
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (names[i] == v.get<std::string>()) { out = static_cast<E>(i); return true; }
+                if (names[i] == v.get<std::string>()) {
+                    out = static_cast<E>(i);
+                    return true;
+                }
             std::string list;
             for (const auto& n : names) list += (list.empty() ? "" : ", ") + std::string(n);
             r.error("unknown value \"" + v.get<std::string>() + "\" (one of " + list + ")");
@@ -221,7 +227,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         }
         if (v.is_number_integer()) {
             const auto x = v.get<std::int64_t>();
-            if (x >= 0 && x < static_cast<std::int64_t>(names.size())) { out = static_cast<E>(x); return true; }
+            if (x >= 0 && x < static_cast<std::int64_t>(names.size())) {
+                out = static_cast<E>(x);
+                return true;
+            }
             r.error("value " + v.dump() + " is not one of the " + std::to_string(names.size()) + " names");
             return false;
         }
@@ -238,7 +247,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <>
 struct FieldCodec<Ref<SceneObject>> {
     static bool read(const nlohmann::json& v, Ref<SceneObject>& out, FieldReader& r) {
-        if (v.is_null()) { out.reset(); return true; }
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
         if (!v.is_string()) return detail::expected(r, "an object path or template name", v);
         SceneObject* o = r.resolveObject(v.get<std::string>());
         if (!o) return false;
@@ -255,7 +267,10 @@ struct FieldCodec<Ref<SceneObject>> {
 template <class C>
 struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static bool read(const nlohmann::json& v, Ref<C>& out, FieldReader& r) {
-        if (v.is_null()) { out.reset(); return true; }
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
         if (!v.is_string()) return detail::expected(r, "an object path or template name", v);
         SceneObject* o = r.resolveObject(v.get<std::string>());
         if (!o) return false;
@@ -304,7 +319,9 @@ struct FieldCodec<std::vector<T>> {
 template <>
 struct FieldCodec<Command> {
     static bool read(const nlohmann::json& v, Command& out, FieldReader& r);
-    static nlohmann::json write(const Command& v) { return v.isSet() ? nlohmann::json(v.text) : nlohmann::json(nullptr); }
+    static nlohmann::json write(const Command& v) {
+        return v.isSet() ? nlohmann::json(v.text) : nlohmann::json(nullptr);
+    }
     static void copy(const Command& a, Command& b, const CloneMap& m) {
         b = a;
         b.target = Ref<Component>::fromHandle(detail::remap(a.target.handle(), m));
@@ -314,11 +331,11 @@ struct FieldCodec<Command> {
 } // namespace gw
 
 /// Declares the scene-file names of an enumeration whose values run 0..N-1 in this order.
-#define GW_ENUM_NAMES(E, ...)                                                   \
-    template <>                                                                 \
-    struct gw::EnumNames<E> {                                                   \
-        static const std::vector<std::string>& names() {                        \
-            static const std::vector<std::string> n{__VA_ARGS__};               \
-            return n;                                                           \
-        }                                                                       \
+#define GW_ENUM_NAMES(E, ...)                                                                                          \
+    template <>                                                                                                        \
+    struct gw::EnumNames<E> {                                                                                          \
+        static const std::vector<std::string>& names() {                                                               \
+            static const std::vector<std::string> n{__VA_ARGS__};                                                      \
+            return n;                                                                                                  \
+        }                                                                                                              \
     }

@@ -38,7 +38,11 @@ public:
     void reset() { handle_ = {}; }
     Handle handle() const { return handle_; }
     /// Rebinds to a raw handle (used by field copying when a clone remaps references).
-    static Ref fromHandle(Handle h) { Ref r; r.handle_ = h; return r; }
+    static Ref fromHandle(Handle h) {
+        Ref r;
+        r.handle_ = h;
+        return r;
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.handle_ == b.handle_; }
 

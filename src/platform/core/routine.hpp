@@ -28,7 +28,10 @@ public:
     explicit Routine(Handle h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { destroy(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            destroy();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     ~Routine() { destroy(); }

@@ -84,7 +84,8 @@ SceneObject* Scene::clone(const SceneObject& original, Vec3 position) {
     root->localRotation_ = {};
     for (auto& [from, to] : pairs) onComponentAdded(*to);
     if (engine_->trace().enabled()) {
-        engine_->trace().emit("clone", {{"template", original.name()}, {"object", root->describe()},
+        engine_->trace().emit("clone", {{"template", original.name()},
+                                        {"object", root->describe()},
                                         {"pos", {position.x, position.y, position.z}}});
     }
     root->refreshActive(true);
@@ -252,9 +253,7 @@ SceneObject* Scene::findByPath(std::string_view path) const {
     return walk(roots_, path.substr(1));
 }
 
-SceneObject* Scene::findTemplate(std::string_view name) const {
-    return walk(templateRoots_, name);
-}
+SceneObject* Scene::findTemplate(std::string_view name) const { return walk(templateRoots_, name); }
 
 Component* Scene::findFirst(const ComponentType& type) const {
     Component* best = nullptr;
@@ -277,9 +276,7 @@ void Scene::forEachObject(const std::function<void(SceneObject&)>& visit) const 
 
 void Scene::reportFailure(const std::string& what) { engine_->reportOnce(what); }
 
-void Scene::guarded(Component& c, const char* hook, const std::function<void()>& call) {
-    callHook(c, hook, call);
-}
+void Scene::guarded(Component& c, const char* hook, const std::function<void()>& call) { callHook(c, hook, call); }
 
 template <class F>
 void Scene::callHook(Component& c, const char* hook, F&& f) {
@@ -296,8 +293,14 @@ void Scene::runStarts() {
     std::size_t keep = 0;
     for (std::size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i];
-        if (c->object_->destroyPending_) { c->startQueued_ = false; continue; }
-        if (!c->object_->activeInHierarchy_) { startQueue_[keep++] = c; continue; }
+        if (c->object_->destroyPending_) {
+            c->startQueued_ = false;
+            continue;
+        }
+        if (!c->object_->activeInHierarchy_) {
+            startQueue_[keep++] = c;
+            continue;
+        }
         c->started_ = true;
         c->startQueued_ = false;
         if (c->type().has(kHookStart)) callHook(*c, "first frame", [&] { c->start(); });

@@ -120,8 +120,10 @@ private:
     SceneObject* cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
                                 std::vector<std::pair<const Component*, Component*>>& pairs);
     void wake(SceneObject& o);
-    void indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key, SceneObject& o);
-    void indexRemove(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key, SceneObject& o);
+    void indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
+                  SceneObject& o);
+    void indexRemove(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
+                     SceneObject& o);
     void deleteObject(SceneObject* o);
     void reportFailure(const std::string& what);
 
@@ -138,12 +140,15 @@ private:
     std::vector<Component*> fixedList_;
     std::vector<Component*> stayList_;
     std::vector<Component*> startQueue_;
-    struct RoutineEntry { Handle owner; Routine routine; };
+    struct RoutineEntry {
+        Handle owner;
+        Routine routine;
+    };
     std::vector<RoutineEntry> routines_;
     std::vector<Handle> destroyQueue_;
-    std::vector<Handle> flushing_;          // the batch being destroyed; kept for its capacity
-    std::vector<SceneObject*> subtree_;     // one destroyed object and its descendants, ditto
-    std::vector<SceneObject*> marking_;     // destroy()'s walk down a hierarchy, ditto
+    std::vector<Handle> flushing_;      // the batch being destroyed; kept for its capacity
+    std::vector<SceneObject*> subtree_; // one destroyed object and its descendants, ditto
+    std::vector<SceneObject*> marking_; // destroy()'s walk down a hierarchy, ditto
     std::vector<SceneObject*> awakeQueue_;
     std::vector<std::string> reported_;
     std::size_t liveCount_ = 0;

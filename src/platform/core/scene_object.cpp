@@ -43,9 +43,7 @@ void SceneObject::refreshActive(bool parentActive) {
     for (SceneObject* c : children_) c->refreshActive(now);
 }
 
-void SceneObject::setPosition(Vec3 world) {
-    setLocalPosition(parent_ ? parent_->toLocal(world) : world);
-}
+void SceneObject::setPosition(Vec3 world) { setLocalPosition(parent_ ? parent_->toLocal(world) : world); }
 
 void SceneObject::setLocalPosition(Vec3 local) {
     localPosition_ = local;

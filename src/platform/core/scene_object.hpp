@@ -47,7 +47,8 @@ public:
     /// Maps a point from this object's local space to world space, and back.
     Vec3 toWorld(Vec3 local) const {
         // Up the parent chain; an unturned ancestor only adds its position.
-        for (const SceneObject* o = this; o; o = o->parent_) local = rotateEuler(local, o->localRotation_) + o->localPosition_;
+        for (const SceneObject* o = this; o; o = o->parent_)
+            local = rotateEuler(local, o->localRotation_) + o->localPosition_;
         return local;
     }
     Vec3 toLocal(Vec3 world) const;

@@ -60,7 +60,9 @@ inline bool withinBoundsEach(std::initializer_list<float> coordinates, FieldBoun
     return ok;
 }
 inline bool withinBounds(const Vec2& v, FieldBounds b, FieldReader& r) { return withinBoundsEach({v.x, v.y}, b, r); }
-inline bool withinBounds(const Vec3& v, FieldBounds b, FieldReader& r) { return withinBoundsEach({v.x, v.y, v.z}, b, r); }
+inline bool withinBounds(const Vec3& v, FieldBounds b, FieldReader& r) {
+    return withinBoundsEach({v.x, v.y, v.z}, b, r);
+}
 } // namespace detail
 
 /// A serialized field whose value is checked against bounds when read; the component keeps its
@@ -148,8 +150,9 @@ namespace detail {
 // A hook is "declared" when the class (or a base other than Component) overrides it: then &T::hook
 // has a member-pointer type of that class rather than of Component.
 template <class T, class M>
-constexpr bool declares(M) { return !std::is_same_v<M, void (Component::*)()> &&
-                                    !std::is_same_v<M, void (Component::*)(SceneObject&)>; }
+constexpr bool declares(M) {
+    return !std::is_same_v<M, void (Component::*)()> && !std::is_same_v<M, void (Component::*)(SceneObject&)>;
+}
 } // namespace detail
 
 template <class T>

@@ -34,7 +34,8 @@ struct ShelfPacker {
 };
 
 std::uint32_t bigEndian32(const std::vector<unsigned char>& b, std::size_t at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+           b[at + 3];
 }
 
 // FreeType drops a table that runs past the end of the file and reads on without it, so a font
@@ -117,7 +118,8 @@ bool FontFace::loadBytes(std::vector<unsigned char> bytes, const std::string& na
         error = name + ": the font library cannot start";
         return false;
     }
-    const FT_Error opened = FT_New_Memory_Face(f->library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face);
+    const FT_Error opened =
+        FT_New_Memory_Face(f->library, f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), 0, &f->face);
     if (opened != 0) {
         f->face = nullptr;
         error = name + ": not a TrueType font the game can read (damaged or of another kind; FreeType error " +
@@ -176,7 +178,8 @@ void FontFace::bake(int pixelHeight, int oversample, GlyphAtlas& out) const {
             for (int row = 0; row < h; ++row) {
                 const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
                 if (bm.pitch < 0) src = bm.buffer + static_cast<std::ptrdiff_t>(h - 1 - row) * -bm.pitch;
-                std::memcpy(&out.alpha[static_cast<std::size_t>(g.y + row) * side + g.x], src, static_cast<std::size_t>(w));
+                std::memcpy(&out.alpha[static_cast<std::size_t>(g.y + row) * side + g.x], src,
+                            static_cast<std::size_t>(w));
             }
             g.w = w;
             g.h = h;

@@ -13,18 +13,18 @@ namespace gw {
 
 /// Where one glyph sits in an atlas and how it is placed on the pen (pixels of the drawn size).
 struct AtlasGlyph {
-    int x = 0, y = 0, w = 0, h = 0;  ///< its rectangle in the atlas (atlas pixels)
-    float left = 0, top = 0;         ///< offset of the drawn box from the pen (y down)
-    float drawW = 0, drawH = 0;      ///< size of the drawn box (atlas size / oversampling)
-    float advance = 0;               ///< how far the pen moves
+    int x = 0, y = 0, w = 0, h = 0; ///< its rectangle in the atlas (atlas pixels)
+    float left = 0, top = 0;        ///< offset of the drawn box from the pen (y down)
+    float drawW = 0, drawH = 0;     ///< size of the drawn box (atlas size / oversampling)
+    float advance = 0;              ///< how far the pen moves
 };
 
 /// Alpha coverage of every glyph of one pixel size, packed into a square.
 struct GlyphAtlas {
     static constexpr int kFirstChar = 32;
     static constexpr int kCharCount = 224; // 32..255: ASCII and Latin-1
-    int side = 0;                      ///< 0: the glyphs did not fit the largest atlas
-    std::vector<unsigned char> alpha;  ///< side * side coverage values, row by row
+    int side = 0;                          ///< 0: the glyphs did not fit the largest atlas
+    std::vector<unsigned char> alpha;      ///< side * side coverage values, row by row
     float ascent = 0, lineHeight = 0;
     AtlasGlyph glyphs[kCharCount]{};
 };

@@ -3,8 +3,6 @@
 
 namespace gw {
 
-void registerInputTypes() {
-    Joystick::staticType();
-}
+void registerInputTypes() { Joystick::staticType(); }
 
 } // namespace gw

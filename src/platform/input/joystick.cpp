@@ -12,9 +12,9 @@ GW_DEFINE_COMPONENT(Joystick)
 
 void Joystick::reflect(TypeBuilder<Joystick>& t) {
     t.field("horizontalAxis", &Joystick::horizontalAxis_)
-     .field("verticalAxis", &Joystick::verticalAxis_)
-     .field("radius", &Joystick::radius_)
-     .field("deadZone", &Joystick::deadZone_);
+        .field("verticalAxis", &Joystick::verticalAxis_)
+        .field("radius", &Joystick::radius_)
+        .field("deadZone", &Joystick::deadZone_);
 }
 
 void Joystick::onPointerDown() { held_ = true; }

@@ -38,7 +38,7 @@ public:
 private:
     std::string horizontalAxis_ = "Horizontal";
     std::string verticalAxis_ = "Vertical";
-    float radius_ = 80;   // reference pixels
+    float radius_ = 80; // reference pixels
     float deadZone_ = 0.1f;
     bool held_ = false;
     Vec2 knob_;

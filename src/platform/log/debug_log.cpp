@@ -14,7 +14,9 @@ void DebugLog::write(std::string_view line) {
     struct Depth {
         DebugLog& log;
         explicit Depth(DebugLog& l) : log(l) { ++log.writeDepth_; }
-        ~Depth() { if (--log.writeDepth_ == 0) log.dropRemoved(); }
+        ~Depth() {
+            if (--log.writeDepth_ == 0) log.dropRemoved();
+        }
     } depth(*this);
     // Only the sinks present when the line started; indices stay valid because nothing is erased here.
     const std::size_t count = sinks_.size();
@@ -39,8 +41,7 @@ void DebugLog::removeSink(int id) {
 }
 
 void DebugLog::dropRemoved() {
-    sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [](const Entry& e) { return e.removed; }),
-                 sinks_.end());
+    sinks_.erase(std::remove_if(sinks_.begin(), sinks_.end(), [](const Entry& e) { return e.removed; }), sinks_.end());
 }
 
 } // namespace gw

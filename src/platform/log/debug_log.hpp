@@ -27,7 +27,11 @@ public:
 
 private:
     // Shared so that a sink removed (or the list grown) while it runs stays alive until it returns.
-    struct Entry { int id; std::shared_ptr<Sink> sink; bool removed; };
+    struct Entry {
+        int id;
+        std::shared_ptr<Sink> sink;
+        bool removed;
+    };
     void dropRemoved();
 
     std::vector<Entry> sinks_;

@@ -30,7 +30,10 @@ public:
     }
     void removeListener(int id) {
         for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
-            if (it->first == id) { listeners_.erase(it); return; }
+            if (it->first == id) {
+                listeners_.erase(it);
+                return;
+            }
     }
 
     /// Records one event with its fields (an object; may be empty).

@@ -45,9 +45,13 @@ struct FieldCodec<ConstraintSet> {
             bool known = false;
             if (v[i].is_string()) {
                 for (const auto& [bit, name] : kConstraintNames)
-                    if (v[i].get<std::string>() == name) { bits |= bit; known = true; }
-                if (!known) r.error("unknown constraint \"" + v[i].get<std::string>() +
-                                    "\" (one of freezePositionX, freezePositionY, freezeRotation)");
+                    if (v[i].get<std::string>() == name) {
+                        bits |= bit;
+                        known = true;
+                    }
+                if (!known)
+                    r.error("unknown constraint \"" + v[i].get<std::string>() +
+                            "\" (one of freezePositionX, freezePositionY, freezeRotation)");
             } else {
                 detail::expected(r, "a constraint name", v[i]);
             }

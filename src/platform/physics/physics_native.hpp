@@ -28,14 +28,14 @@ struct UnitScale {
 struct Body2D::Native {
     b2Body* body = nullptr;
     SceneObject* object = nullptr;
-    Body2D* owner = nullptr;  ///< null for a lone shape's static body
-    UnitScale scale;          ///< the world's, fixed while any body exists
-    std::size_t slot = 0;     ///< index in the world's body list
+    Body2D* owner = nullptr;             ///< null for a lone shape's static body
+    UnitScale scale;                     ///< the world's, fixed while any body exists
+    std::size_t slot = 0;                ///< index in the world's body list
     std::size_t frozenSlot = kNotFrozen; ///< index in the world's list of bodies with frozen axes
     static constexpr std::size_t kNotFrozen = ~std::size_t{0};
     b2Vec2 lastPosition{0, 0}; ///< where object and body last agreed, in metres (pull skips unmoved bodies)
     float lastAngle = 0;
-    b2Vec2 held{0, 0};        ///< coordinates kept on frozen position axes, in metres
+    b2Vec2 held{0, 0}; ///< coordinates kept on frozen position axes, in metres
 };
 
 /// One b2Fixture of a BoxShape2D. `incarnation` changes with every fixture made, so a queued

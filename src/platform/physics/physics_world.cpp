@@ -39,9 +39,7 @@ float worldRotationZ(const SceneObject& o) {
     return z;
 }
 
-bool isTriggerPair(const b2Contact* c) {
-    return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
-}
+bool isTriggerPair(const b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
 
 /// A lone shape (one with a static body of its own) is part of the bodies above it: it never
 /// touches their shapes, as a child's shape never touches its own parent's body.
@@ -74,8 +72,12 @@ struct ContactEvent {
     static ContactEvent of(const b2Fixture* fa, const b2Fixture* fb) {
         const BoxShape2D::Native* a = shapeOf(fa);
         const BoxShape2D::Native* b = shapeOf(fb);
-        return {a->shape->object().handle(), b->shape->object().handle(), a->shape->handle(),
-                b->shape->handle(), a->incarnation, b->incarnation};
+        return {a->shape->object().handle(),
+                b->shape->object().handle(),
+                a->shape->handle(),
+                b->shape->handle(),
+                a->incarnation,
+                b->incarnation};
     }
 };
 
@@ -164,20 +166,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     UnitScale scale{PhysicsWorld::kDefaultMetresPerUnit};
     Vec2 gravity = kDefaultGravity; // in world units, as set
     b2World world;
-    std::vector<Body2D::Native*> bodies; // every body, Body2D's and lone shapes'
-    std::vector<char> follows;           // per body: a Body2D's (its object follows it after the step)
-    std::vector<Body2D::Native*> frozen; // bodies with a frozen position axis
+    std::vector<Body2D::Native*> bodies;         // every body, Body2D's and lone shapes'
+    std::vector<char> follows;                   // per body: a Body2D's (its object follows it after the step)
+    std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
     std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
-    bool velocitySuspect = false; // some body's velocity may be out of range (see pushPositions)
+    bool velocitySuspect = false;                // some body's velocity may be out of range (see pushPositions)
     std::vector<ContactEvent> begins;
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
     std::vector<ContactEvent> stays;
-    std::size_t quietSteps[4] = {}; // per queue, for recycle: earlyEnds, begins, stays, ends
-    std::size_t touching = 0;    // trigger pairs touching after the last step
-    std::size_t touchingNow = 0; // the same, kept by the contact callbacks
-    std::vector<ContactEvent> crossed;  // trigger pairs that code moves passed through, in order
-    std::vector<Crossing> crossings;     // one body's crossings, while they are sorted
+    std::size_t quietSteps[4] = {};    // per queue, for recycle: earlyEnds, begins, stays, ends
+    std::size_t touching = 0;          // trigger pairs touching after the last step
+    std::size_t touchingNow = 0;       // the same, kept by the contact callbacks
+    std::vector<ContactEvent> crossed; // trigger pairs that code moves passed through, in order
+    std::vector<Crossing> crossings;   // one body's crossings, while they are sorted
     std::uint64_t steps = 0;
     std::uint32_t nextIncarnation = 1;
     Handle settings;
@@ -415,7 +417,8 @@ bool PhysicsWorld::Impl::SweepQuery::ReportFixture(b2Fixture* other) {
     if (!world->ShouldCollide(moving, other)) return true;
     b2AABB box;
     other->GetShape()->ComputeAABB(&box, other->GetBody()->GetTransform(), 0);
-    if (const auto at = detail::crossedAt(from, move, box)) world->crossings.push_back({ContactEvent::of(moving, other), *at});
+    if (const auto at = detail::crossedAt(from, move, box))
+        world->crossings.push_back({ContactEvent::of(moving, other), *at});
     return true;
 }
 
@@ -473,7 +476,8 @@ bool PhysicsWorld::Impl::pushChecked(std::string& problem) {
         SceneObject& o = *n->object;
         const Vec2 velocity = scale.toUnits(n->body->GetLinearVelocity());
         if (!inPhysicsRange(velocity)) {
-            problem = o.path() + ": velocity " + vectorText(velocity.x, velocity.y) + " is beyond what physics computes with";
+            problem =
+                o.path() + ": velocity " + vectorText(velocity.x, velocity.y) + " is beyond what physics computes with";
             return false;
         }
         if (o.positionDirty() && !pushOne(*n, problem)) return false;
@@ -574,8 +578,14 @@ void PhysicsWorld::pullPositions() {
             // back after the step and zeroing that velocity component.
             b2Vec2 p = body->GetPosition();
             b2Vec2 v = body->GetLinearVelocity();
-            if (bits & kFreezePositionX) { p.x = n->held.x; v.x = 0; }
-            if (bits & kFreezePositionY) { p.y = n->held.y; v.y = 0; }
+            if (bits & kFreezePositionX) {
+                p.x = n->held.x;
+                v.x = 0;
+            }
+            if (bits & kFreezePositionY) {
+                p.y = n->held.y;
+                v.y = 0;
+            }
             if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
             body->SetLinearVelocity(v);
         }

@@ -37,7 +37,8 @@ bool OffscreenFrame::writePng(const std::string& path, std::string& error) const
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             for (int c = 0; c < 3; ++c)
-                rows[(static_cast<std::size_t>(y) * width_ + x) * 3 + c] = static_cast<char>(src[y * surface_->pitch + x * 4 + c]);
+                rows[(static_cast<std::size_t>(y) * width_ + x) * 3 + c] =
+                    static_cast<char>(src[y * surface_->pitch + x * 4 + c]);
     return gw::writePng(path, width_, height_, reinterpret_cast<const unsigned char*>(rows.data()), width_ * 3, error);
 }
 

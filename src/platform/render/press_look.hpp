@@ -13,7 +13,8 @@ inline constexpr float kPressedShade = 0.7f;
 /// A widget's rectangle on a held button whose own rectangle is `button`.
 inline ScreenRect pressedRect(const ScreenRect& r, const ScreenRect& button) {
     const Vec2 c = button.centre();
-    return {c.x + (r.x - c.x) * kPressedScale, c.y + (r.y - c.y) * kPressedScale, r.w * kPressedScale, r.h * kPressedScale};
+    return {c.x + (r.x - c.x) * kPressedScale, c.y + (r.y - c.y) * kPressedScale, r.w * kPressedScale,
+            r.h * kPressedScale};
 }
 
 /// A widget's colour on a held button (alpha kept).

@@ -31,12 +31,14 @@ void fillCircle(SDL_Renderer* renderer, Vec2 centre, float radius, Color color) 
     v[0] = {{centre.x, centre.y}, sdl(color), {0, 0}};
     for (int i = 0; i < kSteps; ++i) {
         const float a = 2 * kPi * static_cast<float>(i) / kSteps;
-        v[static_cast<std::size_t>(i + 1)] = {{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, sdl(color), {0, 0}};
+        v[static_cast<std::size_t>(i + 1)] = {
+            {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)}, sdl(color), {0, 0}};
         index[static_cast<std::size_t>(i * 3)] = 0;
         index[static_cast<std::size_t>(i * 3 + 1)] = i + 1;
         index[static_cast<std::size_t>(i * 3 + 2)] = (i + 1) % kSteps + 1;
     }
-    SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), index.data(), static_cast<int>(index.size()));
+    SDL_RenderGeometry(renderer, nullptr, v.data(), static_cast<int>(v.size()), index.data(),
+                       static_cast<int>(index.size()));
 }
 
 void fillRadial(SDL_Renderer* renderer, SDL_Texture* texture, const ScreenRect& rect, Color color, float fill,

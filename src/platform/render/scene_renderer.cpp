@@ -66,8 +66,8 @@ void SceneRenderer::uses(const void* texture) {
     ++stats_.textureSwitches;
 }
 
-void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c, bool flip,
-                         bool add) {
+void SceneRenderer::blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color c,
+                         bool flip, bool add) {
     if (!e || animation < 0 || static_cast<std::size_t>(animation) >= e->frames.size()) return;
     const auto& frames = e->frames[static_cast<std::size_t>(animation)];
     if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size()) return;
@@ -116,7 +116,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             } else if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
                 // World canvases (health bars) take their place among the sprites, so scenery in
                 // front of an enemy hides its bar as it hides the enemy.
-                if (canvas->mode() == CanvasMode::World) items_.push_back({canvas->sortOrder(), o.position().z, o.order(), &o, nullptr, canvas});
+                if (canvas->mode() == CanvasMode::World)
+                    items_.push_back({canvas->sortOrder(), o.position().z, o.order(), &o, nullptr, canvas});
                 else screenCanvases_.push_back(&o);
             }
         }
@@ -206,14 +207,15 @@ void SceneRenderer::drawCanvas(const SceneObject& canvasObject, const Canvas& ca
             if (p == &top) return true;
         return false;
     };
-    walkWidgets(canvasObject, canvas, width_, height_, insets_, worldPixels_, [&](const SceneObject& o, const ScreenRect& rect, float scale) {
-        if (held && !under(o, *held)) held = nullptr;
-        if (const auto* button = o.getComponent<Button>(); !held && button && button->pressed()) {
-            held = &o;
-            heldRect = rect;
-        }
-        drawWidget(o, held ? pressedRect(rect, heldRect) : rect, scale, held != nullptr);
-    });
+    walkWidgets(canvasObject, canvas, width_, height_, insets_, worldPixels_,
+                [&](const SceneObject& o, const ScreenRect& rect, float scale) {
+                    if (held && !under(o, *held)) held = nullptr;
+                    if (const auto* button = o.getComponent<Button>(); !held && button && button->pressed()) {
+                        held = &o;
+                        heldRect = rect;
+                    }
+                    drawWidget(o, held ? pressedRect(rect, heldRect) : rect, scale, held != nullptr);
+                });
 }
 
 void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, float scale, bool pressed) {
@@ -242,7 +244,8 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
             if (tex) {
                 // The whole image on whole pixels; the fill shows its left (or bottom) part unscaled.
                 const float x0 = std::round(rect.x), y0 = std::round(rect.y);
-                const int w = static_cast<int>(std::round(rect.x + rect.w) - x0), h = static_cast<int>(std::round(rect.y + rect.h) - y0);
+                const int w = static_cast<int>(std::round(rect.x + rect.w) - x0),
+                          h = static_cast<int>(std::round(rect.y + rect.h) - y0);
                 SDL_Texture* use = prescale_ ? sprites_.scaled(*entry, 0, 0, w, h) : nullptr;
                 // The prescaled frame is a texture of its own; the atlas holds it among others.
                 SDL_Rect whole{0, 0, w, h};
@@ -268,7 +271,10 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
             } else {
                 ScreenRect part = rect;
                 if (horizontal) part.w = rect.w * fill;
-                else { part.h = rect.h * fill; part.y = rect.y + rect.h - part.h; }
+                else {
+                    part.h = rect.h * fill;
+                    part.y = rect.y + rect.h - part.h;
+                }
                 uses(&kUntextured);
                 fillRect(renderer_, part, colour);
             }
@@ -280,7 +286,8 @@ void SceneRenderer::drawWidget(const SceneObject& o, const ScreenRect& rect, flo
         // The knob travels inside the base's circle.
         const float knob = std::min(rect.w, rect.h) * 0.46f;
         const float travel = (std::min(rect.w, rect.h) - knob) * 0.5f;
-        const Vec2 c{rect.x + rect.w * 0.5f + stick->knob().x * travel, rect.y + rect.h * 0.5f - stick->knob().y * travel};
+        const Vec2 c{rect.x + rect.w * 0.5f + stick->knob().x * travel,
+                     rect.y + rect.h * 0.5f - stick->knob().y * travel};
         if (const SpriteCache::Entry* k = sprites_.get("joystick_knob")) {
             blit(k, 0, 0, {c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob},
                  {255, 255, 255, static_cast<unsigned char>(stick->held() ? 255 : 220)});
@@ -324,19 +331,22 @@ void SceneRenderer::drawHouseAd() {
     fillRect(renderer_, card, {24, 18, 44, 255});
     fillCircle(renderer_, {card.x + card.w - 70 * u, card.y + 70 * u}, 38 * u, {236, 232, 200, 255});
     fillCircle(renderer_, {card.x + card.w - 56 * u, card.y + 60 * u}, 33 * u, {24, 18, 44, 255});
-    const struct { const char* sprite; float x; } figures[] = {{"archer", 0.18f}, {"mage", 0.30f}, {"warrior", 0.42f},
-                                                               {"boy", 0.62f}, {"punk", 0.74f}};
+    const struct {
+        const char* sprite;
+        float x;
+    } figures[] = {{"archer", 0.18f}, {"mage", 0.30f}, {"warrior", 0.42f}, {"boy", 0.62f}, {"punk", 0.74f}};
     for (const auto& f : figures) {
         const float s = (f.x < 0.5f ? 150 : 110) * u;
         blit(sprites_.get(f.sprite), 0, 0, {card.x + card.w * f.x - s * 0.5f, card.y + card.h * 0.78f - s, s, s},
              {255, 255, 255, 255});
     }
     fillRect(renderer_, {card.x, card.y + card.h * 0.78f, card.w, 6 * u}, {70, 96, 60, 255});
-    text_.draw("GRAVEWATCH", {card.x, card.y + 30 * u, card.w, 80 * u}, 72 * u, {240, 226, 160, 255}, TextAlign::Center);
+    text_.draw("GRAVEWATCH", {card.x, card.y + 30 * u, card.w, 80 * u}, 72 * u, {240, 226, 160, 255},
+               TextAlign::Center);
     text_.draw("Three heroes. One tomb stone. Endless nights.", {card.x, card.y + 112 * u, card.w, 40 * u}, 28 * u,
                {210, 200, 240, 255}, TextAlign::Center);
-    text_.draw("Free tonight \u00b7 three classes \u00b7 endless waves", {card.x, card.y + card.h * 0.84f, card.w, 44 * u}, 28 * u,
-               {255, 214, 90, 255}, TextAlign::Center);
+    text_.draw("Free tonight \u00b7 three classes \u00b7 endless waves",
+               {card.x, card.y + card.h * 0.84f, card.w, 44 * u}, 28 * u, {255, 214, 90, 255}, TextAlign::Center);
     text_.draw("AD", {w - 110 * u, 20 * u, 90 * u, 40 * u}, 26 * u, {255, 220, 120, 255}, TextAlign::Right);
     text_.draw("Tap or press any key to continue", {0, h - 110 * u, w, 60 * u}, 32 * u, {255, 255, 255, 255},
                TextAlign::Center);

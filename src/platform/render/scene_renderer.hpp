@@ -37,9 +37,9 @@ class SceneRenderer {
 public:
     /// What the last draw() put on screen.
     struct Stats {
-        int sprites = 0;  ///< sprites drawn (those fully off screen are skipped)
-        int widgets = 0;  ///< widgets with something drawn
-        int texts = 0;    ///< text labels drawn
+        int sprites = 0;         ///< sprites drawn (those fully off screen are skipped)
+        int widgets = 0;         ///< widgets with something drawn
+        int texts = 0;           ///< text labels drawn
         int textureSwitches = 0; ///< draws whose texture differs from the draw before (a new batch on a GPU)
     };
 
@@ -70,15 +70,15 @@ private:
     void uses(const void* texture);
     /// Copies a sprite frame onto `dst` (whole pixels) tinted, pre-scaled on the software renderer;
     /// `add` adds it over what is there (a flash) instead of blending.
-    void blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color tint, bool flip = false,
-              bool add = false);
+    void blit(const SpriteCache::Entry* e, int animation, int frame, const SDL_FRect& dst, Color tint,
+              bool flip = false, bool add = false);
 
     SDL_Renderer* renderer_;
     bool prescale_ = false; // the software renderer: copy pre-scaled frames, never scale per copy
     SpriteCache& sprites_;
     TextRenderer& text_;
     int width_ = 0, height_ = 0;
-    SafeInsets insets_; // of the frame being drawn
+    SafeInsets insets_;     // of the frame being drawn
     float worldPixels_ = 1; // screen pixels per world unit (world canvases)
     double realTime_ = 0;   // the engine's real time at this draw (flashes fade on it)
     Stats stats_;

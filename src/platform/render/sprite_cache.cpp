@@ -107,8 +107,9 @@ SDL_Texture* SpriteCache::scaled(const Entry& entry, int animation, int frame, i
     if (auto it = scaled_.find(key); it != scaled_.end()) return it->second;
     const auto& anims = entry.sheet.animations();
     // Huge or degenerate sizes are not kept: they would cost more memory than they save time.
-    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || animation < 0 || static_cast<std::size_t>(animation) >= anims.size() ||
-        frame < 0 || static_cast<std::size_t>(frame) >= anims[static_cast<std::size_t>(animation)].frames.size())
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || animation < 0 ||
+        static_cast<std::size_t>(animation) >= anims.size() || frame < 0 ||
+        static_cast<std::size_t>(frame) >= anims[static_cast<std::size_t>(animation)].frames.size())
         return nullptr;
     if (scaled_.size() >= 4096) clearScaled(); // many sizes in play: start over rather than grow
     auto& pixels = anims[static_cast<std::size_t>(animation)].frames[static_cast<std::size_t>(frame)];

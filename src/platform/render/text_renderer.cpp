@@ -92,7 +92,8 @@ TextRenderer::Atlas* TextRenderer::atlas(int px) {
     const int over = oversample_ && px <= 40 ? 2 : 1; // small text stays crisp under linear filtering
     font_.bake(px, over, a->glyphs);
     const int side = a->glyphs.side;
-    if (side > 0) a->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+    if (side > 0)
+        a->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
     if (a->texture) {
         std::vector<std::uint32_t> rgba(a->glyphs.alpha.size());
         for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (std::uint32_t(a->glyphs.alpha[i]) << 24);
@@ -157,7 +158,8 @@ void TextRenderer::drawLine(std::string_view line, float x, float baseline, Atla
     }
 }
 
-void TextRenderer::draw(std::string_view text, const ScreenRect& rect, float pixelHeight, Color color, TextAlign align) {
+void TextRenderer::draw(std::string_view text, const ScreenRect& rect, float pixelHeight, Color color,
+                        TextAlign align) {
     if (!loaded() || !renderer_ || text.empty() || color.a == 0 || !(pixelHeight >= 1)) return;
     Atlas* a = atlas(std::min(512, static_cast<int>(std::lround(pixelHeight))));
     if (!a || !a->texture) return;
@@ -169,7 +171,7 @@ void TextRenderer::draw(std::string_view text, const ScreenRect& rect, float pix
     const Color shade{0, 0, 0, static_cast<unsigned char>(color.a * 0.55f)};
     for (std::string_view line : lines_) {
         const float w = align == TextAlign::Left ? 0 : textAdvance(a->glyphs.glyphs, line);
-        const float x = align == TextAlign::Left ? rect.x
+        const float x = align == TextAlign::Left    ? rect.x
                         : align == TextAlign::Right ? rect.x + rect.w - w
                                                     : rect.x + (rect.w - w) * 0.5f;
         const float baseline = std::round(top + a->glyphs.ascent);

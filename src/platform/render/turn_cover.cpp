@@ -16,8 +16,10 @@ constexpr const char* kMessage = "Turn your phone sideways to play";
 
 // An outline of `thickness` pixels just inside `r`.
 void outline(SDL_Renderer* renderer, const SDL_FRect& r, float thickness) {
-    const SDL_FRect sides[] = {{r.x, r.y, r.w, thickness}, {r.x, r.y + r.h - thickness, r.w, thickness},
-                               {r.x, r.y, thickness, r.h}, {r.x + r.w - thickness, r.y, thickness, r.h}};
+    const SDL_FRect sides[] = {{r.x, r.y, r.w, thickness},
+                               {r.x, r.y + r.h - thickness, r.w, thickness},
+                               {r.x, r.y, thickness, r.h},
+                               {r.x + r.w - thickness, r.y, thickness, r.h}};
     SDL_RenderFillRectsF(renderer, sides, 4);
 }
 } // namespace

@@ -10,12 +10,18 @@ bool parseJsonDocument(const std::string& text, const std::string& label, nlohma
     auto place = [&](std::size_t byte) {
         std::size_t line = 1, column = 1;
         for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') { ++line; column = 1; } else { ++column; }
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
         }
         return label + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
     };
     if (jsonNestsDeeperThan(text)) {
-        errors.push_back(label + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        errors.push_back(label + ": arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
+                         " levels");
         return false;
     }
     try {

@@ -116,8 +116,14 @@ private:
     }
 
     void makeObject(const json& entry, SceneObject* parent, bool templ, int depth) {
-        if (!entry.is_object()) { error("expected an object"); return; }
-        if (depth > kMaxDepth) { error("objects nested deeper than " + std::to_string(kMaxDepth) + " levels"); return; }
+        if (!entry.is_object()) {
+            error("expected an object");
+            return;
+        }
+        if (depth > kMaxDepth) {
+            error("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return;
+        }
         if (++objectCount_ > kMaxObjects) {
             if (objectCount_ == kMaxObjects + 1) error("more than " + std::to_string(kMaxObjects) + " objects");
             return;
@@ -126,10 +132,16 @@ private:
         if (!entry.contains("name")) {
             error("\"name\" is missing");
         } else if (!entry["name"].is_string() || entry["name"].get<std::string>().empty()) {
-            pushPath("name"); error("expected a non-empty string"); popPath();
+            pushPath("name");
+            error("expected a non-empty string");
+            popPath();
         } else {
             name = entry["name"].get<std::string>();
-            if (name.find('/') != std::string::npos) { pushPath("name"); error("a name cannot hold '/'"); popPath(); }
+            if (name.find('/') != std::string::npos) {
+                pushPath("name");
+                error("a name cannot hold '/'");
+                popPath();
+            }
         }
         // Read first: the object's creation number depends on it.
         bool cosmetic = false;
@@ -138,50 +150,68 @@ private:
             FieldCodec<bool>::read(*c, cosmetic, *this);
             popPath();
         }
-        SceneObject* o = templ ? scene_.createTemplate(name, parent, cosmetic) : scene_.createObject(name, parent, cosmetic);
+        SceneObject* o =
+            templ ? scene_.createTemplate(name, parent, cosmetic) : scene_.createObject(name, parent, cosmetic);
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& key = it.key();
             const json& v = it.value();
             pushPath(key);
             if (key == "name" || key == "cosmetic") {
             } else if (key == "tag") {
-                if (v.is_string()) o->setTag(v.get<std::string>()); else error("expected a string");
+                if (v.is_string()) o->setTag(v.get<std::string>());
+                else error("expected a string");
             } else if (key == "active") {
                 bool a = true;
                 if (FieldCodec<bool>::read(v, a, *this)) o->setActive(a);
             } else if (key == "position") {
                 Vec3 p;
-                if (FieldCodec<Vec3>::read(v, p, *this) && detail::withinBounds(p, kPlacementBounds, *this)) o->setLocalPosition(p);
+                if (FieldCodec<Vec3>::read(v, p, *this) && detail::withinBounds(p, kPlacementBounds, *this))
+                    o->setLocalPosition(p);
             } else if (key == "rotation") {
                 Vec3 r;
-                if (FieldCodec<Vec3>::read(v, r, *this) && detail::withinBounds(r, kPlacementBounds, *this)) o->setRotation(r);
+                if (FieldCodec<Vec3>::read(v, r, *this) && detail::withinBounds(r, kPlacementBounds, *this))
+                    o->setRotation(r);
             } else if (key == "components") {
                 if (!v.is_array()) error("expected an array of components");
-                else for (std::size_t i = 0; i < v.size(); ++i) {
-                    pushPath(detail::indexSegment(i));
-                    makeComponent(v[i], *o);
-                    popPath();
-                }
+                else
+                    for (std::size_t i = 0; i < v.size(); ++i) {
+                        pushPath(detail::indexSegment(i));
+                        makeComponent(v[i], *o);
+                        popPath();
+                    }
             } else if (key == "children") {
                 if (!v.is_array()) error("expected an array of objects");
-                else for (std::size_t i = 0; i < v.size(); ++i) {
-                    pushPath(detail::indexSegment(i));
-                    makeObject(v[i], o, templ, depth + 1);
-                    popPath();
-                }
+                else
+                    for (std::size_t i = 0; i < v.size(); ++i) {
+                        pushPath(detail::indexSegment(i));
+                        makeObject(v[i], o, templ, depth + 1);
+                        popPath();
+                    }
             } else {
-                error("unknown key (an object has name, tag, active, cosmetic, position, rotation, components, children)");
+                error("unknown key (an object has name, tag, active, cosmetic, position, rotation, components, "
+                      "children)");
             }
             popPath();
         }
     }
 
     void makeComponent(const json& entry, SceneObject& o) {
-        if (!entry.is_object()) { error("expected a component object"); return; }
-        if (!entry.contains("type") || !entry["type"].is_string()) { error("\"type\" is missing"); return; }
+        if (!entry.is_object()) {
+            error("expected a component object");
+            return;
+        }
+        if (!entry.contains("type") || !entry["type"].is_string()) {
+            error("\"type\" is missing");
+            return;
+        }
         const std::string typeName = entry["type"].get<std::string>();
         const ComponentType* type = TypeRegistry::global().find(typeName);
-        if (!type) { pushPath("type"); error("unknown component type \"" + typeName + "\""); popPath(); return; }
+        if (!type) {
+            pushPath("type");
+            error("unknown component type \"" + typeName + "\"");
+            popPath();
+            return;
+        }
         Component* c = o.addComponent(*type);
         pending_.push_back(PendingFields{c, &entry, path_});
     }
@@ -209,9 +239,7 @@ json parseOverrideValue(const std::string& text) {
     if (jsonNestsDeeperThan(text)) return json(text); // refused by the field's type as a string
     try {
         return json::parse(text);
-    } catch (const json::exception&) {
-        return json(text);
-    }
+    } catch (const json::exception&) { return json(text); }
 }
 
 void applyOverrides(Scene& scene, const std::string& label, std::vector<std::string>& errors) {
@@ -224,10 +252,16 @@ void applyOverrides(Scene& scene, const std::string& label, std::vector<std::str
         if (!o) continue;
         Component* target = nullptr;
         for (const auto& c : o->components())
-            if (c->type().name() == ov.component) { target = c.get(); break; }
+            if (c->type().name() == ov.component) {
+                target = c.get();
+                break;
+            }
         if (!target) continue;
         const FieldInfo* f = target->type().field(ov.field);
-        if (!f) { errors.push_back(where + ": " + ov.component + " has no field \"" + ov.field + "\""); continue; }
+        if (!f) {
+            errors.push_back(where + ": " + ov.component + " has no field \"" + ov.field + "\"");
+            continue;
+        }
         std::vector<std::string> fieldErrors;
         Builder reader(where, scene, fieldErrors);
         f->read(ov.value, *target, reader);
@@ -253,7 +287,10 @@ const json* findInDocument(const json& doc, const std::string& path) {
         found = nullptr;
         if (!list->is_array()) return nullptr;
         for (const auto& o : *list)
-            if (o.is_object() && o.contains("name") && o["name"] == name) { found = &o; break; }
+            if (o.is_object() && o.contains("name") && o["name"] == name) {
+                found = &o;
+                break;
+            }
         if (!found) return nullptr;
         start = slash + 1;
     }
@@ -270,8 +307,8 @@ bool documentHolds(const json& doc, const SceneOverride& ov) {
 
 } // namespace
 
-bool SceneLoader::checkOverrideTargets(const std::vector<SceneOverride>& overrides, const std::vector<std::string>& scenePaths,
-                                       std::vector<std::string>& errors) {
+bool SceneLoader::checkOverrideTargets(const std::vector<SceneOverride>& overrides,
+                                       const std::vector<std::string>& scenePaths, std::vector<std::string>& errors) {
     if (overrides.empty()) return true;
     std::vector<json> docs;
     std::string files;
@@ -282,26 +319,30 @@ bool SceneLoader::checkOverrideTargets(const std::vector<SceneOverride>& overrid
         try {
             docs.push_back(json::parse(text));
             files += (files.empty() ? "" : ", ") + path;
-        } catch (const json::exception&) {
-        }
+        } catch (const json::exception&) {}
     }
     const std::size_t before = errors.size();
     for (const auto& ov : overrides) {
         bool held = false;
         for (const auto& doc : docs) held = held || documentHolds(doc, ov);
         if (!held)
-            errors.push_back("--set " + ov.objectPath + "." + ov.component + "." + ov.field + ": no scene of the run (" +
-                             files + ") has an object \"" + ov.objectPath + "\" with a " + ov.component);
+            errors.push_back("--set " + ov.objectPath + "." + ov.component + "." + ov.field +
+                             ": no scene of the run (" + files + ") has an object \"" + ov.objectPath + "\" with a " +
+                             ov.component);
     }
     return errors.size() == before;
 }
 
 bool SceneOverride::parse(const std::string& text, SceneOverride& out, std::string& error) {
     const auto eq = text.find('=');
-    if (eq == std::string::npos) { error = "\"" + text + "\" must read /Path/To/Object.Component.field=value"; return false; }
+    if (eq == std::string::npos) {
+        error = "\"" + text + "\" must read /Path/To/Object.Component.field=value";
+        return false;
+    }
     const std::string lhs = text.substr(0, eq);
     const auto fieldDot = lhs.rfind('.');
-    const auto compDot = fieldDot == std::string::npos || fieldDot == 0 ? std::string::npos : lhs.rfind('.', fieldDot - 1);
+    const auto compDot =
+        fieldDot == std::string::npos || fieldDot == 0 ? std::string::npos : lhs.rfind('.', fieldDot - 1);
     if (compDot == std::string::npos || compDot == 0 || fieldDot == lhs.size() - 1 || fieldDot - compDot < 2) {
         error = "\"" + text + "\" must read /Path/To/Object.Component.field=value";
         return false;
@@ -345,7 +386,10 @@ void SceneLoader::registerContractCheck(const std::string& name, ContractCheck c
     ContractChecks& registered = contractChecks();
     std::unique_lock<std::shared_mutex> writing(registered.lock);
     for (auto& [n, c] : registered.checks)
-        if (n == name) { c = std::move(check); return; }
+        if (n == name) {
+            c = std::move(check);
+            return;
+        }
     registered.checks.emplace_back(name, std::move(check));
 }
 

@@ -7,8 +7,7 @@ namespace gw {
 GW_DEFINE_COMPONENT(Camera)
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-    t.field("orthographicSize", &Camera::orthographicSize_)
-     .field("background", &Camera::background_);
+    t.field("orthographicSize", &Camera::orthographicSize_).field("background", &Camera::background_);
 }
 
 Vec2 Camera::screenToWorld(Vec2 pixel, int screenWidth, int screenHeight) const {

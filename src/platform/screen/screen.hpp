@@ -14,7 +14,10 @@ class Screen {
 public:
     int width() const { return width_; }
     int height() const { return height_; }
-    void setSize(int width, int height) { width_ = width; height_ = height; }
+    void setSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     const SafeInsets& safeInsets() const { return insets_; }
     /// Negative insets count as 0.
     void setSafeInsets(SafeInsets insets);

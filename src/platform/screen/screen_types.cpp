@@ -7,11 +7,10 @@
 namespace gw {
 
 void Screen::setSafeInsets(SafeInsets insets) {
-    insets_ = {std::max(0, insets.left), std::max(0, insets.top), std::max(0, insets.right), std::max(0, insets.bottom)};
+    insets_ = {std::max(0, insets.left), std::max(0, insets.top), std::max(0, insets.right),
+               std::max(0, insets.bottom)};
 }
 
-void registerScreenTypes() {
-    Camera::staticType();
-}
+void registerScreenTypes() { Camera::staticType(); }
 
 } // namespace gw

@@ -34,7 +34,7 @@ std::string errnoText(int err) { return std::strerror(err); }
 
 constexpr std::size_t kMaxStoreBytes = 1u << 20; // a few keys; far more is not a store of the game
 constexpr const char* kTempInfix = ".tmp-";
-constexpr int kLockTries = 200;                    // 10 ms apart: another game saving takes far less
+constexpr int kLockTries = 200; // 10 ms apart: another game saving takes far less
 
 // Holds the store's advisory lock (a file beside it, as the store file itself is replaced by
 // rename) for one read-modify-write; closing the descriptor releases it.
@@ -94,7 +94,8 @@ std::string withArticle(const char* typeName) {
 
 // What is wrong with the file's content as a store, or "" when it is an object of int32 values.
 std::string contentProblem(const std::string& text, nlohmann::json& parsed) {
-    if (jsonNestsDeeperThan(text)) return "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    if (jsonNestsDeeperThan(text))
+        return "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     try {
         parsed = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
@@ -175,7 +176,8 @@ void FileIntStore::load() {
     if (read == ReadResult::Absent) return; // nothing stored yet
     if (read == ReadResult::Failed) {
         mustNotWrite_ = true;
-        if (report_) report_(path_ + ": " + problem + "; left untouched, the game goes on with values kept in memory only");
+        if (report_)
+            report_(path_ + ": " + problem + "; left untouched, the game goes on with values kept in memory only");
         return;
     }
     nlohmann::json parsed;

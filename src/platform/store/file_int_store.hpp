@@ -49,12 +49,12 @@ private:
     std::string path_;
     Reporter report_;
     MemoryIntStore memory_;
-    std::set<std::string> written_;   // keys this store has set: its values win over the disk's
-    std::set<std::string> rising_;    // keys set with setMax: the larger of disk and memory wins
+    std::set<std::string> written_; // keys this store has set: its values win over the disk's
+    std::set<std::string> rising_;  // keys set with setMax: the larger of disk and memory wins
     bool writeFailedReported_ = false;
     bool staleTempsRemoved_ = false;
-    bool unsaved_ = false;        // memory differs from disk since a failed save
-    bool mustNotWrite_ = false;   // the file on disk could not be read or kept aside: never replace it
+    bool unsaved_ = false;      // memory differs from disk since a failed save
+    bool mustNotWrite_ = false; // the file on disk could not be read or kept aside: never replace it
 };
 
 } // namespace gw

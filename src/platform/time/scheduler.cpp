@@ -15,9 +15,9 @@ void Scheduler::push(const Entry& e) {
 }
 
 void Scheduler::dropDead() {
-    heap_.erase(std::remove_if(heap_.begin(), heap_.end(),
-                               [](const Entry& e) { return !EngineObject::lookup(e.target); }),
-                heap_.end());
+    heap_.erase(
+        std::remove_if(heap_.begin(), heap_.end(), [](const Entry& e) { return !EngineObject::lookup(e.target); }),
+        heap_.end());
     // (due, seq) orders entries totally, so rebuilding the heap keeps the order calls run in.
     std::make_heap(heap_.begin(), heap_.end(), later);
     // Twice what is left: the scan costs O(1) per push, amortised.

@@ -39,7 +39,11 @@ public:
     };
     /// The pending calls of live components in the order they will run.
     std::vector<PendingCall> pendingCalls() const;
-    void clear() { heap_.clear(); deferred_.clear(); compactAt_ = kMinCompact; }
+    void clear() {
+        heap_.clear();
+        deferred_.clear();
+        compactAt_ = kMinCompact;
+    }
 
 private:
     struct Entry {
@@ -48,12 +52,10 @@ private:
         Handle target;
         const MethodInfo* method;
         float period;
-        std::uint64_t pass = 0;        // the pass in which `runs` was counted
-        std::uint32_t runs = 0;        // times this repeating call ran in that pass
+        std::uint64_t pass = 0; // the pass in which `runs` was counted
+        std::uint32_t runs = 0; // times this repeating call ran in that pass
     };
-    static bool later(const Entry& a, const Entry& b) {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+    static bool later(const Entry& a, const Entry& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
     void push(const Entry& e);
     Entry pop();
 
@@ -64,7 +66,7 @@ private:
     // period (the shortest a scene may set) is 5, so normal timers never reach it.
     static constexpr std::uint32_t kMaxRunsPerPass = 8;
     std::vector<Entry> heap_;
-    std::vector<Entry> deferred_;   // repeats past their catch-up, back in the heap after the pass
+    std::vector<Entry> deferred_; // repeats past their catch-up, back in the heap after the pass
     std::uint64_t seq_ = 0;
     std::uint64_t pass_ = 0;
     std::size_t compactAt_ = kMinCompact; // heap size that triggers the next dropDead

@@ -8,8 +8,8 @@ GW_DEFINE_COMPONENT(Canvas)
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
     t.field("mode", &Canvas::mode_)
-     .field("referenceResolution", &Canvas::referenceResolution_)
-     .field("sortOrder", &Canvas::sortOrder_);
+        .field("referenceResolution", &Canvas::referenceResolution_)
+        .field("sortOrder", &Canvas::sortOrder_);
 }
 
 float Canvas::scale(int screenWidth, int screenHeight) const {
@@ -23,7 +23,8 @@ ScreenRect Canvas::layoutArea(int screenWidth, int screenHeight, const SafeInset
     const int w = screenWidth - insets.left - insets.right;
     const int h = screenHeight - insets.top - insets.bottom;
     if (w <= 0 || h <= 0) return {0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
-    return {static_cast<float>(insets.left), static_cast<float>(insets.top), static_cast<float>(w), static_cast<float>(h)};
+    return {static_cast<float>(insets.left), static_cast<float>(insets.top), static_cast<float>(w),
+            static_cast<float>(h)};
 }
 
 } // namespace gw

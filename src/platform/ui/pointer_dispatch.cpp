@@ -139,9 +139,7 @@ PointerCapture* captureOf(std::vector<PointerCapture>& captures, int pointerId) 
     return nullptr;
 }
 
-Joystick* joystickOf(const PointerCapture& c) {
-    return static_cast<Joystick*>(EngineObject::lookup(c.joystick));
-}
+Joystick* joystickOf(const PointerCapture& c) { return static_cast<Joystick*>(EngineObject::lookup(c.joystick)); }
 
 void pointerDown(Engine& engine, const PointerEvent& e) {
     auto& captures = engine.input().captures();
@@ -173,8 +171,7 @@ void pointerUp(Engine& engine, const PointerEvent& e) {
 
 void press(Engine& engine, SceneObject& receiver) {
     const Handle handle = receiver.handle();
-    if (Button* b = receiver.getComponent<Button>())
-        engine.scene().guarded(*b, "button command", [&] { b->click(); });
+    if (Button* b = receiver.getComponent<Button>()) engine.scene().guarded(*b, "button command", [&] { b->click(); });
     if (EngineObject::lookup(handle)) callHooks(engine.scene(), receiver, Hook::Tap);
 }
 
@@ -210,7 +207,10 @@ void dispatchPointerEvents(Engine& engine, std::vector<PointerEvent>& events) {
     // Held sticks write their axes again every frame, after the devices, before any hook reads.
     auto& captures = engine.input().captures();
     for (std::size_t i = 0; i < captures.size();) {
-        if (!EngineObject::lookup(captures[i].receiver)) { captures.erase(captures.begin() + static_cast<std::ptrdiff_t>(i)); continue; }
+        if (!EngineObject::lookup(captures[i].receiver)) {
+            captures.erase(captures.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         if (Joystick* j = joystickOf(captures[i]); j && j->held()) j->applyAxes();
         ++i;
     }

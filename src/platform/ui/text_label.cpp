@@ -6,9 +6,9 @@ GW_DEFINE_COMPONENT(TextLabel)
 
 void TextLabel::reflect(TypeBuilder<TextLabel>& t) {
     t.field("text", &TextLabel::text_)
-     .field("fontSize", &TextLabel::fontSize_)
-     .field("color", &TextLabel::color_)
-     .field("align", &TextLabel::align_);
+        .field("fontSize", &TextLabel::fontSize_)
+        .field("color", &TextLabel::color_)
+        .field("align", &TextLabel::align_);
 }
 
 } // namespace gw

@@ -12,9 +12,9 @@ GW_DEFINE_COMPONENT(UiRect)
 
 void UiRect::reflect(TypeBuilder<UiRect>& t) {
     t.field("anchor", &UiRect::anchor_)
-     .field("offset", &UiRect::offset_)
-     .field("size", &UiRect::size_)
-     .field("pivot", &UiRect::pivot_);
+        .field("offset", &UiRect::offset_)
+        .field("size", &UiRect::size_)
+        .field("pivot", &UiRect::pivot_);
 }
 
 ScreenRect UiRect::place(const ScreenRect& parent, float scale) const {

@@ -73,7 +73,7 @@ TEST_F(SimulatedAdsTest, ASecondRequestBeforeTheFirstLoadsShowsOnlyTheSecond) {
     request();
     const int secondId = static_cast<SimulatedInterstitial*>(held)->id();
     EXPECT_EQ(sdk->allocatedInterstitials(), 2u); // the destroyed one stays valid until the SDK's next update
-    frames(3); // past the moment the first would have loaded
+    frames(3);                                    // past the moment the first would have loaded
     EXPECT_EQ(notified, 0);
     EXPECT_EQ(sdk->allocatedInterstitials(), 1u);
     frames(1);

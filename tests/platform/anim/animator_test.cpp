@@ -56,7 +56,8 @@ TEST_F(AnimatorTest, AttackRunsOnceThenReturnsToItsNextState) {
 TEST_F(AnimatorTest, StatesTheGameEntersAreTracedOnce) {
     std::vector<std::string> traced;
     engine.trace().addListener([&](const nlohmann::json& line) {
-        if (line["event"] == "anim") traced.push_back(line["object"].get<std::string>() + " " + line["state"].get<std::string>());
+        if (line["event"] == "anim")
+            traced.push_back(line["object"].get<std::string>() + " " + line["state"].get<std::string>());
     });
     Animator& a = hero(heroStates);
     const std::string who = a.object().describe();
@@ -160,7 +161,8 @@ TEST(AnimatorSceneFile, StateTableIsReadAndCheckedAsAWhole) {
     };
     const Case cases[] = {
         {R"(["Run", "Run"])", "boy.json: objects[0].components[0].states[1]: state \"Run\" is listed twice"},
-        {R"([{"name": "Attack", "length": 0.5, "next": "Idle"}])", "states[0]: next state \"Idle\" is not in the table"},
+        {R"([{"name": "Attack", "length": 0.5, "next": "Idle"}])",
+         "states[0]: next state \"Idle\" is not in the table"},
         {R"([{"name": "Attack", "length": -1}])", "states[0].length: length must be 0"},
         {R"(["Idle", {"name": "Run", "next": "Idle"}])", "states[1]: a looping state (length 0) never reaches"},
         {R"([{"name": "Run", "speed": 2}])", "states[0].speed: unknown key"},

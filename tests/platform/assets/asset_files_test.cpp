@@ -26,16 +26,20 @@ TEST(AssetFiles, WhatIsNotARegularFileOfASaneSizeIsRefusedByName) {
         std::function<void(const fs::path&)> make;
         const char* problem;
     } cases[] = {
-        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, ": cannot be read: a FIFO, not a regular file"},
-        {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, ": cannot be read: a device, not a regular file"},
-        {"folder", [](const fs::path& p) { fs::create_directories(p); }, ": cannot be read: a folder, not a regular file"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         ": cannot be read: a FIFO, not a regular file"},
+        {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         ": cannot be read: a device, not a regular file"},
+        {"folder", [](const fs::path& p) { fs::create_directories(p); },
+         ": cannot be read: a folder, not a regular file"},
         {"huge", [](const fs::path& p) { std::ofstream(p) << std::string(2u << 20, '#'); }, ": larger than 1 MiB"},
     };
     const struct {
         const char* extension;
         std::function<bool(const std::string&, std::vector<AssetError>&)> load;
     } loaders[] = {
-        {".sprite", [](const std::string& p, std::vector<AssetError>& e) { return SpriteSheet::load(p, e).has_value(); }},
+        {".sprite",
+         [](const std::string& p, std::vector<AssetError>& e) { return SpriteSheet::load(p, e).has_value(); }},
         {".sound", [](const std::string& p, std::vector<AssetError>& e) { return SoundSynth::load(p, e).has_value(); }},
     };
     for (const auto& loader : loaders) {

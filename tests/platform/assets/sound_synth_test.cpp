@@ -12,7 +12,9 @@ namespace {
 
 using test::joined;
 
-std::string soundPath(const std::string& name) { return std::string(GW_SOURCE_DIR) + "/assets/sounds/" + name + ".sound"; }
+std::string soundPath(const std::string& name) {
+    return std::string(GW_SOURCE_DIR) + "/assets/sounds/" + name + ".sound";
+}
 
 int peakOf(const std::vector<std::int16_t>& pcm) {
     int peak = 0;
@@ -38,15 +40,18 @@ TEST(SoundSynthShipped, EveryFileLoadsAndRendersWithinRange) {
 // phase, filter, noise and note across the cuts: the same samples as one render, at every slice
 // size, rate and channel count.
 TEST(SoundSynthShipped, RenderInSlicesGivesTheSameSamples) {
-    struct Case { int rate, channels; std::size_t slice; };
+    struct Case {
+        int rate, channels;
+        std::size_t slice;
+    };
     const Case cases[] = {{44100, 2, 1}, {44100, 2, 4093}, {48000, 2, 977}, {22050, 1, 64}, {44100, 1, 100000}};
     for (const auto& path : test::shippedAssets("sounds", ".sound")) {
         std::vector<AssetError> errors;
         const auto sound = SoundSynth::load(path, errors);
         ASSERT_TRUE(sound) << joined(errors);
         for (const Case& c : cases) {
-            SCOPED_TRACE(path + " at " + std::to_string(c.rate) + " Hz x" + std::to_string(c.channels) + ", slices of " +
-                         std::to_string(c.slice));
+            SCOPED_TRACE(path + " at " + std::to_string(c.rate) + " Hz x" + std::to_string(c.channels) +
+                         ", slices of " + std::to_string(c.slice));
             SoundRendering sliced(*sound, c.rate, c.channels);
             EXPECT_TRUE(sliced.take().empty()) << "nothing before it is done";
             std::size_t steps = 0;
@@ -59,10 +64,14 @@ TEST(SoundSynthShipped, RenderInSlicesGivesTheSameSamples) {
 
 // Lengths a player hears: effects short, the tune long enough not to nag, and looping.
 TEST(SoundSynthShipped, SlotsHaveSensibleLengths) {
-    struct Case { const char* name; double minSeconds, maxSeconds; bool loops; };
+    struct Case {
+        const char* name;
+        double minSeconds, maxSeconds;
+        bool loops;
+    };
     const Case cases[] = {
-        {"arrow_shot", 0.1, 1.5, false},  {"sword_strike", 0.1, 1.5, false}, {"mage_bolt", 0.1, 1.5, false},
-        {"enemy_death", 0.1, 1.5, false}, {"spawn_gong", 0.1, 1.5, false},   {"game_over", 1.0, 3.0, false},
+        {"arrow_shot", 0.1, 1.5, false},  {"sword_strike", 0.1, 1.5, false},    {"mage_bolt", 0.1, 1.5, false},
+        {"enemy_death", 0.1, 1.5, false}, {"spawn_gong", 0.1, 1.5, false},      {"game_over", 1.0, 3.0, false},
         {"hit_thud", 0.1, 1.5, false},    {"graveyard_tune", 16.0, 30.0, true}, {"button_click", 0.02, 0.2, false},
         {"stone_hit", 0.2, 0.8, false},
     };
@@ -99,8 +108,8 @@ TEST(SoundSynthRender, DurationAndChannelsGiveTheFrameCount) {
     EXPECT_TRUE(fixed->render(100, 1).empty());
     EXPECT_TRUE(fixed->render(44100, 3).empty());
 
-    const auto implied = SoundSynth::parse("layer\n pitch 440\n adsr 0.01 0.1 0.5 0.2\n hold 0.3\n at 0.25\n",
-                                           "i.sound", errors);
+    const auto implied =
+        SoundSynth::parse("layer\n pitch 440\n adsr 0.01 0.1 0.5 0.2\n hold 0.3\n at 0.25\n", "i.sound", errors);
     ASSERT_TRUE(implied) << joined(errors);
     EXPECT_DOUBLE_EQ(implied->duration(), 0.75); // offset + hold + release
     const auto pcm = implied->render(1000 * 8, 1);
@@ -113,7 +122,10 @@ TEST(SoundSynthRender, DurationAndChannelsGiveTheFrameCount) {
 
 // A4 must be 440 Hz: a full-level sine crosses zero twice a period.
 TEST(SoundSynthRender, NotesAndPitchesHaveTheirFrequency) {
-    struct Case { const char* text; double hz; };
+    struct Case {
+        const char* text;
+        double hz;
+    };
     const Case cases[] = {
         {"layer\n pitch 440\n adsr 0 0 1 0\n hold 1\n", 440.0},
         {"tempo 60\nvoice\n adsr 0 0 1 0\n notes A4 1/4\n", 440.0},
@@ -148,19 +160,24 @@ TEST(SoundSynthRender, LoudMixesAreScaledNotClipped) {
 }
 
 TEST(SoundSynthErrors, BrokenFilesNameTheLineAndTheFault) {
-    test::expectExactErrors({
-        {"unknown_wave.sound", {":2: unknown wave 'sawtooth': want sine, square, triangle, saw or noise"}},
-        {"bad_note.sound", {":3: bad note 'H4': want a name like A3, C#4, Bb2, or R for a rest"}},
-        {"bad_length.sound", {":3: bad note length '1/0': want a fraction like 1/8"}},
-        {"notes_before_tempo.sound", {":2: 'notes' before 'tempo': the length of a beat is unknown"}},
-        {"outside_layer.sound", {":2: 'wave' outside a layer: start one with 'layer' or 'voice'"}},
-        {"no_pitch.sound", {":1: layer has no 'pitch'"}},
-        {"no_notes.sound", {":2: voice has no 'notes'"}},
-        {"bad_adsr.sound", {":3: 'adsr' needs attack and decay seconds, a sustain level 0..1 and release seconds"}},
-        {"too_long.sound", {":1: 'duration' needs seconds above 0, at most 120"}},
-        {"bad_sweep.sound", {":2: 'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin"}},
-        {"absent.sound", {":0: cannot be read (No such file or directory)"}},
-    }, [](const std::string& path, std::vector<AssetError>& errors) { return SoundSynth::load(path, errors).has_value(); });
+    test::expectExactErrors(
+        {
+            {"unknown_wave.sound", {":2: unknown wave 'sawtooth': want sine, square, triangle, saw or noise"}},
+            {"bad_note.sound", {":3: bad note 'H4': want a name like A3, C#4, Bb2, or R for a rest"}},
+            {"bad_length.sound", {":3: bad note length '1/0': want a fraction like 1/8"}},
+            {"notes_before_tempo.sound", {":2: 'notes' before 'tempo': the length of a beat is unknown"}},
+            {"outside_layer.sound", {":2: 'wave' outside a layer: start one with 'layer' or 'voice'"}},
+            {"no_pitch.sound", {":1: layer has no 'pitch'"}},
+            {"no_notes.sound", {":2: voice has no 'notes'"}},
+            {"bad_adsr.sound", {":3: 'adsr' needs attack and decay seconds, a sustain level 0..1 and release seconds"}},
+            {"too_long.sound", {":1: 'duration' needs seconds above 0, at most 120"}},
+            {"bad_sweep.sound",
+             {":2: 'pitch' needs a start and an optional end in Hz (above 0, at most 30000), then exp or lin"}},
+            {"absent.sound", {":0: cannot be read (No such file or directory)"}},
+        },
+        [](const std::string& path, std::vector<AssetError>& errors) {
+            return SoundSynth::load(path, errors).has_value();
+        });
 }
 
 // A few kilobytes of text once asked for hours of synthesis and stalled start-up.
@@ -193,9 +210,9 @@ TEST(SoundSynthErrors, ASoundAsksTheSynthesiserForBoundedWork) {
 }
 
 TEST(SoundSynthErrors, GarbageNeverCrashesAndAlwaysReports) {
-    test::expectRejected({"", "loop", "layer", "voice\n notes", "tempo 1\nvoice\n notes A4 1/4",
-                            "layer\n pitch -5", "layer\n pitch 440\n duty 1", "layer\n pitch 440\n at x",
-                            "tempo 400\nvoice\n notes A9 1/4", "tempo 100\nvoice\n notes A4 +1/4", "layer\n pitch 440\n volume 1e3"},
+    test::expectRejected({"", "loop", "layer", "voice\n notes", "tempo 1\nvoice\n notes A4 1/4", "layer\n pitch -5",
+                          "layer\n pitch 440\n duty 1", "layer\n pitch 440\n at x", "tempo 400\nvoice\n notes A9 1/4",
+                          "tempo 100\nvoice\n notes A4 +1/4", "layer\n pitch 440\n volume 1e3"},
                          [](const char* text, const char* name, std::vector<AssetError>& errors) {
                              return SoundSynth::parse(text, name, errors).has_value();
                          });

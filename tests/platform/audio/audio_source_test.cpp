@@ -59,9 +59,9 @@ TEST_F(AudioSourceTest, PlayPauseResumeReachTheBackendAndTheTrace) {
     music.pause();
     music.pause(); // game over pauses on every call; the device is paused once
     EXPECT_FALSE(music.isPlaying());
-    music.play();  // resumes where it was
+    music.play(); // resumes where it was
     shot.play();
-    shot.play();   // a second shot starts the clip over
+    shot.play(); // a second shot starts the clip over
     shot.pause();
 
     const int m = music.sourceId(), s = shot.sourceId();
@@ -116,8 +116,9 @@ TEST_F(AudioSourceTest, ListenerVolumeScalesEverySourceAndSurvivesASceneLoad) {
 
 TEST(AudioSystem, EffectiveVolumeStaysWithinRangeWhileTheListenerValueIsKept) {
     AudioSystem audio;
-    const struct { float listener, source, heard; } cases[] = {
-        {1, 0.8f, 0.8f}, {0.5f, 0.5f, 0.25f}, {0, 1, 0}, {2, 0.8f, 1}, {1, -1, 0}, {1, std::nanf(""), 0}};
+    const struct {
+        float listener, source, heard;
+    } cases[] = {{1, 0.8f, 0.8f}, {0.5f, 0.5f, 0.25f}, {0, 1, 0}, {2, 0.8f, 1}, {1, -1, 0}, {1, std::nanf(""), 0}};
     for (const auto& c : cases) {
         audio.setListenerVolume(c.listener);
         EXPECT_FLOAT_EQ(audio.listenerVolume(), c.listener); // the sound toggle compares the stored value

@@ -75,7 +75,8 @@ Mixes mix(const std::vector<Voice>& voices, double seconds) {
 }
 
 std::size_t fullScale(const std::vector<std::int32_t>& pcm) {
-    return static_cast<std::size_t>(std::count_if(pcm.begin(), pcm.end(), [](std::int32_t s) { return s >= 32767 || s <= -32767; }));
+    return static_cast<std::size_t>(
+        std::count_if(pcm.begin(), pcm.end(), [](std::int32_t s) { return s >= 32767 || s <= -32767; }));
 }
 
 TEST(SoundMix, OverlappingSoundsNeverClipAfterTheLimiter) {
@@ -93,7 +94,8 @@ TEST(SoundMix, OverlappingSoundsNeverClipAfterTheLimiter) {
     }
     const Mixes m = mix(voices, 6);
     const std::size_t before = fullScale(m.saturating), after = fullScale(m.limited);
-    std::printf("full-scale samples in 6 s of overlapping sounds: saturating mix %zu, limited mix %zu\n", before, after);
+    std::printf("full-scale samples in 6 s of overlapping sounds: saturating mix %zu, limited mix %zu\n", before,
+                after);
     EXPECT_GT(before, 0u) << "the overlap clips when mixed into 16 bits";
     EXPECT_EQ(after, 0u);
     EXPECT_GT(m.lastGain, 0.95f) << "the gain comes back once the overlap is over";

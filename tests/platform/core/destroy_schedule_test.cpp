@@ -95,9 +95,9 @@ TEST(Schedule, ARepeatingCallCatchesUpALongFrameButATinyPeriodCannotRunAway) {
         std::size_t perFrame; // runs in each 0.125 s frame
     } cases[] = {
         {0.125f, 1},
-        {0.03125f, 4},   // catch-up after a long frame is kept
-        {1e-7f, 8},      // a period set far too short: bounded, not thousands a frame
-        {1e-30f, 8},     // so short that due + period == due
+        {0.03125f, 4}, // catch-up after a long frame is kept
+        {1e-7f, 8},    // a period set far too short: bounded, not thousands a frame
+        {1e-30f, 8},   // so short that due + period == due
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.period);

@@ -62,7 +62,8 @@ TEST(FrameOrder, EveryPhaseOfOneFrameRunsInItsDocumentedPlace) {
     const auto dir = std::filesystem::temp_directory_path() / ("gw-frame-order-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string next = (dir / "next.json").string();
-    std::ofstream(next) << R"({"objects": [{"name": "Next", "components": [{"type": "PhaseProbe", "label": "next"}]}]})";
+    std::ofstream(next)
+        << R"({"objects": [{"name": "Next", "components": [{"type": "PhaseProbe", "label": "next"}]}]})";
 
     gw::Engine::Options options;
     options.seed = 7;
@@ -86,9 +87,9 @@ TEST(FrameOrder, EveryPhaseOfOneFrameRunsInItsDocumentedPlace) {
     phases().clear();
     engine.runFrame(0.02); // exactly one physics step
 
-    EXPECT_EQ(phases(), (std::vector<std::string>{
-                            "physics step, axis 1.000000", "contact Zone", "tap", "start", "update", "scheduled call",
-                            "routine", "probe destroyed", "next awake"}));
+    EXPECT_EQ(phases(),
+              (std::vector<std::string>{"physics step, axis 1.000000", "contact Zone", "tap", "start", "update",
+                                        "scheduled call", "routine", "probe destroyed", "next awake"}));
     EXPECT_NE(engine.scene().findByPath("/Next"), nullptr);
     EXPECT_EQ(engine.scene().findByPath("/Probe"), nullptr);
     std::filesystem::remove_all(dir);

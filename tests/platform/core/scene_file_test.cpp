@@ -54,21 +54,33 @@ TEST_F(SceneFile, BuildsTemplatesObjectsAndResolvesReferences) {
 
 TEST_F(SceneFile, BrokenFilesGiveExactMessagesAndNoScene) {
     const BrokenCase cases[] = {
-        {R"({"objects": [)", "b.json: line 1, column 14: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {R"({"objects": [)", "b.json: line 1, column 14: syntax error while parsing value - unexpected end of input; "
+                             "expected '[', '{', or a literal"},
         {R"([1, 2])", "b.json: the scene must be a JSON object with \"templates\" and \"objects\""},
         {R"({"objects": [], "extra": 1})", "b.json: extra: unknown key (a scene holds \"templates\" and \"objects\")"},
         {R"({"objects": [{"components": []}]})", "b.json: objects[0]: \"name\" is missing"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "b.json: objects[0].components[0].type: unknown component type \"Nope\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "sped": 1}]}]})", "b.json: objects[0].components[0].sped: unknown field of Holder"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": "fast"}]}]})", "b.json: objects[0].components[0].speed: expected a number, got a string"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "publicCount": 1.5}]}]})", "b.json: objects[0].components[0].publicCount: expected an integer, got a number"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "publicCount": 99999999999}]}]})", "b.json: objects[0].components[0].publicCount: integer 99999999999 is out of the 32-bit range"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e39}]}]})", "b.json: objects[0].components[0].speed: number 1e+39 is not a finite value of the field's size"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "anchor": "/Missing"}]}]})", "b.json: objects[0].components[0].anchor: no object at \"/Missing\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "things": ["ghost"]}]}]})", "b.json: objects[0].components[0].things[0]: no template named \"ghost\""},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "/A/B"}]}, {"name": "B"}]})", "b.json: objects[0].components[0].peer: no object at \"/A/B\""},
-        {R"({"objects": [{"name": "A", "children": [{"name": "B"}], "components": [{"type": "Holder", "peer": "/A/B"}]}]})", "b.json: objects[0].components[0].peer: \"/A/B\" has no Holder component"},
-        {R"({"objects": [{"name": "A", "position": [1, "x"]}]})", "b.json: objects[0].position[1]: expected a number, got a string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "b.json: objects[0].components[0].type: unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "sped": 1}]}]})",
+         "b.json: objects[0].components[0].sped: unknown field of Holder"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": "fast"}]}]})",
+         "b.json: objects[0].components[0].speed: expected a number, got a string"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "publicCount": 1.5}]}]})",
+         "b.json: objects[0].components[0].publicCount: expected an integer, got a number"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "publicCount": 99999999999}]}]})",
+         "b.json: objects[0].components[0].publicCount: integer 99999999999 is out of the 32-bit range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "speed": 1e39}]}]})",
+         "b.json: objects[0].components[0].speed: number 1e+39 is not a finite value of the field's size"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "anchor": "/Missing"}]}]})",
+         "b.json: objects[0].components[0].anchor: no object at \"/Missing\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "things": ["ghost"]}]}]})",
+         "b.json: objects[0].components[0].things[0]: no template named \"ghost\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "peer": "/A/B"}]}, {"name": "B"}]})",
+         "b.json: objects[0].components[0].peer: no object at \"/A/B\""},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B"}], "components": [{"type": "Holder", "peer": "/A/B"}]}]})",
+         "b.json: objects[0].components[0].peer: \"/A/B\" has no Holder component"},
+        {R"({"objects": [{"name": "A", "position": [1, "x"]}]})",
+         "b.json: objects[0].position[1]: expected a number, got a string"},
     };
     for (const auto& c : cases) {
         gw::Scene scene(engine, 1);
@@ -83,8 +95,16 @@ TEST_F(SceneFile, BrokenFilesGiveExactMessagesAndNoScene) {
 TEST_F(SceneFile, FailedLoadLeavesTheRunningSceneAndReportsTheFile) {
     const std::string dir = ::testing::TempDir();
     const std::string good = dir + "/good.json", bad = dir + "/bad.json";
-    { std::FILE* f = std::fopen(good.c_str(), "w"); std::fputs(R"({"objects": [{"name": "Keep", "components": [{"type": "Holder"}]}]})", f); std::fclose(f); }
-    { std::FILE* f = std::fopen(bad.c_str(), "w"); std::fputs(R"({"objects": [{"name": 3}]})", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(good.c_str(), "w");
+        std::fputs(R"({"objects": [{"name": "Keep", "components": [{"type": "Holder"}]}]})", f);
+        std::fclose(f);
+    }
+    {
+        std::FILE* f = std::fopen(bad.c_str(), "w");
+        std::fputs(R"({"objects": [{"name": 3}]})", f);
+        std::fclose(f);
+    }
     engine.setScenePaths({good, bad});
     ASSERT_TRUE(engine.loadScene(0));
     std::vector<std::string> errors;
@@ -98,9 +118,13 @@ TEST_F(SceneFile, FailedLoadLeavesTheRunningSceneAndReportsTheFile) {
 TEST_F(SceneFile, SingletonIsTakenOverByTheNextScenesComponentAndTemplatesAreRebuilt) {
     const std::string dir = ::testing::TempDir();
     const std::string path = dir + "/single.json";
-    { std::FILE* f = std::fopen(path.c_str(), "w");
-      std::fputs(R"({"templates": [{"name": "boy", "components": [{"type": "Holder", "speed": 2}]}],
-                     "objects": [{"name": "M", "components": [{"type": "Holder"}]}]})", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(R"({"templates": [{"name": "boy", "components": [{"type": "Holder", "speed": 2}]}],
+                     "objects": [{"name": "M", "components": [{"type": "Holder"}]}]})",
+                   f);
+        std::fclose(f);
+    }
     engine.setScenePaths({path});
     ASSERT_TRUE(engine.loadScene(0));
     Holder* first = Holder::instance.get();

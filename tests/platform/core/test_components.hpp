@@ -27,7 +27,10 @@ public:
             scene().clone(*cloneOnUpdate, {});
         }
     }
-    void ping() { hookLog().push_back(label + ":ping"); ++pings; }
+    void ping() {
+        hookLog().push_back(label + ":ping");
+        ++pings;
+    }
 
     std::string label = "r";
     gw::Ref<gw::SceneObject> cloneOnUpdate;

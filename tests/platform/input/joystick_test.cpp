@@ -33,11 +33,19 @@ TEST_F(JoystickDrag, AxesStayInUnitRangeWithADeadZoneAndZeroOnRelease) {
     load(1280, 720);
     const float cx = 160, cy = 560; // the stick's centre in pixels
     const float r = std::sqrt(0.5f);
-    struct Case { float dx, dy, h, v; };
+    struct Case {
+        float dx, dy, h, v;
+    };
     const Case cases[] = {
-        {100, 0, 1, 0},      {-100, 0, -1, 0},   {0, -100, 0, 1} /* screen up is stick up */,
-        {0, 100, 0, -1},     {30, -40, 0.3f, 0.4f}, {500, 0, 1, 0} /* beyond the rim */,
-        {-400, 400, -r, -r}, {10, 10, 0, 0} /* inside the dead zone */, {19, 0, 0, 0},
+        {100, 0, 1, 0},
+        {-100, 0, -1, 0},
+        {0, -100, 0, 1} /* screen up is stick up */,
+        {0, 100, 0, -1},
+        {30, -40, 0.3f, 0.4f},
+        {500, 0, 1, 0} /* beyond the rim */,
+        {-400, 400, -r, -r},
+        {10, 10, 0, 0} /* inside the dead zone */,
+        {19, 0, 0, 0},
         {21, 0, 0.21f, 0},
     };
     for (const Case& c : cases) {

@@ -58,9 +58,9 @@ TEST_P(GravityScale, VelocityGrowsByGravityTimesScaleEachStep) {
     EXPECT_NEAR(o->position().y, expectedY, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Body, GravityScale, ::testing::Values(
-    GravityCase{0, std::nullopt}, GravityCase{10, std::nullopt}, GravityCase{20, std::nullopt},
-    GravityCase{10, gw::Vec2{0, -2}}));
+INSTANTIATE_TEST_SUITE_P(Body, GravityScale,
+                         ::testing::Values(GravityCase{0, std::nullopt}, GravityCase{10, std::nullopt},
+                                           GravityCase{20, std::nullopt}, GravityCase{10, gw::Vec2{0, -2}}));
 
 TEST(Body, SettingsLeavingRestoresDefaultGravity) {
     PhysicsScene w;
@@ -92,17 +92,19 @@ TEST_P(Constraints, EachSettingReplacesTheLast) {
     w.step(10);
     EXPECT_EQ(o->position().x != 0, c.xMoves);
     EXPECT_EQ(o->position().y != 0, c.yMoves);
-    if (!c.xMoves) {
-        EXPECT_EQ(body->velocity().x, 0);
-    }
+    if (!c.xMoves) { EXPECT_EQ(body->velocity().x, 0); }
 }
 
-INSTANTIATE_TEST_SUITE_P(Body, Constraints, ::testing::Values(
-    ConstraintCase{"none", {}, gw::kConstraintNone, true, true},
-    ConstraintCase{"freezeY", {gw::kFreezePositionY}, gw::kFreezePositionY, true, false},
-    ConstraintCase{"freezeX", {gw::kFreezePositionX}, gw::kFreezePositionX, false, true},
-    ConstraintCase{"yThenXThenRotation", {gw::kFreezePositionY, gw::kFreezePositionX, gw::kFreezeRotation},
-                   gw::kFreezeRotation, true, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Body, Constraints,
+    ::testing::Values(ConstraintCase{"none", {}, gw::kConstraintNone, true, true},
+                      ConstraintCase{"freezeY", {gw::kFreezePositionY}, gw::kFreezePositionY, true, false},
+                      ConstraintCase{"freezeX", {gw::kFreezePositionX}, gw::kFreezePositionX, false, true},
+                      ConstraintCase{"yThenXThenRotation",
+                                     {gw::kFreezePositionY, gw::kFreezePositionX, gw::kFreezeRotation},
+                                     gw::kFreezeRotation,
+                                     true,
+                                     true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A frozen axis holds whenever it was set: before the body existed, on the live body, across a
@@ -136,9 +138,7 @@ TEST(Body, FrozenAxisHoldsWhenEverItWasSetAndFreeingReleasesIt) {
         EXPECT_EQ(beside->velocity().x > 0, c.when == When::ThenFreed) << c.name;
         EXPECT_EQ(o->position().x != 0, c.when == When::ThenFreed) << c.name;
         EXPECT_NE(o->position().y, 0) << c.name;
-        if (c.when != When::ThenFreed) {
-            EXPECT_EQ(body->velocity().x, 0) << c.name;
-        }
+        if (c.when != When::ThenFreed) { EXPECT_EQ(body->velocity().x, 0) << c.name; }
     }
 }
 
@@ -187,9 +187,7 @@ TEST_P(FastBody, ImpulsesKeepAcceleratingInWorldUnitsWhateverTheScaleMassOrArea)
     // gravity acts in world units, with no speed limit within what the game reaches.
     const SpeedCase& c = GetParam();
     PhysicsScene w;
-    if (c.metresPerUnit > 0) {
-        ASSERT_TRUE(w.engine.physics().setMetresPerUnit(c.metresPerUnit));
-    }
+    if (c.metresPerUnit > 0) { ASSERT_TRUE(w.engine.physics().setMetresPerUnit(c.metresPerUnit)); }
     w.scene.createObject("Settings")->addComponent<gw::PhysicsSettings>()->setGravity({0, -4});
     gw::SceneObject* o = w.box("Shot", {0, 0, 0}, c.size, true, BodyType::Dynamic, 2);
     auto* body = o->getComponent<gw::Body2D>();
@@ -212,9 +210,10 @@ TEST_P(FastBody, ImpulsesKeepAcceleratingInWorldUnitsWhateverTheScaleMassOrArea)
     EXPECT_GT(vx * kStep, 10.0f); // well past two units a step
 }
 
-INSTANTIATE_TEST_SUITE_P(Body, FastBody, ::testing::Values(
-    SpeedCase{0, 1, {5, 1}}, SpeedCase{0, 1, {0.5f, 0.1f}}, SpeedCase{0, 0.5f, {40, 40}},
-    SpeedCase{1.0f / 32, 1, {5, 1}}, SpeedCase{0.125f, 1, {5, 1}}, SpeedCase{0.1f, 1, {2, 2}}));
+INSTANTIATE_TEST_SUITE_P(Body, FastBody,
+                         ::testing::Values(SpeedCase{0, 1, {5, 1}}, SpeedCase{0, 1, {0.5f, 0.1f}},
+                                           SpeedCase{0, 0.5f, {40, 40}}, SpeedCase{1.0f / 32, 1, {5, 1}},
+                                           SpeedCase{0.125f, 1, {5, 1}}, SpeedCase{0.1f, 1, {2, 2}}));
 
 TEST(Body, WorldScaleIsFixedOnceBodiesExist) {
     PhysicsScene w;
@@ -360,9 +359,11 @@ TEST(BoxShape, ContainsPointAroundTheOffsetTurnedWithTheObjectEdgesIncluded) {
     gw::SceneObject* o = w.box("Box", {2, 1, 0}, {2, 4}, true, std::nullopt);
     auto* s = o->getComponent<gw::BoxShape2D>();
     s->setOffset({1, 0});
-    struct P { gw::Vec2 p; bool inside; };
-    for (const P& c : {P{{3, 1}, true}, P{{2, 3}, true}, P{{4, -1}, true}, P{{1.9f, 1}, false},
-                       P{{3, 3.1f}, false}}) {
+    struct P {
+        gw::Vec2 p;
+        bool inside;
+    };
+    for (const P& c : {P{{3, 1}, true}, P{{2, 3}, true}, P{{4, -1}, true}, P{{1.9f, 1}, false}, P{{3, 3.1f}, false}}) {
         EXPECT_EQ(s->containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
     }
     // Turned half about y (a mirrored marker), the offset points to the left.

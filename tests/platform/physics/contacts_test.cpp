@@ -51,11 +51,12 @@ TEST_P(TriggerPair, BeginAndStayOnFirstStepStayWhileTouchingEndOnce) {
     EXPECT_TRUE(w.engine.failures().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Contacts, TriggerPair, ::testing::Values(
-    PairCase{"dynamicSensors", BodyType::Dynamic, BodyType::Dynamic, true, true},
-    PairCase{"sensorAndSolid", BodyType::Dynamic, BodyType::Dynamic, true, false},
-    PairCase{"bodyAndLoneShape", BodyType::Dynamic, std::nullopt, true, true},
-    PairCase{"kinematicAndDynamic", BodyType::Kinematic, BodyType::Dynamic, true, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, TriggerPair,
+    ::testing::Values(PairCase{"dynamicSensors", BodyType::Dynamic, BodyType::Dynamic, true, true},
+                      PairCase{"sensorAndSolid", BodyType::Dynamic, BodyType::Dynamic, true, false},
+                      PairCase{"bodyAndLoneShape", BodyType::Dynamic, std::nullopt, true, true},
+                      PairCase{"kinematicAndDynamic", BodyType::Kinematic, BodyType::Dynamic, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Contacts, SolidPairsCollideWithoutTriggerHooks) {
@@ -232,14 +233,23 @@ TEST_P(ActInsideContact, HooksMayDestroyHideOrMoveBodies) {
     EXPECT_TRUE(w.engine.failures().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Contacts, ActInsideContact, ::testing::Values(
-    // The destroyed object keeps its contacts until the end of the frame.
-    ActCase{"destroyOther", ContactProbe::Act::DestroyOther, {"enter:B", "stay:B", "exit:B"}, {"enter:A", "stay:A"}},
-    // A hidden object gets nothing more, not even the rest of this step's begins.
-    ActCase{"hideOther", ContactProbe::Act::HideOther, {"enter:B", "exit:B"}, {}},
-    // A position written inside the hook wins over the step's result and ends the contact next step.
-    ActCase{"moveOther", ContactProbe::Act::MoveOtherAway, {"enter:B", "stay:B", "exit:B"}, {"enter:A", "stay:A", "exit:A"}},
-    ActCase{"moveSelf", ContactProbe::Act::MoveSelfAway, {"enter:B", "stay:B", "exit:B"}, {"enter:A", "stay:A", "exit:A"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, ActInsideContact,
+    ::testing::Values(
+        // The destroyed object keeps its contacts until the end of the frame.
+        ActCase{
+            "destroyOther", ContactProbe::Act::DestroyOther, {"enter:B", "stay:B", "exit:B"}, {"enter:A", "stay:A"}},
+        // A hidden object gets nothing more, not even the rest of this step's begins.
+        ActCase{"hideOther", ContactProbe::Act::HideOther, {"enter:B", "exit:B"}, {}},
+        // A position written inside the hook wins over the step's result and ends the contact next step.
+        ActCase{"moveOther",
+                ContactProbe::Act::MoveOtherAway,
+                {"enter:B", "stay:B", "exit:B"},
+                {"enter:A", "stay:A", "exit:A"}},
+        ActCase{"moveSelf",
+                ContactProbe::Act::MoveSelfAway,
+                {"enter:B", "stay:B", "exit:B"},
+                {"enter:A", "stay:A", "exit:A"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Contacts, MovedInsideHookStaysWhereTheHookPutIt) {
@@ -260,7 +270,7 @@ namespace {
 
 struct CrossCase {
     const char* label;
-    gw::Vec2 move;      // per step, written by code
+    gw::Vec2 move; // per step, written by code
     int moves;
     bool bodyIsTrigger; // the moving box (the thin boxes are triggers)
     Strings expected;   // the mover's begins and ends over the whole run
@@ -293,18 +303,18 @@ TEST_P(CodeMoveCrossing, ThinTriggersPassedWithinOneStepBeginAndEndInTheOrderPas
 
 const Strings kBoth{"enter:ThinA", "exit:ThinA", "enter:ThinB", "exit:ThinB"};
 
-INSTANTIATE_TEST_SUITE_P(Contacts, CodeMoveCrossing, ::testing::Values(
-    // 0.5 a step: Box2D sees each overlap itself (leaving A in the step it enters B; a step
-    // delivers its begins before its ends).
-    CrossCase{"slow", {0.5f, 0}, 20, true, {"enter:ThinA", "enter:ThinB", "exit:ThinA", "exit:ThinB"}},
-    // One jump to x = 7 passes both; a jump to x = 4.5 passes A and ends in B, which Box2D
-    // reports after the crossing of A.
-    CrossCase{"jumpOverBoth", {7, 0}, 3, true, kBoth},
-    CrossCase{"solidJumpsOverBoth", {7, 0}, 3, false, kBoth},
-    CrossCase{"jumpIntoTheSecond", {4.5f, 0}, 2, true, kBoth},
-    CrossCase{"awayFromThem", {-10, 0}, 3, true, {}},
-    // (2, 2.5) to (4, 5) passes over the one above, clear of it at both ends.
-    CrossCase{"slantedOverTheOneAbove", {2, 2.5f}, 4, true, {"enter:Above", "exit:Above"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, CodeMoveCrossing,
+    ::testing::Values(
+        // 0.5 a step: Box2D sees each overlap itself (leaving A in the step it enters B; a step
+        // delivers its begins before its ends).
+        CrossCase{"slow", {0.5f, 0}, 20, true, {"enter:ThinA", "enter:ThinB", "exit:ThinA", "exit:ThinB"}},
+        // One jump to x = 7 passes both; a jump to x = 4.5 passes A and ends in B, which Box2D
+        // reports after the crossing of A.
+        CrossCase{"jumpOverBoth", {7, 0}, 3, true, kBoth}, CrossCase{"solidJumpsOverBoth", {7, 0}, 3, false, kBoth},
+        CrossCase{"jumpIntoTheSecond", {4.5f, 0}, 2, true, kBoth}, CrossCase{"awayFromThem", {-10, 0}, 3, true, {}},
+        // (2, 2.5) to (4, 5) passes over the one above, clear of it at both ends.
+        CrossCase{"slantedOverTheOneAbove", {2, 2.5f}, 4, true, {"enter:Above", "exit:Above"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Contacts, CodeMoveEndingInsideATriggerBeginsOnceAndStays) {

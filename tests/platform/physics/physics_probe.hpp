@@ -23,7 +23,7 @@ public:
     enum class Act { None, DestroyOther, HideOther, MoveOtherAway, MoveSelfAway };
     Act onEnter = Act::None; ///< what to do inside the first begin
     int enters = 0, stays = 0, exits = 0;
-    std::vector<std::string> log; ///< "enter:Name", "stay:Name", "exit:Name"
+    std::vector<std::string> log;               ///< "enter:Name", "stay:Name", "exit:Name"
     std::vector<std::string>* mirror = nullptr; ///< also written here (outlives a destroyed probe)
 
 private:

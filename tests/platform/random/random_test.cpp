@@ -35,17 +35,13 @@ void expectHalfOpen(Draw draw, IntSpan span) {
         positive |= v > 0;
     }
     const std::int64_t width = std::int64_t{span.hi} - span.lo;
-    if (width <= 8) {
-        EXPECT_EQ(static_cast<std::int64_t>(seen.size()), width) << span.lo << ".." << span.hi;
-    }
+    if (width <= 8) { EXPECT_EQ(static_cast<std::int64_t>(seen.size()), width) << span.lo << ".." << span.hi; }
     // A span computed in 32 bits would overflow here and land on one side only.
-    if (span.lo < 0 && span.hi > 0 && width > 1000) {
-        EXPECT_TRUE(negative && positive) << span.lo << ".." << span.hi;
-    }
+    if (span.lo < 0 && span.hi > 0 && width > 1000) { EXPECT_TRUE(negative && positive) << span.lo << ".." << span.hi; }
 }
 
-const IntSpan kSpans[] = {{0, 1}, {0, 2}, {-3, 3}, {10, 17}, {kMin, kMin + 2}, {kMax - 2, kMax}, {kMin, kMax},
-                          {-2000000000, 2000000000}};
+const IntSpan kSpans[] = {{0, 1},           {0, 2},           {-3, 3},      {10, 17},
+                          {kMin, kMin + 2}, {kMax - 2, kMax}, {kMin, kMax}, {-2000000000, 2000000000}};
 
 TEST(Random, IntRangeIsHalfOpen) {
     Random::reseed(1);
@@ -68,7 +64,10 @@ TEST(Random, GeneratorDrawIsHalfOpen) {
 
 TEST(Random, FloatRangeIsClosedAndReachesBothEnds) {
     Random::reseed(3);
-    struct Span { float lo; float hi; };
+    struct Span {
+        float lo;
+        float hi;
+    };
     for (const Span s : {Span{0.0f, 1.0f}, Span{-2.5f, 7.0f}, Span{-FLT_MAX, FLT_MAX}, Span{1e-30f, 2e-30f}}) {
         for (int i = 0; i < 4000; ++i) {
             const float v = Random::range(s.lo, s.hi);

@@ -15,7 +15,9 @@ TEST(Camera, ScreenToWorldMapsCornersByOrthographicSizeAndAspect) {
     cam->setOrthographicSize(49);
     // 1280 x 720: half height 49, half width 49 * 16 / 9.
     const float halfW = 49.0f * 1280 / 720;
-    struct Case { Vec2 pixel, world; };
+    struct Case {
+        Vec2 pixel, world;
+    };
     const Case cases[] = {{{640, 360}, {4, -2}},
                           {{0, 0}, {4 - halfW, -2 + 49}},
                           {{1280, 720}, {4 + halfW, -2 - 49}},

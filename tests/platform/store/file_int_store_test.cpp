@@ -30,9 +30,7 @@ std::string readText(const fs::path& p) {
     return s.str();
 }
 
-void writeText(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // Files in `dir` whose name holds `part`.
 std::vector<std::string> filesWith(const fs::path& dir, const std::string& part) {
@@ -125,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DamagedCase{"truncated.json", "not valid JSON at byte 29 (the file ends early)"},
                     DamagedCase{"not_object.json", "not a JSON object (found array)"},
                     DamagedCase{"string_value.json", "value of \"best\" is a string, not an integer"},
-                    DamagedCase{"out_of_range.json", "value of \"best\" (3000000000) is outside the 32-bit integer range"},
+                    DamagedCase{"out_of_range.json",
+                                "value of \"best\" (3000000000) is outside the 32-bit integer range"},
                     DamagedCase{"fraction.json", "value of \"best\" (1.5) is not a whole number"}),
     [](const testing::TestParamInfo<DamagedCase>& info) {
         const std::string name = info.param.fixture;
@@ -234,7 +233,7 @@ TEST_F(FileIntStoreTest, TwoStoresOnOneFolderKeepEachOthersValuesAndTheHigherRec
     FileIntStore first = open(dir_), second = open(dir_);
     first.setMax("TopWave", 48);
     first.set("firstOnly", 1);
-    second.setMax("TopWave", 15);   // a shorter game ending later must not lower the record
+    second.setMax("TopWave", 15); // a shorter game ending later must not lower the record
     second.set("secondOnly", 2);
     FileIntStore after = open(dir_);
     EXPECT_EQ(after.get("TopWave"), 48);
@@ -339,10 +338,10 @@ TEST(FileIntStoreFolder, FollowsXdgThenHomeThenTheWorkingFolder) {
         const char* home;
         const char* want;
     };
-    for (const Case c : {Case{"/xdg", "/home/u", "/xdg/gravewatch"},
-                         Case{"relative/xdg", "/home/u", "/home/u/.local/share/gravewatch"},
-                         Case{nullptr, "/home/u", "/home/u/.local/share/gravewatch"},
-                         Case{"", nullptr, "./gravewatch-data"}}) {
+    for (const Case c :
+         {Case{"/xdg", "/home/u", "/xdg/gravewatch"},
+          Case{"relative/xdg", "/home/u", "/home/u/.local/share/gravewatch"},
+          Case{nullptr, "/home/u", "/home/u/.local/share/gravewatch"}, Case{"", nullptr, "./gravewatch-data"}}) {
         EnvVar xdg("XDG_DATA_HOME", c.xdg);
         EnvVar home("HOME", c.home);
         EXPECT_EQ(FileIntStore::defaultFolder(), c.want);

@@ -13,10 +13,12 @@ namespace {
 
 TEST(FillImage, SetFillAmountHoldsTheValueInUnitRange) {
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case { float given, held; };
+    struct Case {
+        float given, held;
+    };
     const Case cases[] = {
-        {0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.9999f, 0.9999f}, {1.0001f, 1.0f}, {7.0f, 1.0f},
-        {-0.5f, 0.0f}, {-0.0f, 0.0f}, {std::nanf(""), 0.0f}, {inf, 1.0f}, {-inf, 0.0f},
+        {0.25f, 0.25f}, {0.0f, 0.0f},  {1.0f, 1.0f},          {0.9999f, 0.9999f}, {1.0001f, 1.0f}, {7.0f, 1.0f},
+        {-0.5f, 0.0f},  {-0.0f, 0.0f}, {std::nanf(""), 0.0f}, {inf, 1.0f},        {-inf, 0.0f},
     };
     Engine engine(Engine::Options{.seed = 1, .quietLog = true});
     auto* fill = engine.scene().createObject("Gauge")->addComponent<FillImage>();

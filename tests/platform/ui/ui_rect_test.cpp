@@ -19,9 +19,15 @@ ScreenRect rectOf(Engine& engine, const char* path) {
 // Attack 200 px square 40 px in from the bottom-right, Pause 100 px square 20 px in from the
 // top-right with an 80 px Icon centred on it.
 TEST(UiLayout, CornerWidgetsKeepTheirCornersAndScaleByTheFitRule) {
-    struct Case { int w, h; float scale; };
-    const Case cases[] = {{1280, 720, 1.0f}, {1920, 1080, 1.5f}, {800, 480, 0.625f},
-                          {2160, 1080, 1.5f} /* wider: height decides */, {1280, 1024, 1.0f} /* taller */};
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = {{1280, 720, 1.0f},
+                          {1920, 1080, 1.5f},
+                          {800, 480, 0.625f},
+                          {2160, 1080, 1.5f} /* wider: height decides */,
+                          {1280, 1024, 1.0f} /* taller */};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Engine engine(Engine::Options{.seed = 1, .quietLog = true});
@@ -62,7 +68,12 @@ TEST(UiLayout, CornerWidgetsKeepTheirCornersAndScaleByTheFitRule) {
 // of the safe area, not of the screen, and scale to fit that area; insets that leave no room are
 // ignored rather than folding the layout to nothing.
 TEST(UiLayout, CornerWidgetsStayInsideTheSafeArea) {
-    struct Case { const char* what; int w, h; SafeInsets in; SafeInsets used; };
+    struct Case {
+        const char* what;
+        int w, h;
+        SafeInsets in;
+        SafeInsets used;
+    };
     const Case cases[] = {
         {"no insets", 2340, 1080, {}, {}},
         {"notch left, home bar", 2340, 1080, {132, 0, 0, 63}, {132, 0, 0, 63}},

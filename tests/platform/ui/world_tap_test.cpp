@@ -21,14 +21,17 @@ TEST(WorldTap, GoesThroughTheMainCameraToTheNearestTappableShape) {
     const Camera* cam = Camera::main(engine.scene());
     ASSERT_NE(cam, nullptr);
 
-    struct Case { Vec2 world; const char* expect; };
+    struct Case {
+        Vec2 world;
+        const char* expect;
+    };
     const Case cases[] = {
-        {{2.5f, 0.5f}, "Near tap"},    // both boxes: Near is nearer the camera
-        {{3.5f, 1.5f}, "Far tap"},     // Far only
+        {{2.5f, 0.5f}, "Near tap"},     // both boxes: Near is nearer the camera
+        {{3.5f, 1.5f}, "Far tap"},      // Far only
         {{-6.0f, 0.2f}, "Flipped tap"}, // the offset turned with the object
-        {{-4.0f, 0.0f}, nullptr},      // where the offset would be unturned
-        {{-8.0f, -8.0f}, nullptr},     // under the widget, and Hidden is inactive anyway
-        {{9.0f, 8.0f}, nullptr},       // only Ground, which has no tap hook
+        {{-4.0f, 0.0f}, nullptr},       // where the offset would be unturned
+        {{-8.0f, -8.0f}, nullptr},      // under the widget, and Hidden is inactive anyway
+        {{9.0f, 8.0f}, nullptr},        // only Ground, which has no tap hook
     };
     for (const Case& c : cases) {
         test::UiProbe::log().clear();

@@ -120,7 +120,8 @@ bool parseReplayLine(const std::string& line, const std::string& where, nlohmann
 }
 
 // The replay's first line: the run's settings, which win over the command line's.
-bool readReplaySettings(const nlohmann::json& j, const std::string& where, HeadlessOptions& options, std::ostream& err) {
+bool readReplaySettings(const nlohmann::json& j, const std::string& where, HeadlessOptions& options,
+                        std::ostream& err) {
     try {
         if (!j.is_object() || !j.contains("replay") || j["replay"] != 1) {
             err << where << "not a Gravewatch replay (version 1)\n";
@@ -150,7 +151,8 @@ bool readReplaySettings(const nlohmann::json& j, const std::string& where, Headl
         options.adsFailLoads = j.contains("adsFailLoads") && j["adsFailLoads"].get<bool>();
         options.overrides.clear();
         for (const auto& o : j.at("set")) {
-            options.overrides.push_back(SceneOverride{o.at("object").get<std::string>(), o.at("component").get<std::string>(),
+            options.overrides.push_back(SceneOverride{o.at("object").get<std::string>(),
+                                                      o.at("component").get<std::string>(),
                                                       o.at("field").get<std::string>(), o.at("value")});
         }
         if (!(options.dt > 0 && options.dt <= 1)) {
@@ -201,7 +203,8 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
         const std::string where = path + ":" + std::to_string(lineNo) + ": ";
         nlohmann::json j;
         if (!parseReplayLine(line, where, j, err)) return false;
-        const bool read = header ? readReplayAction(j, where, actions, err) : readReplaySettings(j, where, options, err);
+        const bool read =
+            header ? readReplayAction(j, where, actions, err) : readReplaySettings(j, where, options, err);
         if (!read) return false;
         header = true;
     }
@@ -254,7 +257,8 @@ private:
         // Without --data-dir the run keeps its values in memory: a balance run must never touch a
         // player's record.
         if (!options_.memoryStore && !options_.dataDir.empty()) {
-            engine_.setStore(std::make_unique<FileIntStore>(options_.dataDir, [this](const std::string& m) { engine_.log().write(m); }));
+            engine_.setStore(std::make_unique<FileIntStore>(options_.dataDir,
+                                                            [this](const std::string& m) { engine_.log().write(m); }));
         }
         std::vector<std::string> scenePaths = scenePathsIn(options_.sceneDir);
         engine_.setScenePaths(scenePaths);
@@ -326,7 +330,8 @@ private:
     void apply(InputAction& a, long frame) {
         a.frame = frame;
         std::string problem;
-        if (!applyInputAction(engine_, a, problem)) engine_.log().write("input, frame " + std::to_string(frame) + ": " + problem);
+        if (!applyInputAction(engine_, a, problem))
+            engine_.log().write("input, frame " + std::to_string(frame) + ": " + problem);
         if (!options_.recordFile.empty()) recorded_ += a.toJson().dump() + '\n';
     }
 
@@ -356,7 +361,8 @@ private:
             err_ << problem << '\n';
             return false;
         }
-        if (!options_.dumpFile.empty() && !writeWholeFile(options_.dumpFile, dumpScene(engine_, options_.dumpAll) + '\n', problem)) {
+        if (!options_.dumpFile.empty() &&
+            !writeWholeFile(options_.dumpFile, dumpScene(engine_, options_.dumpAll) + '\n', problem)) {
             err_ << problem << '\n';
             return false;
         }

@@ -35,29 +35,29 @@ public:
 };
 
 struct HeadlessOptions {
-    std::optional<int> sceneIndex;         ///< --scene N
-    std::string sceneFile;                 ///< --scene-file PATH (index 1 unless --scene is given too)
-    std::string sceneDir;                  ///< where menu.json and game.json live
-    std::optional<long> frames;            ///< --frames F
-    std::optional<double> seconds;         ///< --seconds S (of real time at the fixed frame time)
-    double dt = 1.0 / 60.0;                ///< --dt D, real seconds per frame
-    std::uint64_t seed = 0;                ///< --seed S (0: from the clock)
-    std::string dataDir;                   ///< --data-dir DIR ("" = values kept in memory for the run)
-    bool memoryStore = false;              ///< keep persistent values in memory only
+    std::optional<int> sceneIndex; ///< --scene N
+    std::string sceneFile;         ///< --scene-file PATH (index 1 unless --scene is given too)
+    std::string sceneDir;          ///< where menu.json and game.json live
+    std::optional<long> frames;    ///< --frames F
+    std::optional<double> seconds; ///< --seconds S (of real time at the fixed frame time)
+    double dt = 1.0 / 60.0;        ///< --dt D, real seconds per frame
+    std::uint64_t seed = 0;        ///< --seed S (0: from the clock)
+    std::string dataDir;           ///< --data-dir DIR ("" = values kept in memory for the run)
+    bool memoryStore = false;      ///< keep persistent values in memory only
     int screenWidth = 1280, screenHeight = 720;
-    std::string traceFile;                 ///< --trace FILE ("-" for stdout)
-    std::string dumpFile;                  ///< --dump FILE
-    bool dumpAll = false;                  ///< --dump-all: private state and templates in the dump too
-    bool adsFailLoads = false;             ///< --ads-fail-loads: the simulated ad SDK's loads all fail
-    std::vector<SceneOverride> overrides;  ///< --set
-    bool quiet = false;                    ///< debug log not on stderr
-    std::string inputFile;                 ///< --input FILE, scripted actions
-    std::string recordFile;                ///< --record FILE, every applied action with the run's settings
-    std::string replayFile;                ///< --replay FILE, a recorded run (its settings win)
-    std::function<std::unique_ptr<InputSource>()> autoplay;   ///< --autoplay
-    std::function<std::unique_ptr<RunObserver>()> observer;   ///< the game's run summary
-    bool summary = true;                   ///< print the summary at the end
-    bool untilGameOver = false;            ///< --until-game-over: stop early once the observer is finished
+    std::string traceFile;                ///< --trace FILE ("-" for stdout)
+    std::string dumpFile;                 ///< --dump FILE
+    bool dumpAll = false;                 ///< --dump-all: private state and templates in the dump too
+    bool adsFailLoads = false;            ///< --ads-fail-loads: the simulated ad SDK's loads all fail
+    std::vector<SceneOverride> overrides; ///< --set
+    bool quiet = false;                   ///< debug log not on stderr
+    std::string inputFile;                ///< --input FILE, scripted actions
+    std::string recordFile;               ///< --record FILE, every applied action with the run's settings
+    std::string replayFile;               ///< --replay FILE, a recorded run (its settings win)
+    std::function<std::unique_ptr<InputSource>()> autoplay; ///< --autoplay
+    std::function<std::unique_ptr<RunObserver>()> observer; ///< the game's run summary
+    bool summary = true;                                    ///< print the summary at the end
+    bool untilGameOver = false; ///< --until-game-over: stop early once the observer is finished
 };
 
 /// The scene files by index (0 menu, 1 game) in a scene folder.
@@ -83,7 +83,7 @@ public:
                            std::ostream& err);
 
 private:
-    long framesToRun() const;   ///< --frames, or --seconds turned into frames at --dt
+    long framesToRun() const; ///< --frames, or --seconds turned into frames at --dt
 
     HeadlessOptions options_;
 };

@@ -27,10 +27,12 @@ const char* kindName(InputAction::Kind k) {
 }
 
 bool kindFromName(const std::string& s, InputAction::Kind& k) {
-    for (auto c : {InputAction::Kind::Axis, InputAction::Kind::Tap, InputAction::Kind::Down,
-                   InputAction::Kind::Up, InputAction::Kind::Command, InputAction::Kind::Load,
-                   InputAction::Kind::Screen}) {
-        if (s == kindName(c)) { k = c; return true; }
+    for (auto c : {InputAction::Kind::Axis, InputAction::Kind::Tap, InputAction::Kind::Down, InputAction::Kind::Up,
+                   InputAction::Kind::Command, InputAction::Kind::Load, InputAction::Kind::Screen}) {
+        if (s == kindName(c)) {
+            k = c;
+            return true;
+        }
     }
     return false;
 }
@@ -50,11 +52,20 @@ bool isUtf8(const std::string& s) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t more = 0;
         char32_t cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { more = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { more = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { more = 3; cp = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3;
+            cp = c & 0x07;
+        } else return false;
         if (i + more >= s.size()) return false;
         for (std::size_t k = 1; k <= more; ++k) {
             const auto d = static_cast<unsigned char>(s[i + k]);
@@ -114,40 +125,72 @@ nlohmann::json InputAction::toJson() const {
     j["frame"] = frame;
     j["kind"] = kindName(kind);
     switch (kind) {
-    case Kind::Axis: j["axis"] = target; j["value"] = value; break;
-    case Kind::Tap: case Kind::Down: case Kind::Up: j["target"] = target; break;
-    case Kind::Command: j["target"] = target; j["method"] = method; break;
+    case Kind::Axis:
+        j["axis"] = target;
+        j["value"] = value;
+        break;
+    case Kind::Tap:
+    case Kind::Down:
+    case Kind::Up: j["target"] = target; break;
+    case Kind::Command:
+        j["target"] = target;
+        j["method"] = method;
+        break;
     case Kind::Load: j["index"] = index; break;
-    case Kind::Screen: j["width"] = width; j["height"] = height; break;
+    case Kind::Screen:
+        j["width"] = width;
+        j["height"] = height;
+        break;
     }
     return j;
 }
 
 bool InputAction::fromJson(const nlohmann::json& j, InputAction& out, std::string& error) {
     try {
-        if (!j.is_object() || !j.contains("frame") || !j.contains("kind")) { error = "an action needs frame and kind"; return false; }
+        if (!j.is_object() || !j.contains("frame") || !j.contains("kind")) {
+            error = "an action needs frame and kind";
+            return false;
+        }
         out = InputAction{};
         long long n = 0;
-        if (!readWholeNumber(j.at("frame"), 0, kMaxRunFrames, n)) { error = "frame is not a frame number"; return false; }
+        if (!readWholeNumber(j.at("frame"), 0, kMaxRunFrames, n)) {
+            error = "frame is not a frame number";
+            return false;
+        }
         out.frame = static_cast<long>(n);
-        if (!kindFromName(j.at("kind").get<std::string>(), out.kind)) { error = "unknown kind " + j.at("kind").dump(); return false; }
+        if (!kindFromName(j.at("kind").get<std::string>(), out.kind)) {
+            error = "unknown kind " + j.at("kind").dump();
+            return false;
+        }
         switch (out.kind) {
         case Kind::Axis: {
             out.target = j.at("axis").get<std::string>();
             const double v = j.at("value").get<double>(); // as double first: 1e300 does not fit a float
-            if (!(v >= -1 && v <= 1)) { error = "axis value is not a number from -1 to 1"; return false; }
+            if (!(v >= -1 && v <= 1)) {
+                error = "axis value is not a number from -1 to 1";
+                return false;
+            }
             out.value = static_cast<float>(v);
             break;
         }
-        case Kind::Tap: case Kind::Down: case Kind::Up: out.target = j.at("target").get<std::string>(); break;
-        case Kind::Command: out.target = j.at("target").get<std::string>(); out.method = j.at("method").get<std::string>(); break;
+        case Kind::Tap:
+        case Kind::Down:
+        case Kind::Up: out.target = j.at("target").get<std::string>(); break;
+        case Kind::Command:
+            out.target = j.at("target").get<std::string>();
+            out.method = j.at("method").get<std::string>();
+            break;
         case Kind::Load:
-            if (!readWholeNumber(j.at("index"), 0, kMaxSceneIndex, n)) { error = "index is not a scene index"; return false; }
+            if (!readWholeNumber(j.at("index"), 0, kMaxSceneIndex, n)) {
+                error = "index is not a scene index";
+                return false;
+            }
             out.index = static_cast<int>(n);
             break;
         case Kind::Screen: {
             long long h = 0;
-            if (!readWholeNumber(j.at("width"), 1, kMaxScreenSide, n) || !readWholeNumber(j.at("height"), 1, kMaxScreenSide, h)) {
+            if (!readWholeNumber(j.at("width"), 1, kMaxScreenSide, n) ||
+                !readWholeNumber(j.at("height"), 1, kMaxScreenSide, h)) {
                 error = "width and height are not screen sides";
                 return false;
             }
@@ -163,8 +206,8 @@ bool InputAction::fromJson(const nlohmann::json& j, InputAction& out, std::strin
     }
 }
 
-bool InputScript::parse(const std::string& text, const std::string& label, double dt,
-                        std::vector<InputAction>& out, std::vector<std::string>& errors) {
+bool InputScript::parse(const std::string& text, const std::string& label, double dt, std::vector<InputAction>& out,
+                        std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
     std::istringstream lines(text);
     std::string line;
@@ -178,7 +221,10 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
         auto fail = [&](const std::string& what) {
             errors.push_back(label + ":" + std::to_string(lineNo) + ": " + what);
         };
-        if (!isUtf8(line)) { fail("the line is not UTF-8 text"); continue; }
+        if (!isUtf8(line)) {
+            fail("the line is not UTF-8 text");
+            continue;
+        }
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string x; words >> x;) w.push_back(x);
@@ -186,18 +232,36 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
         InputAction a;
         if (w[0].size() > 1 && w[0][0] == 'f') {
             double f = 0;
-            if (!parseNumber(w[0].substr(1), f) || f < 0 || f != std::floor(f)) { fail("\"" + w[0] + "\" is not a frame number (f0, f90, ...)"); continue; }
-            if (f > kMaxRunFrames) { fail("\"" + w[0] + "\" is past the last frame a run can have (f" + std::to_string(kMaxRunFrames) + ")"); continue; }
+            if (!parseNumber(w[0].substr(1), f) || f < 0 || f != std::floor(f)) {
+                fail("\"" + w[0] + "\" is not a frame number (f0, f90, ...)");
+                continue;
+            }
+            if (f > kMaxRunFrames) {
+                fail("\"" + w[0] + "\" is past the last frame a run can have (f" + std::to_string(kMaxRunFrames) + ")");
+                continue;
+            }
             a.frame = static_cast<long>(f);
         } else {
             double t = 0;
-            if (!parseNumber(w[0], t) || t < 0) { fail("\"" + w[0] + "\" is not a time in seconds or a frame number fN"); continue; }
+            if (!parseNumber(w[0], t) || t < 0) {
+                fail("\"" + w[0] + "\" is not a time in seconds or a frame number fN");
+                continue;
+            }
             const double f = framesFor(t, dt);
-            if (f > kMaxRunFrames) { fail("\"" + w[0] + "\" is past the last frame a run can have (f" + std::to_string(kMaxRunFrames) + ")"); continue; }
+            if (f > kMaxRunFrames) {
+                fail("\"" + w[0] + "\" is past the last frame a run can have (f" + std::to_string(kMaxRunFrames) + ")");
+                continue;
+            }
             a.frame = static_cast<long>(f);
         }
-        if (w.size() < 2) { fail("an action is missing after the time"); continue; }
-        if (!kindFromName(w[1], a.kind)) { fail("unknown action \"" + w[1] + "\" (axis, tap, down, up, command, load, screen)"); continue; }
+        if (w.size() < 2) {
+            fail("an action is missing after the time");
+            continue;
+        }
+        if (!kindFromName(w[1], a.kind)) {
+            fail("unknown action \"" + w[1] + "\" (axis, tap, down, up, command, load, screen)");
+            continue;
+        }
         const std::size_t want = a.kind == InputAction::Kind::Axis ? 4 : 3;
         if (w.size() != want) {
             fail(std::string("\"") + w[1] + "\" takes " + (want == 4 ? "an axis name and a value" : "one argument"));
@@ -206,32 +270,50 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
         switch (a.kind) {
         case InputAction::Kind::Axis: {
             double v = 0;
-            if (!parseNumber(w[3], v) || v < -1 || v > 1) { fail("axis value \"" + w[3] + "\" must be a number from -1 to 1"); continue; }
+            if (!parseNumber(w[3], v) || v < -1 || v > 1) {
+                fail("axis value \"" + w[3] + "\" must be a number from -1 to 1");
+                continue;
+            }
             a.target = w[2];
             a.value = static_cast<float>(v);
             break;
         }
-        case InputAction::Kind::Tap: case InputAction::Kind::Down: case InputAction::Kind::Up:
-            if (w[2][0] != '/') { fail("\"" + w[2] + "\" must be an object path starting with /"); continue; }
+        case InputAction::Kind::Tap:
+        case InputAction::Kind::Down:
+        case InputAction::Kind::Up:
+            if (w[2][0] != '/') {
+                fail("\"" + w[2] + "\" must be an object path starting with /");
+                continue;
+            }
             a.target = w[2];
             break;
         case InputAction::Kind::Command:
-            if (!splitCommand(w[2], a.target, a.method)) { fail("\"" + w[2] + "\" must read /Path/To/Object.method"); continue; }
+            if (!splitCommand(w[2], a.target, a.method)) {
+                fail("\"" + w[2] + "\" must read /Path/To/Object.method");
+                continue;
+            }
             break;
         case InputAction::Kind::Load: {
             double i = 0;
-            if (!parseNumber(w[2], i) || i < 0 || i > 99 || i != std::floor(i)) { fail("\"" + w[2] + "\" is not a scene index"); continue; }
+            if (!parseNumber(w[2], i) || i < 0 || i > 99 || i != std::floor(i)) {
+                fail("\"" + w[2] + "\" is not a scene index");
+                continue;
+            }
             a.index = static_cast<int>(i);
             break;
         }
         case InputAction::Kind::Screen:
             if (!parseScreenSize(w[2], a.width, a.height)) {
-                fail("\"" + w[2] + "\" is not a screen size WxH (1 to " + std::to_string(kMaxScreenSide) + " pixels a side)");
+                fail("\"" + w[2] + "\" is not a screen size WxH (1 to " + std::to_string(kMaxScreenSide) +
+                     " pixels a side)");
                 continue;
             }
             break;
         }
-        if (a.frame < lastFrame) { fail("actions must come in time order"); continue; }
+        if (a.frame < lastFrame) {
+            fail("actions must come in time order");
+            continue;
+        }
         lastFrame = a.frame;
         out.push_back(a);
     }
@@ -279,8 +361,9 @@ bool applyInputAction(Engine& engine, const InputAction& a, std::string& problem
         problem = "no component on \"" + a.target + "\" has a command \"" + a.method + "\"";
         return false;
     }
-    const auto kind = a.kind == Kind::Tap ? PointerEvent::Kind::Tap
-                      : a.kind == Kind::Down ? PointerEvent::Kind::Down : PointerEvent::Kind::Up;
+    const auto kind = a.kind == Kind::Tap    ? PointerEvent::Kind::Tap
+                      : a.kind == Kind::Down ? PointerEvent::Kind::Down
+                                             : PointerEvent::Kind::Up;
     engine.input().queueDirect(DirectPointerEvent{kind, o->handle()});
     return true;
 }

@@ -37,12 +37,12 @@ double framesFor(double seconds, double dt);
 
 struct InputAction {
     enum class Kind { Axis, Tap, Down, Up, Command, Load, Screen };
-    long frame = 0;       ///< applied before frame `frame + 1` runs (0: before the first frame)
+    long frame = 0; ///< applied before frame `frame + 1` runs (0: before the first frame)
     Kind kind = Kind::Axis;
-    std::string target;   ///< object path (tap, down, up, command), axis name (axis)
-    std::string method;   ///< command method
-    float value = 0;      ///< axis value
-    int index = 0;        ///< scene index (load)
+    std::string target;        ///< object path (tap, down, up, command), axis name (axis)
+    std::string method;        ///< command method
+    float value = 0;           ///< axis value
+    int index = 0;             ///< scene index (load)
     int width = 0, height = 0; ///< screen size in pixels (screen)
 
     nlohmann::json toJson() const;
@@ -53,8 +53,8 @@ struct InputAction {
 class InputScript {
 public:
     /// Parses script text; `dt` turns times into frames. False with every problem in `errors`.
-    static bool parse(const std::string& text, const std::string& label, double dt,
-                      std::vector<InputAction>& out, std::vector<std::string>& errors);
+    static bool parse(const std::string& text, const std::string& label, double dt, std::vector<InputAction>& out,
+                      std::vector<std::string>& errors);
     static bool load(const std::string& path, double dt, std::vector<InputAction>& out,
                      std::vector<std::string>& errors);
 };

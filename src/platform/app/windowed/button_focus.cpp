@@ -45,8 +45,7 @@ void ButtonFocus::refresh(Engine& engine, int width, int height, bool playing) {
         if (c.x < 0 || c.y < 0 || c.x >= width || c.y >= height) continue;
         bool covered = false;
         for (std::size_t j = i + 1; j < drawn_.size() && !covered; ++j)
-            covered = drawn_[j].rect.contains(c.x, c.y) &&
-                      !isAncestor(self, drawn_[j].object);
+            covered = drawn_[j].rect.contains(c.x, c.y) && !isAncestor(self, drawn_[j].object);
         if (!covered) buttons_.push_back({self->handle(), drawn_[i].rect});
     }
     const float row = std::max(1.0f, height / 20.0f);

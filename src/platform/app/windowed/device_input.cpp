@@ -68,15 +68,9 @@ void DeviceInput::handle(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMove(kMouse, {e.motion.x * sx_, e.motion.y * sy_});
         break;
-    case SDL_FINGERDOWN:
-        pointerDown(e.tfinger.fingerId, {e.tfinger.x * width_, e.tfinger.y * height_});
-        break;
-    case SDL_FINGERMOTION:
-        pointerMove(e.tfinger.fingerId, {e.tfinger.x * width_, e.tfinger.y * height_});
-        break;
-    case SDL_FINGERUP:
-        pointerUp(e.tfinger.fingerId, {e.tfinger.x * width_, e.tfinger.y * height_});
-        break;
+    case SDL_FINGERDOWN: pointerDown(e.tfinger.fingerId, {e.tfinger.x * width_, e.tfinger.y * height_}); break;
+    case SDL_FINGERMOTION: pointerMove(e.tfinger.fingerId, {e.tfinger.x * width_, e.tfinger.y * height_}); break;
+    case SDL_FINGERUP: pointerUp(e.tfinger.fingerId, {e.tfinger.x * width_, e.tfinger.y * height_}); break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(p);
         break;
@@ -99,11 +93,8 @@ void DeviceInput::handle(const SDL_Event& e) {
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        padButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-    default:
-        break;
+    case SDL_CONTROLLERBUTTONUP: padButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
+    default: break;
     }
 }
 
@@ -113,10 +104,26 @@ void DeviceInput::key(SDL_Keycode k, bool down, bool repeat, bool shift) {
         return;
     }
     switch (k) {
-    case SDLK_LEFT: case SDLK_a: left_ = down; if (down) navigate(-1); return;
-    case SDLK_RIGHT: case SDLK_d: right_ = down; if (down) navigate(1); return;
-    case SDLK_UP: case SDLK_w: up_ = down; if (down) navigate(-1); return;
-    case SDLK_DOWN: case SDLK_s: down_ = down; if (down) navigate(1); return;
+    case SDLK_LEFT:
+    case SDLK_a:
+        left_ = down;
+        if (down) navigate(-1);
+        return;
+    case SDLK_RIGHT:
+    case SDLK_d:
+        right_ = down;
+        if (down) navigate(1);
+        return;
+    case SDLK_UP:
+    case SDLK_w:
+        up_ = down;
+        if (down) navigate(-1);
+        return;
+    case SDLK_DOWN:
+    case SDLK_s:
+        down_ = down;
+        if (down) navigate(1);
+        return;
     default: break;
     }
     if (repeat) {
@@ -124,19 +131,44 @@ void DeviceInput::key(SDL_Keycode k, bool down, bool repeat, bool shift) {
         return;
     }
     switch (k) {
-    case SDLK_SPACE: case SDLK_j:
+    case SDLK_SPACE:
+    case SDLK_j:
         if (!down || playing()) attack(down);
-        else if (down) { keyNavigation_ = true; focus_.press(engine_, kFocusPointer); }
+        else if (down) {
+            keyNavigation_ = true;
+            focus_.press(engine_, kFocusPointer);
+        }
         break;
-    case SDLK_RETURN: case SDLK_KP_ENTER:
-        if (down && !playing()) { keyNavigation_ = true; focus_.press(engine_, kFocusPointer); }
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (down && !playing()) {
+            keyNavigation_ = true;
+            focus_.press(engine_, kFocusPointer);
+        }
         break;
-    case SDLK_TAB: if (down) navigate(shift ? -1 : 1); break;
-    case SDLK_1: case SDLK_KP_1: if (down) tapHero(0); break;
-    case SDLK_2: case SDLK_KP_2: if (down) tapHero(1); break;
-    case SDLK_3: case SDLK_KP_3: if (down) tapHero(2); break;
-    case SDLK_ESCAPE: case SDLK_p: case SDLK_AC_BACK: if (down) togglePause(); break;
-    case SDLK_m: if (down) command(kManagerType, "cancelAndResumeSound"); break;
+    case SDLK_TAB:
+        if (down) navigate(shift ? -1 : 1);
+        break;
+    case SDLK_1:
+    case SDLK_KP_1:
+        if (down) tapHero(0);
+        break;
+    case SDLK_2:
+    case SDLK_KP_2:
+        if (down) tapHero(1);
+        break;
+    case SDLK_3:
+    case SDLK_KP_3:
+        if (down) tapHero(2);
+        break;
+    case SDLK_ESCAPE:
+    case SDLK_p:
+    case SDLK_AC_BACK:
+        if (down) togglePause();
+        break;
+    case SDLK_m:
+        if (down) command(kManagerType, "cancelAndResumeSound");
+        break;
     default: break;
     }
 }
@@ -148,21 +180,47 @@ void DeviceInput::padButton(std::uint8_t b, bool down) {
     }
     keyNavigation_ = true;
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: left_ = down; if (down) navigate(-1); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: right_ = down; if (down) navigate(1); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: up_ = down; if (down) navigate(-1); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: down_ = down; if (down) navigate(1); break;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: if (down) navigate(-1); break;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: if (down) navigate(1); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        left_ = down;
+        if (down) navigate(-1);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        right_ = down;
+        if (down) navigate(1);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        up_ = down;
+        if (down) navigate(-1);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        down_ = down;
+        if (down) navigate(1);
+        break;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        if (down) navigate(-1);
+        break;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        if (down) navigate(1);
+        break;
     case SDL_CONTROLLER_BUTTON_A:
         if (!down || playing()) attack(down);
         else focus_.press(engine_, kFocusPointer);
         break;
-    case SDL_CONTROLLER_BUTTON_X: if (down) tapHero(0); break;
-    case SDL_CONTROLLER_BUTTON_Y: if (down) tapHero(1); break;
-    case SDL_CONTROLLER_BUTTON_B: if (down) tapHero(2); break;
-    case SDL_CONTROLLER_BUTTON_START: if (down) togglePause(); break;
-    case SDL_CONTROLLER_BUTTON_BACK: if (down) command(kManagerType, "cancelAndResumeSound"); break;
+    case SDL_CONTROLLER_BUTTON_X:
+        if (down) tapHero(0);
+        break;
+    case SDL_CONTROLLER_BUTTON_Y:
+        if (down) tapHero(1);
+        break;
+    case SDL_CONTROLLER_BUTTON_B:
+        if (down) tapHero(2);
+        break;
+    case SDL_CONTROLLER_BUTTON_START:
+        if (down) togglePause();
+        break;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        if (down) command(kManagerType, "cancelAndResumeSound");
+        break;
     default: break;
     }
 }
@@ -300,7 +358,8 @@ void DeviceInput::releaseAll() {
     if (attackHeld_) {
         attackHeld_ = false;
         if (attackByPointer_) in.queue({PointerEvent::Kind::Up, kKeyAttackPointer, attackAt_.x, attackAt_.y});
-        else if (Component* c = firstOfType(engine_.scene(), kAttackType)) in.queueDirect({PointerEvent::Kind::Up, c->object().handle()});
+        else if (Component* c = firstOfType(engine_.scene(), kAttackType))
+            in.queueDirect({PointerEvent::Kind::Up, c->object().handle()});
     }
     left_ = right_ = up_ = down_ = false;
     stick_ = {};

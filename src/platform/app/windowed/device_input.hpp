@@ -78,8 +78,8 @@ private:
     bool attackByPointer_ = false;
     Vec2 attackAt_;
     bool keyNavigation_ = false; // keys or pad used since the last finger or mouse
-    bool adSeen_ = false;         // the interstitial on screen has been seen by a frame or a press
-    std::uint64_t adSeenAt_ = 0;  // SDL ticks (ms) when it was first seen
+    bool adSeen_ = false;        // the interstitial on screen has been seen by a frame or a press
+    std::uint64_t adSeenAt_ = 0; // SDL ticks (ms) when it was first seen
 };
 
 } // namespace gw

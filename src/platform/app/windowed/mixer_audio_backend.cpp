@@ -82,8 +82,7 @@ MixerAudioBackend::Clip* MixerAudioBackend::clip(const std::string& name) {
     auto c = std::make_unique<Clip>();
     c->rendering = std::make_unique<SoundRendering>(*synth, rate_, channels_);
     if (c->rendering->framesLeft() <= kRenderAtOnceFrames) {
-        while (!c->rendering->step(kRenderAtOnceFrames)) {
-        }
+        while (!c->rendering->step(kRenderAtOnceFrames)) {}
         if (!finish(*c)) return nullptr;
     }
     slot = std::move(c);
@@ -236,7 +235,8 @@ void MixerAudioBackend::setSuspended(bool suspended) {
         }
     } else {
         for (int id : heldBySuspend_)
-            if (auto it = sources_.find(id); it != sources_.end() && it->second.channel >= 0) Mix_Resume(it->second.channel);
+            if (auto it = sources_.find(id); it != sources_.end() && it->second.channel >= 0)
+                Mix_Resume(it->second.channel);
         heldBySuspend_.clear();
     }
 }

@@ -58,7 +58,7 @@ private:
     };
     struct Source {
         int channel = -1;
-        float volume = 1; // the source's own volume, before the listener's
+        float volume = 1;           // the source's own volume, before the listener's
         Clip* waitingFor = nullptr; // the clip it plays once synthesised
         bool loop = false;
         bool pausedWhileWaiting = false;

@@ -31,19 +31,22 @@ int ShotRunner::run(std::ostream& err) {
     Engine engine(eo);
     // Problems of the run (a broken sprite, a failed hook) still reach the person taking the shot.
     engine.log().addSink([&err](std::string_view line) {
-        if (line.rfind("error:", 0) == 0 || line.rfind("sprite ", 0) == 0 || line.rfind("input", 0) == 0) err << line << '\n';
+        if (line.rfind("error:", 0) == 0 || line.rfind("sprite ", 0) == 0 || line.rfind("input", 0) == 0)
+            err << line << '\n';
     });
     engine.screen().setSize(options_.width, options_.height);
     if (!options_.dataDir.empty())
-        engine.setStore(std::make_unique<FileIntStore>(options_.dataDir, [&engine](const std::string& m) { engine.log().write(m); }));
+        engine.setStore(std::make_unique<FileIntStore>(options_.dataDir,
+                                                       [&engine](const std::string& m) { engine.log().write(m); }));
     engine.setAds(std::make_unique<SimulatedAdsSdk>(nullptr));
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
     engine.setSceneOverrides(options_.overrides);
 
     std::vector<std::string> errors;
-    const bool loaded = options_.sceneFile.empty()
-                            ? engine.loadScene(options_.sceneIndex, &errors)
-                            : engine.loadSceneFile(options_.sceneFile, options_.sceneIndex >= 0 ? options_.sceneIndex : 1, &errors);
+    const bool loaded =
+        options_.sceneFile.empty()
+            ? engine.loadScene(options_.sceneIndex, &errors)
+            : engine.loadSceneFile(options_.sceneFile, options_.sceneIndex >= 0 ? options_.sceneIndex : 1, &errors);
     if (!loaded) {
         for (const auto& e : errors) err << e << '\n';
         return 2;
@@ -72,7 +75,8 @@ int ShotRunner::run(std::ostream& err) {
         err << "gravewatch shot: no software renderer: " << frame.error() << '\n';
         return 2;
     }
-    SpriteCache sprites(frame.renderer(), options_.assetDir, [&engine](const std::string& m) { engine.log().write(m); });
+    SpriteCache sprites(frame.renderer(), options_.assetDir,
+                        [&engine](const std::string& m) { engine.log().write(m); });
     text.setRenderer(frame.renderer());
     SceneRenderer renderer(frame.renderer(), sprites, text);
     renderer.draw(engine, options_.width, options_.height);

@@ -14,18 +14,18 @@
 namespace gw {
 
 struct ShotOptions {
-    int sceneIndex = -1;         ///< --scene N
-    std::string sceneFile;       ///< --scene-file PATH (index 1 unless --scene is given too)
-    std::string sceneDir;        ///< menu.json and game.json
-    std::string assetDir;        ///< sprites and sounds
-    std::string fontPath;        ///< --font ("" = $GRAVEWATCH_FONT or DejaVu Sans)
-    double after = 0;            ///< --after SECONDS of real time before the frame is drawn
+    int sceneIndex = -1;   ///< --scene N
+    std::string sceneFile; ///< --scene-file PATH (index 1 unless --scene is given too)
+    std::string sceneDir;  ///< menu.json and game.json
+    std::string assetDir;  ///< sprites and sounds
+    std::string fontPath;  ///< --font ("" = $GRAVEWATCH_FONT or DejaVu Sans)
+    double after = 0;      ///< --after SECONDS of real time before the frame is drawn
     double dt = 1.0 / 60.0;
     int width = 1280, height = 720;
-    std::string inputFile;       ///< --input FILE, scripted actions (the sim's format)
-    std::uint64_t seed = 1;      ///< --seed
-    std::string dataDir;         ///< --data-dir ("" = memory only)
-    std::string out;             ///< --out FILE.png
+    std::string inputFile;                ///< --input FILE, scripted actions (the sim's format)
+    std::uint64_t seed = 1;               ///< --seed
+    std::string dataDir;                  ///< --data-dir ("" = memory only)
+    std::string out;                      ///< --out FILE.png
     std::vector<SceneOverride> overrides; ///< --set, as for `sim`
 };
 

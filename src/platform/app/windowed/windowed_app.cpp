@@ -85,7 +85,8 @@ int WindowedApp::openWindow(std::ostream& err) {
     sdlStarted_ = true;
     // Without a display SDL falls back to a driver that draws nowhere, and the game would run
     // unseen at full speed with nothing pacing it. Only when asked for by name is that wanted.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !askedForDriver(driver) &&
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && !askedForDriver(driver) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         err << "gravewatch: no display: no X11 or Wayland display to open a window on "
                "(DISPLAY and WAYLAND_DISPLAY are unset or cannot be reached)"
@@ -211,8 +212,8 @@ bool WindowedApp::runFrame() {
         case SDL_APP_DIDENTERFOREGROUND: minimised_ = false; break;
         case SDL_KEYDOWN:
             // F11 and Alt+Enter switch between the window and the whole screen.
-            if (e.key.repeat == 0 && (e.key.keysym.sym == SDLK_F11 ||
-                                      (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            if (e.key.repeat == 0 &&
+                (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
                 const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 break;
@@ -243,8 +244,9 @@ bool WindowedApp::runFrame() {
     input_->beginFrame();
 
     const Uint64 now = SDL_GetPerformanceCounter();
-    const double dt = std::clamp(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()),
-                                 0.0, kLongestFrame);
+    const double dt =
+        std::clamp(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()), 0.0,
+                   kLongestFrame);
     lastCounter_ = now;
     runSeconds_ += dt;
     engine.runFrame(dt);
@@ -271,7 +273,8 @@ bool WindowedApp::runFrame() {
 bool WindowedApp::writeScreenshot(int width, int height) {
     std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
     std::string problem;
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) != 0) problem = SDL_GetError();
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3) != 0)
+        problem = SDL_GetError();
     else if (writePng(options_.screenshot, width, height, rgb.data(), width * 3, problem)) return true;
     engine_->log().write("screenshot: " + problem);
     return false;
