@@ -25,6 +25,14 @@ struct ScreenCase {
 
 class FrameAtSize : public ::testing::TestWithParam<ScreenCase> {};
 
+// The fixture's text label under test (the menu's best wave, the HUD's wave), one frame in.
+gw::SceneObject* labelAfterOneFrame(FrameProbe& probe, const ScreenCase& c) {
+    probe.load(c.fixture);
+    probe.run(1);
+    return probe.engine().scene().findByPath(std::string(c.fixture) == "menu.json" ? "/Menu/BestWave"
+                                                                                   : "/HUD/WaveText");
+}
+
 TEST_P(FrameAtSize, IsNotBlank) {
     const ScreenCase c = GetParam();
     FrameProbe probe(c.width, c.height);
@@ -40,11 +48,8 @@ TEST_P(FrameAtSize, IsNotBlank) {
 
 TEST_P(FrameAtSize, DrawsTextInsideItsLabelRect) {
     const ScreenCase c = GetParam();
-    const char* label = std::string(c.fixture) == "menu.json" ? "/Menu/BestWave" : "/HUD/WaveText";
     FrameProbe probe(c.width, c.height);
-    probe.load(c.fixture);
-    probe.run(1);
-    gw::SceneObject* o = probe.engine().scene().findByPath(label);
+    gw::SceneObject* o = labelAfterOneFrame(probe, c);
     ASSERT_NE(o, nullptr);
     probe.draw();
     const auto withText = probe.pixels();
@@ -65,11 +70,8 @@ TEST_P(FrameAtSize, DrawsTextInsideItsLabelRect) {
 // A text far wider than its label shrinks to fit: no line wraps out of the rectangle, none spills past it.
 TEST_P(FrameAtSize, ShrinksTooLongTextIntoItsLabelRect) {
     const ScreenCase c = GetParam();
-    const char* label = std::string(c.fixture) == "menu.json" ? "/Menu/BestWave" : "/HUD/WaveText";
     FrameProbe probe(c.width, c.height);
-    probe.load(c.fixture);
-    probe.run(1);
-    gw::SceneObject* o = probe.engine().scene().findByPath(label);
+    gw::SceneObject* o = labelAfterOneFrame(probe, c);
     ASSERT_NE(o, nullptr);
     o->getComponent<gw::TextLabel>()->setText("");
     probe.draw();

@@ -14,7 +14,7 @@
 namespace gw {
 
 template <class C, class F>
-class MemberField final : public FieldInfo {
+class MemberField : public FieldInfo {
 public:
     MemberField(std::string name, F C::*member) : FieldInfo(std::move(name)), member_(member) {}
     bool read(const nlohmann::json& v, Component& target, FieldReader& r) const override {
@@ -27,7 +27,7 @@ public:
         FieldCodec<F>::copy(static_cast<const C&>(from).*member_, static_cast<C&>(to).*member_, map);
     }
 
-private:
+protected:
     F C::*member_;
 };
 
@@ -68,25 +68,18 @@ inline bool withinBounds(const Vec3& v, FieldBounds b, FieldReader& r) {
 /// A serialized field whose value is checked against bounds when read; the component keeps its
 /// value when the read one is out of them.
 template <class C, class F>
-class BoundedField final : public FieldInfo {
+class BoundedField final : public MemberField<C, F> {
 public:
     BoundedField(std::string name, F C::*member, FieldBounds bounds)
-        : FieldInfo(std::move(name)), member_(member), bounds_(bounds) {}
+        : MemberField<C, F>(std::move(name), member), bounds_(bounds) {}
     bool read(const nlohmann::json& v, Component& target, FieldReader& r) const override {
         F value{};
         if (!FieldCodec<F>::read(v, value, r) || !detail::withinBounds(value, bounds_, r)) return false;
-        static_cast<C&>(target).*member_ = value;
+        static_cast<C&>(target).*this->member_ = value;
         return true;
-    }
-    nlohmann::json write(const Component& source) const override {
-        return FieldCodec<F>::write(static_cast<const C&>(source).*member_);
-    }
-    void copy(const Component& from, Component& to, const CloneMap& map) const override {
-        FieldCodec<F>::copy(static_cast<const C&>(from).*member_, static_cast<C&>(to).*member_, map);
     }
 
 private:
-    F C::*member_;
     FieldBounds bounds_;
 };
 
