@@ -86,6 +86,7 @@ void Body2D::reflect(TypeBuilder<Body2D>& t) {
 void applyMass(Body2D::Native& n) {
     b2Body* body = n.body;
     if (!body || !n.owner || body->GetType() != b2_dynamicBody) return;
+    settleFixedRotation(n); // the mass taken below depends on it
     body->ResetMassData();
     b2MassData md;
     body->GetMassData(&md);
@@ -100,9 +101,28 @@ void applyMass(Body2D::Native& n) {
     body->SetMassData(&md);
 }
 
+void settleFixedRotation(Body2D::Native& n) {
+    if (!n.rotationPending) return;
+    n.rotationPending = false;
+    b2Body* body = n.body;
+    if (!body || !n.owner) return;
+    const bool fixed = (n.owner->constraints() & kFreezeRotation) != 0;
+    if (body->IsFixedRotation() != fixed) {
+        body->SetFixedRotation(fixed); // stops the turning, resets the mass from the shapes
+        applyMass(n);
+        return;
+    }
+    // Fixed and freed again (or the reverse) since the last step: the settings one by one would
+    // have stopped the turning and taken the mass anew. The mass comes out as it is; only the
+    // centre of mass, put back where the transform says, can move (by a rounding).
+    if (body->GetAngularVelocity() != 0) body->SetAngularVelocity(0);
+    if (b2Mul(body->GetTransform(), body->GetLocalCenter()) != body->GetWorldCenter()) applyMass(n);
+}
+
 void Body2D::setBodyType(BodyType type) {
     bodyType_ = type;
     if (!native_ || !native_->body) return;
+    settleFixedRotation(*native_);         // Box2D takes the mass anew with the new type
     native_->body->SetType(toBox2D(type)); // Box2D ends and re-finds the body's contacts
     applyMass(*native_);
 }
@@ -127,15 +147,20 @@ void Body2D::setVelocity(Vec2 v) {
 }
 
 void Body2D::setConstraints(int bits) {
+    const bool wasFixed = (constraints_.bits & kFreezeRotation) != 0;
     constraints_.bits = bits & kAllConstraints;
     if (!native_ || !native_->body) return;
-    engine().physics().constraintsChanged(*this);
     b2Body* body = native_->body;
     const bool fixed = (constraints_.bits & kFreezeRotation) != 0;
-    if (body->IsFixedRotation() != fixed) {
-        body->SetFixedRotation(fixed); // resets the mass from the shapes
-        applyMass(*native_);
+    if (body->GetType() == b2_dynamicBody) {
+        // Box2D takes the mass anew each time rotation is fixed or freed: it hears once, before
+        // the next step (or before anything else that takes the mass), however many settings
+        // came since. Nothing above the bridge sees the turning or the inertia in between.
+        if (fixed != wasFixed) native_->rotationPending = true;
+    } else if (body->IsFixedRotation() != fixed) {
+        body->SetFixedRotation(fixed);
     }
+    engine().physics().constraintsChanged(*this);
     // Velocity along frozen axes is dropped at the step, not here: settings made one after
     // another in one hook act as the last one alone.
     native_->held = body->GetPosition();

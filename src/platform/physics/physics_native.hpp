@@ -36,6 +36,8 @@ struct Body2D::Native {
     b2Vec2 lastPosition{0, 0}; ///< where object and body last agreed, in metres (pull skips unmoved bodies)
     float lastAngle = 0;
     b2Vec2 held{0, 0}; ///< coordinates kept on frozen position axes, in metres
+    /// Whether rotation is fixed changed since Box2D last heard (settleFixedRotation tells it).
+    bool rotationPending = false;
 };
 
 /// One b2Fixture of a BoxShape2D. `incarnation` changes with every fixture made, so a queued
@@ -72,4 +74,6 @@ namespace gw {
 /// Gives a dynamic body its Body2D's mass whatever its shapes (Box2D would take it from their
 /// areas), keeping the inertia the shapes give in proportion. Call after every shape change.
 void applyMass(Body2D::Native& body);
+/// Tells Box2D a pending change of whether the body's rotation is fixed (see setConstraints).
+void settleFixedRotation(Body2D::Native& body);
 } // namespace gw

@@ -169,6 +169,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<Body2D::Native*> bodies;         // every body, Body2D's and lone shapes'
     std::vector<char> follows;                   // per body: a Body2D's (its object follows it after the step)
     std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
+    std::vector<Body2D::Native*> unsettled;      // bodies whose fixed rotation Box2D has yet to hear
     std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
     bool velocitySuspect = false;                // some body's velocity may be out of range (see pushPositions)
     std::vector<ContactEvent> begins;
@@ -227,6 +228,8 @@ void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
         s->fixture = nullptr;
         s->body = nullptr;
     }
+    std::erase(unsettled, &n); // what is pending does not matter to a body that goes
+    n.rotationPending = false;
     world.DestroyBody(n.body); // ends the touching contacts (EndContact queues them)
     n.body = nullptr;
     n.object->countBody(-1);
@@ -537,6 +540,8 @@ void PhysicsWorld::step(float dt) {
     // Ends queued since the last step (shapes removed by code) happened before this step's begins.
     m.earlyEnds.insert(m.earlyEnds.end(), m.ends.begin(), m.ends.end());
     m.ends.clear();
+    for (Body2D::Native* n : m.unsettled) settleFixedRotation(*n);
+    m.unsettled.clear();
     m.world.Step(dt, kVelocityIterations, kPositionIterations);
     ++m.steps;
 }
@@ -669,7 +674,12 @@ void PhysicsWorld::addBody(Body2D& b) {
 }
 
 void PhysicsWorld::constraintsChanged(Body2D& b) {
-    if (b.native()) impl_->refreshFrozen(*b.native());
+    Body2D::Native* n = b.native();
+    if (!n) return;
+    impl_->refreshFrozen(*n);
+    auto& unsettled = impl_->unsettled;
+    if (n->rotationPending && std::find(unsettled.begin(), unsettled.end(), n) == unsettled.end())
+        unsettled.push_back(n);
 }
 
 void PhysicsWorld::velocityChanged(Body2D& b) {

@@ -158,6 +158,55 @@ TEST(Body, FrozenRotationKeepsABoxUprightOnALedge) {
     }
 }
 
+// Rotation settings made one after another reach Box2D as the last one says, whether made once
+// or before every step (as a contact hook does); fixing and freeing again still stops a turn.
+TEST(Body, RotationSettingsActAsTheLastOneBeforeTheStep) {
+    using gw::kConstraintNone, gw::kFreezePositionX, gw::kFreezePositionY, gw::kFreezeRotation;
+    struct Case {
+        const char* name;
+        std::vector<int> settings;
+        bool upright;
+    };
+    const Case cases[] = {
+        {"fixed", {kFreezeRotation}, true},
+        {"y, x, then fixed", {kFreezePositionY, kFreezePositionX, kFreezeRotation}, true},
+        {"fixed then freed", {kFreezeRotation, kConstraintNone}, false},
+        {"freed then fixed", {kConstraintNone, kFreezeRotation}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool everyStep : {false, true}) {
+            PhysicsScene w;
+            w.box("Ledge", {-5, 0, 0}, {10, 1}, false, std::nullopt);
+            gw::SceneObject* o = w.box("Box", {0.2f, 2, 0}, {1, 1}, false, BodyType::Dynamic, 1);
+            auto* body = o->getComponent<gw::Body2D>();
+            for (int i = 0; i < 60; ++i) {
+                if (i == 0 || everyStep)
+                    for (int bits : c.settings) body->setConstraints(bits);
+                w.step();
+            }
+            EXPECT_EQ(o->rotation().z == 0, c.upright) << c.name << (everyStep ? ", every step" : ", once");
+        }
+    }
+    // A box tipping over the edge: fixed and freed again between two steps, it starts turning
+    // from rest instead of going on at the speed it had.
+    PhysicsScene w;
+    w.box("Ledge", {-5, 0, 0}, {10, 1}, false, std::nullopt);
+    gw::SceneObject* o = w.box("Box", {0.2f, 2, 0}, {1, 1}, false, BodyType::Dynamic, 1);
+    float before = 0;
+    for (int i = 0; i < 200 && std::fabs(o->rotation().z - before) < 1.0f; ++i) {
+        before = o->rotation().z;
+        w.step();
+    }
+    const float turn = o->rotation().z - before;
+    ASSERT_GE(std::fabs(turn), 1.0f) << "the box never tipped";
+    auto* body = o->getComponent<gw::Body2D>();
+    body->setConstraints(kFreezeRotation);
+    body->setConstraints(kConstraintNone);
+    before = o->rotation().z;
+    w.step();
+    EXPECT_LT(std::fabs(o->rotation().z - before), std::fabs(turn) / 2);
+}
+
 TEST(Body, ImpulseEveryStepAddsImpulseOverMassEachStep) {
     PhysicsScene w;
     gw::SceneObject* o = w.box("Bolt", {0, 0, 0}, {1, 0.5f}, true, BodyType::Dynamic, 0);
