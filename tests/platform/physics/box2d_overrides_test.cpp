@@ -88,7 +88,7 @@ TEST(Box2DOverrides, ABulletStillStopsAtAThinWallWithoutTheLibraryCounters) {
     bulletDef.type = b2_dynamicBody;
     bulletDef.bullet = true;
     bulletDef.position.Set(-5, 0);
-    bulletDef.linearVelocity.Set(100, 0);  // 1.67 m a step: far more than the wall is thick
+    bulletDef.linearVelocity.Set(100, 0); // 1.67 m a step: far more than the wall is thick
     b2Body* bullet = world.CreateBody(&bulletDef);
     b2PolygonShape small;
     small.SetAsBox(0.1f, 0.1f);
@@ -100,6 +100,6 @@ TEST(Box2DOverrides, ABulletStillStopsAtAThinWallWithoutTheLibraryCounters) {
     EXPECT_EQ(b2_toiCalls, callsBefore);
 }
 
-}  // namespace
+} // namespace
 
 #endif
