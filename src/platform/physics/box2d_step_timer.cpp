@@ -13,6 +13,4 @@ b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
 
 void b2Timer::Reset() {}
 
-float b2Timer::GetMilliseconds() const {
-    return 0.0f;
-}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -1,5 +1,6 @@
-// The two Box2D functions the native build replaces: the distance query answers as before while
-// the library's process-wide counters stay still, and the step profiler reads no clock.
+// The Box2D functions the native build replaces: the distance and time-of-impact queries answer
+// as before while the library's process-wide counters stay still, and the step profiler reads no
+// clock.
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
@@ -11,6 +12,7 @@
 
 // Exported by the library, not declared in its headers.
 extern int32 b2_gjkCalls;
+extern int32 b2_toiCalls;
 
 namespace {
 
@@ -75,6 +77,29 @@ TEST(Box2DOverrides, SensorsStillTouchAndTheStepProfileStaysZero) {
     EXPECT_EQ(profile.solve, 0.0f);
 }
 
-}  // namespace
+TEST(Box2DOverrides, ABulletStillStopsAtAThinWallWithoutTheLibraryCounters) {
+    b2World world({0, 0});
+    b2BodyDef wallDef;
+    b2Body* wall = world.CreateBody(&wallDef);
+    b2PolygonShape thin;
+    thin.SetAsBox(0.05f, 5);
+    wall->CreateFixture(&thin, 0.0f);
+    b2BodyDef bulletDef;
+    bulletDef.type = b2_dynamicBody;
+    bulletDef.bullet = true;
+    bulletDef.position.Set(-5, 0);
+    bulletDef.linearVelocity.Set(100, 0); // 1.67 m a step: far more than the wall is thick
+    b2Body* bullet = world.CreateBody(&bulletDef);
+    b2PolygonShape small;
+    small.SetAsBox(0.1f, 0.1f);
+    bullet->CreateFixture(&small, 1.0f);
+
+    const int callsBefore = b2_toiCalls;
+    for (int i = 0; i < 30; ++i) world.Step(1.0f / 60, 8, 3);
+    EXPECT_LT(bullet->GetPosition().x, 0.0f) << "tunnelled through the wall";
+    EXPECT_EQ(b2_toiCalls, callsBefore);
+}
+
+} // namespace
 
 #endif
