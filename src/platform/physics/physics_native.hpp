@@ -35,7 +35,8 @@ struct Body2D::Native {
     static constexpr std::size_t kNotFrozen = ~std::size_t{0};
     b2Vec2 lastPosition{0, 0}; ///< where object and body last agreed, in metres (pull skips unmoved bodies)
     float lastAngle = 0;
-    b2Vec2 held{0, 0}; ///< coordinates kept on frozen position axes, in metres
+    b2Vec2 held{0, 0};   ///< coordinates kept on frozen position axes, in metres
+    float shortSide = 0; ///< the least of its shapes' shortSide (moves below it cross nothing)
     /// Whether rotation is fixed changed since Box2D last heard (settleFixedRotation tells it).
     bool rotationPending = false;
 };
@@ -48,6 +49,9 @@ struct BoxShape2D::Native {
     Body2D::Native* body = nullptr;
     bool ownsBody = false;
     std::uint32_t incarnation = 0;
+    /// Below the box's narrowest side with skins, in metres, a little short of it: its bounds are
+    /// at least this wide and high however the body is turned (a move this short crosses nothing).
+    float shortSide = 0;
     // The hooks declared by the object's components, cached: components are only ever added,
     // so a changed count is the one sign the cache is stale.
     std::uint32_t objectHooks = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -30,6 +31,18 @@ constexpr float kShapeSkin = 0.01f;
 
 BoxShape2D::Native* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+void refreshShortSide(Body2D::Native& b) {
+    b.shortSide = std::numeric_limits<float>::infinity(); // no shapes: nothing to cross with
+    for (const b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext())
+        b.shortSide = std::min(b.shortSide, shapeOf(f)->shortSide);
+}
+
+/// A move shorter than `shortSide` on both axes is shorter than the moving box is wide and high
+/// however it is turned: the exact look (detail::moveMayCross on its bounds) would say no.
+bool moveMayCross(float shortSide, b2Vec2 move) {
+    return !(std::fabs(move.x) < shortSide && std::fabs(move.y) < shortSide);
 }
 
 /// The object's rotation about z in world space: the z rotations along the parent chain.
@@ -211,6 +224,7 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->lastPosition = def.position;
     n->lastAngle = def.angle;
     n->held = def.position;
+    refreshShortSide(*n);
     n->slot = bodies.size();
     bodies.push_back(n);
     follows.push_back(owner != nullptr);
@@ -265,6 +279,8 @@ void PhysicsWorld::Impl::attachFixture(BoxShape2D::Native& s, Body2D::Native& b)
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&s);
     s.fixture = b.body->CreateFixture(&def);
     s.body = &b;
+    s.shortSide = 0.999f * 2 * (std::min(hx, hy) + box.m_radius);
+    refreshShortSide(b);
     s.incarnation = nextIncarnation++;
     if (b.owner) applyMass(b);
 }
@@ -282,6 +298,7 @@ void PhysicsWorld::Impl::detachFixture(BoxShape2D::Native& s) {
     s.fixture = nullptr;
     s.body = nullptr;
     b->body->DestroyFixture(f); // ends its touching contacts
+    refreshShortSide(*b);
     if (b->owner) applyMass(*b);
 }
 
@@ -432,6 +449,7 @@ void PhysicsWorld::Impl::sweep(const b2Body& body, b2Vec2 move) {
     query.move = move;
     crossings.clear();
     for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+        if (!moveMayCross(shapeOf(f)->shortSide, move)) continue;
         query.moving = const_cast<b2Fixture*>(f);
         f->GetShape()->ComputeAABB(&query.from, body.GetTransform(), 0);
         if (!detail::moveMayCross(query.from, move)) continue;
@@ -503,7 +521,10 @@ bool PhysicsWorld::Impl::pushOne(Body2D::Native& n, std::string& problem) {
     // Objects are marked dirty when an ancestor moves too; skip what did not change.
     if (pos != n.lastPosition || angle != n.lastAngle) {
         // A move by code is a jump to Box2D: what it passed on the way is found here.
-        if (n.body->GetType() == b2_dynamicBody && pos != n.lastPosition) sweep(*n.body, pos - n.body->GetPosition());
+        if (n.body->GetType() == b2_dynamicBody && pos != n.lastPosition) {
+            const b2Vec2 move = pos - n.body->GetPosition();
+            if (moveMayCross(n.shortSide, move)) sweep(*n.body, move);
+        }
         n.body->SetTransform(pos, angle);
         n.lastPosition = pos;
         n.lastAngle = angle;

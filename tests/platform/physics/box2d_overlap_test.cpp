@@ -61,8 +61,8 @@ TEST(Box2DOverlap, AnswersAsTheDistanceQueryAroundWhereBoxesBeginToTouch) {
                     xb.Set(at + d * dir, s.angleB);
                     const bool expected = queryTouches(s.a, xa, s.b, xb);
                     EXPECT_EQ(b2TestOverlap(&s.a, 0, &s.b, 0, xa, xb), expected)
-                        << s.name << " at (" << at.x << ", " << at.y << ") moved " << d << " along (" << dir.x
-                        << ", " << dir.y << ")";
+                        << s.name << " at (" << at.x << ", " << at.y << ") moved " << d << " along (" << dir.x << ", "
+                        << dir.y << ")";
                     ++tried;
                     touching += expected;
                     return expected;
