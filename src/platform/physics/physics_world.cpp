@@ -597,9 +597,10 @@ void PhysicsWorld::pullPositions() {
         Body2D::Native* n = m.bodies[i];
         if (n->body->GetType() == b2_staticBody) continue;
         b2Body* body = n->body;
-        SceneObject& o = *n->object;
-        const int bits = n->owner->constraints();
-        if (bits & (kFreezePositionX | kFreezePositionY)) {
+        // The frozen list holds exactly the bodies with a frozen axis: the component is read
+        // only for those.
+        if (n->frozenSlot != Body2D::Native::kNotFrozen) {
+            const int bits = n->owner->constraints();
             // Box2D 2.4 can only fix rotation: frozen axes are held by putting the coordinate
             // back after the step and zeroing that velocity component.
             b2Vec2 p = body->GetPosition();
@@ -616,12 +617,17 @@ void PhysicsWorld::pullPositions() {
             body->SetLinearVelocity(v);
         }
         m.checkVelocity(*n);
+        const b2Vec2 p = body->GetPosition();
+        const float angle = body->GetAngle();
+        const bool moved = p != n->lastPosition || angle != n->lastAngle;
+        const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
+        const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
+        if (!moved && !below && !leftOf) continue; // nothing to tell the object: it is not read
+        SceneObject& o = *n->object;
         // Code moved the object after the step (in a contact hook): its position wins and
         // reaches the body at the next push.
         if (o.positionDirty()) continue;
-        const b2Vec2 p = body->GetPosition();
-        const float angle = body->GetAngle();
-        if (p != n->lastPosition || angle != n->lastAngle) {
+        if (moved) {
             const Vec2 at = m.scale.toUnits(p);
             o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
             if (angle != n->lastAngle) {
@@ -633,8 +639,6 @@ void PhysicsWorld::pullPositions() {
             n->lastPosition = p;
             n->lastAngle = angle;
         }
-        const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
-        const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
         if ((below || leftOf) && !o.destroyPending()) o.scene().destroy(o);
     }
 }
