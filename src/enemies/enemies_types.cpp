@@ -4,15 +4,13 @@
 #include "enemies/enemyMotion.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerEnemiesTypes() {
     enemyAttribute::staticType();
     enemyMotion::staticType();
-    SceneLoader::registerContractCheck("enemyAttribute", &enemyAttribute::checkScene);
-    SceneLoader::registerContractCheck("enemyMotion", &enemyMotion::checkScene);
+    gw::SceneLoader::registerContractCheck("enemyAttribute", &enemyAttribute::checkScene);
+    gw::SceneLoader::registerContractCheck("enemyMotion", &enemyMotion::checkScene);
 }
 
-} // namespace gw
+} // namespace game

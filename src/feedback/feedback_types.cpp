@@ -7,9 +7,7 @@
 #include "feedback/risingText.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerFeedbackTypes() {
     firstGameHints::staticType();
@@ -17,7 +15,7 @@ void registerFeedbackTypes() {
     healthLossFeedback::staticType();
     killTally::staticType();
     risingText::staticType();
-    SceneLoader::registerContractCheck("risingText", &risingText::checkScene);
+    gw::SceneLoader::registerContractCheck("risingText", &risingText::checkScene);
 }
 
-} // namespace gw
+} // namespace game

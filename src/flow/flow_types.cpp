@@ -5,15 +5,13 @@
 #include "flow/pauseInGame.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerFlowTypes() {
     GameManager::staticType();
     pauseInGame::staticType();
     SoundIcon::staticType();
-    SceneLoader::registerContractCheck("GameManager", &GameManager::checkScene);
+    gw::SceneLoader::registerContractCheck("GameManager", &GameManager::checkScene);
 }
 
-} // namespace gw
+} // namespace game

@@ -1,6 +1,6 @@
 #include "game/game_types.hpp"
 
-namespace gw {
+namespace game {
 
 void registerGameTypes() {
     registerFlowTypes();
@@ -11,4 +11,4 @@ void registerGameTypes() {
     registerFeedbackTypes();
 }
 
-} // namespace gw
+} // namespace game

@@ -2,7 +2,7 @@
 // Makes every game component type known by name to scene files, and adds the game's scene
 // contract checks. Each game folder lists its own types.
 
-namespace gw {
+namespace game {
 
 void registerGameTypes();
 
@@ -13,4 +13,4 @@ void registerHeroTypes();
 void registerScreenFitTypes();
 void registerFeedbackTypes();
 
-} // namespace gw
+} // namespace game

@@ -12,9 +12,7 @@
 #include "hero/playerAttribute.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerHeroTypes() {
     playerAttribute::staticType();
@@ -26,9 +24,9 @@ void registerHeroTypes() {
     defaultAttackWarrior::staticType();
     cellScene::staticType();
     instanceChangeCharacter::staticType();
-    SceneLoader::registerContractCheck("heroes", &checkHeroScene);
-    SceneLoader::registerContractCheck("playerAttack", &playerAttack::checkScene);
-    SceneLoader::registerContractCheck("instanceChangeCharacter", &instanceChangeCharacter::checkScene);
+    gw::SceneLoader::registerContractCheck("heroes", &checkHeroScene);
+    gw::SceneLoader::registerContractCheck("playerAttack", &playerAttack::checkScene);
+    gw::SceneLoader::registerContractCheck("instanceChangeCharacter", &instanceChangeCharacter::checkScene);
 }
 
-} // namespace gw
+} // namespace game

@@ -3,13 +3,11 @@
 #include "screen/AdManager.hpp"
 #include "screen/resolutionSprite.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerScreenFitTypes() {
     AdManager::staticType();
     resolutionSprite::staticType();
 }
 
-} // namespace gw
+} // namespace game

@@ -250,7 +250,7 @@ TEST_F(Feedback, TheGameOverPanelShowsTheWaveTheBestAndTheKillsByKind) {
 
 TEST(FeedbackSceneContract, ARisingTextWithoutItsLabelIsNamedAndTheSceneIsRefused) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     gw::Engine engine(gw::Engine::Options{.seed = 1, .quietLog = true});
     std::vector<std::string> errors;
     const char* scene = R"({"objects": [{"name": "Popup", "components": [{"type": "risingText"}]}]})";

@@ -14,7 +14,7 @@ namespace {
 
 class TimedPause : public ::testing::TestWithParam<double> {
 protected:
-    TimedPause() { gw::registerGameTypes(); }
+    TimedPause() { game::registerGameTypes(); }
     pauseInGame& pause() {
         if (!pauser) pauser = engine.scene().createObject("Pause")->addComponent<pauseInGame>();
         return *pauser;

@@ -20,7 +20,7 @@ namespace {
 
 TEST(FirstFrameInput, AHeroButtonTappedBeforeTheFirstFrameSpawnsTheHero) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     gw::Engine engine(gw::Engine::Options{.seed = 5, .quietLog = true});
     engine.setScenePaths(gw::scenePathsIn(GW_SOURCE_DIR "/scenes"));
     std::vector<std::string> errors;

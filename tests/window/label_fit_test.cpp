@@ -64,7 +64,7 @@ class LabelFit : public ::testing::Test {
 protected:
     void SetUp() override {
         gw::registerEngineTypes();
-        gw::registerGameTypes();
+        game::registerGameTypes();
         ASSERT_TRUE(frame.valid()) << frame.error();
         std::string error;
         ASSERT_TRUE(text.load(gw::TextRenderer::fontPath(""), error)) << error;
