@@ -8,7 +8,7 @@
 
 #include "game_bench_scene.hpp"
 
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/AutoPlayer.hpp"
 #include "platform/app/headless/input_script.hpp"
 #include "platform/core/scene.hpp"

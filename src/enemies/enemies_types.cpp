@@ -1,7 +1,7 @@
-#include "game/game_types.hpp"
+#include "enemies/enemies_types.hpp"
 
-#include "enemies/enemyAttribute.hpp"
-#include "enemies/enemyMotion.hpp"
+#include "game/common/enemyAttribute.hpp"
+#include "game/common/enemyMotion.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 namespace game {

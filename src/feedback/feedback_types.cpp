@@ -1,9 +1,9 @@
-#include "game/game_types.hpp"
+#include "feedback/feedback_types.hpp"
 
 #include "feedback/firstGameHints.hpp"
 #include "feedback/gameOverResult.hpp"
 #include "feedback/healthLossFeedback.hpp"
-#include "feedback/killTally.hpp"
+#include "game/common/killTally.hpp"
 #include "feedback/risingText.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 

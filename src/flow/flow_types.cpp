@@ -1,8 +1,8 @@
-#include "game/game_types.hpp"
+#include "flow/flow_types.hpp"
 
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 #include "flow/SoundIcon.hpp"
-#include "flow/pauseInGame.hpp"
+#include "game/common/pauseInGame.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 namespace game {

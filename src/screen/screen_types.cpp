@@ -1,6 +1,6 @@
-#include "game/game_types.hpp"
+#include "screen/screen_types.hpp"
 
-#include "screen/AdManager.hpp"
+#include "game/common/AdManager.hpp"
 #include "screen/resolutionSprite.hpp"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/game_types.hpp"
+#include "waves/waves_types.hpp"
 
 #include "platform/scenefile/scene_loader.hpp"
 #include "waves/spawnEnemys.hpp"

@@ -7,7 +7,7 @@
 
 #include "scratch_folder.hpp"
 
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/game_types.hpp"
 #include "hero/instanceChangeCharacter.hpp"
