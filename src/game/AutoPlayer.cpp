@@ -10,7 +10,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_shape2d.hpp"
 #include "platform/ui/fill_image.hpp"
-#include "waves/spawnEnemys.hpp"
 
 #include <algorithm>
 #include <cctype>

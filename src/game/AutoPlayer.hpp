@@ -5,6 +5,7 @@
 // zone holds the hero, and attacks (archer and mage hold the attack button down for the
 // hold-repeat, the warrior presses Attack whenever the gauge is empty and an enemy is in reach).
 // It reads only the scene and game time, never a clock, so a seeded run stays reproducible.
+// It plays the whole game from outside, as the lab does, so it may look into every game folder.
 
 #include "game/common/classCharacter.hpp"
 #include "hero/playerAttack.hpp"
