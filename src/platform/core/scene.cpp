@@ -34,8 +34,8 @@ SceneObject* Scene::makeObject(std::string name, SceneObject* parent, bool isTem
     }
     if (!o->isTemplate_) {
         ++liveCount_;
-        indexAdd(byTag_, o->tag_, *o);
-        indexAdd(byName_, o->name_, *o);
+        indexAdd(byTag_, o->tag_.str(), *o);
+        indexAdd(byName_, o->name_.str(), *o);
     }
     return o;
 }
@@ -52,9 +52,9 @@ SceneObject* Scene::createTemplate(std::string name, SceneObject* parent, bool c
 
 SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
                                    std::vector<std::pair<const Component*, Component*>>& pairs) {
-    SceneObject* o = makeObject(src.name_, parent, false, src.cosmetic_);
+    SceneObject* o = makeObject(src.name_.str(), parent, false, src.cosmetic_);
     map[src.handle()] = o->handle();
-    if (o->tag_ != src.tag_) o->setTag(src.tag_);
+    if (!(o->tag_ == src.tag_)) o->setTag(src.tag_.str());
     o->localPosition_ = src.localPosition_;
     o->localRotation_ = src.localRotation_;
     o->activeSelf_ = src.activeSelf_;
@@ -180,13 +180,13 @@ void Scene::indexRemove(std::unordered_map<std::string, std::vector<SceneObject*
 void Scene::onTagChanged(SceneObject& o, const std::string& oldTag) {
     if (o.isTemplate_) return;
     indexRemove(byTag_, oldTag, o);
-    indexAdd(byTag_, o.tag_, o);
+    indexAdd(byTag_, o.tag_.str(), o);
 }
 
 void Scene::onNameChanged(SceneObject& o, const std::string& oldName) {
     if (o.isTemplate_) return;
     indexRemove(byName_, oldName, o);
-    indexAdd(byName_, o.name_, o);
+    indexAdd(byName_, o.name_.str(), o);
 }
 
 void Scene::onParentChanged(SceneObject& o, SceneObject* oldParent) {
@@ -398,8 +398,8 @@ void Scene::deleteObject(SceneObject* o) {
     }
     if (!o->isTemplate_) {
         --liveCount_;
-        indexRemove(byTag_, o->tag_, *o);
-        indexRemove(byName_, o->name_, *o);
+        indexRemove(byTag_, o->tag_.str(), *o);
+        indexRemove(byName_, o->name_.str(), *o);
     }
     const std::size_t at = o->ownedIndex_;
     if (at != owned_.size() - 1) {

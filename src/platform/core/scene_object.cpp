@@ -13,17 +13,17 @@ SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
 SceneObject::~SceneObject() = default;
 
 void SceneObject::setName(std::string name) {
-    if (name == name_) return;
-    std::string old = std::move(name_);
-    name_ = std::move(name);
-    scene_->onNameChanged(*this, old);
+    if (name == name_.str()) return;
+    const SharedText old = name_;
+    name_ = SharedText(name);
+    scene_->onNameChanged(*this, old.str());
 }
 
 void SceneObject::setTag(std::string tag) {
-    if (tag == tag_) return;
-    std::string old = std::move(tag_);
-    tag_ = std::move(tag);
-    scene_->onTagChanged(*this, old);
+    if (tag == tag_.str()) return;
+    const SharedText old = tag_;
+    tag_ = SharedText(tag);
+    scene_->onTagChanged(*this, old.str());
 }
 
 void SceneObject::setActive(bool active) {
@@ -133,12 +133,12 @@ Component* SceneObject::addComponent(const ComponentType& type) {
 std::string SceneObject::path() const {
     std::string p = parent_ ? parent_->path() : std::string();
     if (parent_ || !isTemplate_) p.push_back('/');
-    p.append(name_);
+    p.append(name_.str());
     return p;
 }
 
 std::string SceneObject::describe() const {
-    std::string d = name_;
+    std::string d = name_.str();
     d.push_back('#');
     d.append(std::to_string(order_));
     return d;

@@ -5,6 +5,7 @@
 
 #include "platform/core/handle.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/shared_text.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -22,9 +23,9 @@ class SceneObject : public EngineObject {
 public:
     ~SceneObject() override;
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return name_.str(); }
     void setName(std::string name);
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return tag_.str(); }
     void setTag(std::string tag);
 
     /// The object's own active flag.
@@ -112,8 +113,8 @@ private:
     void addToBodyCounts(int delta) const;
 
     Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    SharedText name_; // the same text in every clone: shared, not a string an object
+    SharedText tag_{"Untagged"};
     Vec3 localPosition_;
     Vec3 localRotation_;
     SceneObject* parent_ = nullptr;
