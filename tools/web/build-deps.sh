@@ -221,13 +221,14 @@ build_stb() {
 
 # ---- GoogleTest: from the system's /usr/src/googletest, so the unit tests can run under node ----
 build_gtest() {
-  v=$(dpkg-query -W -f='${Version}' libgtest-dev)
+  # Its exceptions are WebAssembly's own, as the game's (cmake/web/toolchain.cmake).
+  v="$(dpkg-query -W -f='${Version}' libgtest-dev) wasm-exceptions"
   ready gtest "$v" && return 0
   echo "build-deps: GoogleTest $v for wasm"
   g=/usr/src/googletest
   for lib in gtest:googletest/src/gtest-all.cc gtest_main:googletest/src/gtest_main.cc \
     gmock:googlemock/src/gmock-all.cc; do
-    compile_all "$DEPS/lib/lib${lib%%:*}.a" -O2 -std=c++20 -fexceptions -I"$g/googletest" \
+    compile_all "$DEPS/lib/lib${lib%%:*}.a" -O2 -std=c++20 -fwasm-exceptions -I"$g/googletest" \
       -I"$g/googletest/include" -I"$g/googlemock" -I"$g/googlemock/include" -- "$g/${lib#*:}"
   done
   echo "$v" >"$DEPS/gtest.stamp"
