@@ -112,13 +112,14 @@ compile_all() {
 
 ready() { [ -f "$DEPS/$1.stamp" ] && [ "$(cat "$DEPS/$1.stamp")" = "$2" ]; }
 
-# needs NAME DEV_PACKAGE: false when NAME is built for the installed version already; otherwise
-# unpacks the source package and sets $s (its tree), $version and $stamp (what built records).
+# needs NAME DEV_PACKAGE [HOW]: false when NAME is built for the installed version already (and
+# HOW, a word for how it is built); otherwise unpacks the source package and sets $s (its tree),
+# $version and $stamp (what built records).
 needs() {
-  name=$1
+  name=$1 how=${3:-}
   pkg=$(source_of "$2") || exit 1
   set -- $pkg
-  version=$2 stamp="$1 $2"
+  version=$2 stamp="$1 $2${how:+ $how}"
   ready "$name" "$stamp" && return 1
   fetch "$1" "$2"
   s="$SRC/$1-$2"
@@ -128,7 +129,7 @@ built() { echo "$stamp" >"$DEPS/$1.stamp"; }
 # ---- SDL2: the emscripten subset from its file list, configured by the shipped header ----
 # (no threads, haptics, HID or sensors in that header: their dummy or generic back ends only)
 build_sdl2() {
-  needs sdl2 libsdl2-dev || return 0
+  needs sdl2 libsdl2-dev no-iconv,lean || return 0
   echo "build-deps: SDL2 $version for wasm"
   files=$(cd "$s" && ls src/*.c src/atomic/*.c src/audio/*.c src/audio/emscripten/*.c \
     src/audio/disk/*.c src/audio/dummy/*.c src/cpuinfo/*.c src/dynapi/*.c src/events/*.c \
@@ -143,10 +144,15 @@ build_sdl2() {
   # The generic config header of the source tree would pick desktop backends.
   mkdir -p "$OUT/obj/sdl2-include"
   cp "$s"/include/*.h "$OUT/obj/sdl2-include/"
-  cp "$s/include/SDL_config_emscripten.h" "$OUT/obj/sdl2-include/SDL_config.h"
+  # SDL's own text conversions (UTF-8, UTF-16/32, UCS, Latin-1) instead of libc's iconv, whose
+  # East Asian code page tables were 150 KB of the wasm.
+  sed 's|^#define HAVE_ICONV 1$|/* HAVE_ICONV: SDL converts itself */|' "$s/include/SDL_config_emscripten.h" \
+    >"$OUT/obj/sdl2-include/SDL_config.h"
+  # SDL_LEAN_AND_MEAN: no software renderer (the page needs WebGL and says so), no YUV, no RLE and
+  # only SDL's generic blitter (the GLES2 renderer takes the game's RGBA as it is): 350 KB less wasm.
   # shellcheck disable=SC2086
   compile_all "$DEPS/lib/libSDL2.a" -O2 -I"$OUT/obj/sdl2-include" -I"$s/src" -D__EMSCRIPTEN__ \
-    -DUSING_GENERATED_CONFIG_H -Wno-unused-command-line-argument -- $files
+    -DUSING_GENERATED_CONFIG_H -DSDL_LEAN_AND_MEAN=1 -Wno-unused-command-line-argument -- $files
   rm -rf "$DEPS/include/SDL2" && mkdir -p "$DEPS/include/SDL2"
   cp "$OUT"/obj/sdl2-include/*.h "$DEPS/include/SDL2/"
   built sdl2
