@@ -192,7 +192,7 @@ build_box2d() {
 # ---- FreeType: what reading TrueType fonts needs (sfnt, truetype, the smooth rasteriser) ----
 # Its own module list and options replace the defaults: no other font formats, no zlib.
 build_freetype() {
-  needs freetype libfreetype-dev || return 0
+  needs freetype libfreetype-dev outlines-only || return 0
   echo "build-deps: FreeType $version for wasm"
   conf=$OUT/obj/freetype-config/freetype/config
   mkdir -p "$conf"
@@ -200,7 +200,16 @@ build_freetype() {
     'FT_USE_MODULE( FT_Module_Class, sfnt_module_class )' \
     'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' \
     'FT_USE_MODULE( FT_Module_Class, psnames_module_class )' >"$conf/ftmodule.h"
+  # The game loads outlines unhinted (FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) from a font without
+  # variations, colour or SVG glyphs, so neither the bytecode interpreter nor those tables are kept.
   sed -e 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* no zlib */|' -e 's|^#define FT_CONFIG_OPTION_USE_LZW|/* no lzw */|' \
+    -e 's|^#define TT_CONFIG_OPTION_BYTECODE_INTERPRETER|/* unhinted */|' \
+    -e 's|^#define TT_CONFIG_OPTION_SUBPIXEL_HINTING .*|/* unhinted */|' \
+    -e 's|^#define TT_CONFIG_OPTION_GX_VAR_SUPPORT|/* no variations */|' \
+    -e 's|^#define TT_CONFIG_OPTION_COLOR_LAYERS|/* no colour glyphs */|' \
+    -e 's|^#define FT_CONFIG_OPTION_SVG|/* no SVG glyphs */|' \
+    -e 's|^#define TT_CONFIG_OPTION_EMBEDDED_BITMAPS|/* outlines only */|' \
+    -e 's|^#define TT_CONFIG_OPTION_BDF|/* no BDF table */|' \
     "$s/include/freetype/config/ftoption.h" >"$conf/ftoption.h"
   files=$(ls "$s"/src/base/ftsystem.c "$s"/src/base/ftinit.c "$s"/src/base/ftdebug.c "$s"/src/base/ftbase.c \
     "$s"/src/base/ftbbox.c "$s"/src/base/ftglyph.c "$s"/src/base/ftbitmap.c "$s"/src/truetype/truetype.c \
