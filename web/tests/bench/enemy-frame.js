@@ -1,7 +1,7 @@
 // The game's own frame in the browser with about 130 enemies on the field, on the test phone at
 // Chromium's CPU x4 throttling (a benchmark: it prints figures, it checks nothing).
 //
-// The game scene opens straight away (?scene=1) with a group of enemies every 0.15 s and health
+// The game scene opens straight away (?scene=1) with a group of enemies every 0.14 s and health
 // enough that the game never ends (?set=..., as `sim --set`); once 130 enemies are on the field,
 // the game's frame reports (window.gravewatch.frameMs: mean and worst of runFrame() over each 60
 // frames, simulation and drawing, measured inside the wasm) are read for REPORTS x 60 frames,
@@ -15,7 +15,7 @@ const h = require('../harness');
 
 const ENEMIES = 130;
 const STRESS = ['/Managers/GameManager.GameManager.PlayerHealth=1000000',
-  '/Managers/spawnEnemys.spawnEnemys.TimerInWaveProcess=0.15'];
+  '/Managers/spawnEnemys.spawnEnemys.TimerInWaveProcess=0.14'];
 
 async function main() {
   const reports = Number(process.argv[2] || 5);
