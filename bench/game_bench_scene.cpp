@@ -1,6 +1,6 @@
 #include "game_bench_scene.hpp"
 
-#include "enemies/enemyMotion.hpp"
+#include "game/common/enemyMotion.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/scenefile/scene_loader.hpp"
@@ -29,7 +29,7 @@ const std::string& gameScenePath() {
 GameBenchScene::GameBenchScene(bool waves, std::uint64_t seed, const std::vector<std::string>& sets)
     : engine(gw::Engine::Options{.seed = seed, .quietLog = true}) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     std::vector<gw::SceneOverride> overrides;
     for (const auto& text : sets) {
         gw::SceneOverride o;

@@ -8,7 +8,7 @@
 
 #include "game_bench_scene.hpp"
 
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/AutoPlayer.hpp"
 #include "platform/app/headless/input_script.hpp"
 #include "platform/core/scene.hpp"
@@ -28,7 +28,7 @@ namespace gwbench {
 
 long playToWave(GameBenchScene& game, int wave, long frameLimit, bool autoplay) {
     // The bot plays a warrior, the class that holds out longest (the scene's tuning table).
-    gw::AutoPlayer bot(classCharacter::Warrior);
+    game::AutoPlayer bot(classCharacter::Warrior);
     std::vector<gw::InputAction> actions;
     long frames = 0;
     while (GameManager::instance.exists() && GameManager::instance->wave < wave && frames < frameLimit) {
@@ -89,7 +89,7 @@ void BM_WholeGamesToGameOver(benchmark::State& state) {
         for (const classCharacter hero : kHeroes) {
             for (unsigned seed = 1; seed <= kSeeds; ++seed) {
                 GameBenchScene game(true, seed);
-                gw::AutoPlayer bot(hero);
+                game::AutoPlayer bot(hero);
                 std::vector<gw::InputAction> actions;
                 long frame = 0;
                 const auto t0 = std::chrono::steady_clock::now();

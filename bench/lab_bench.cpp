@@ -24,13 +24,13 @@ namespace {
 const std::string kSceneDir = std::string(GW_SOURCE_DIR) + "/scenes";
 
 // The sweep in `text`, or (text empty) in the file `label`.
-gw::Sweep sweepOf(const std::string& text, const std::string& label) {
+game::Sweep sweepOf(const std::string& text, const std::string& label) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
-    gw::Sweep sweep;
+    game::registerGameTypes();
+    game::Sweep sweep;
     std::vector<std::string> errors;
     const bool read =
-        text.empty() ? gw::Sweep::read(label, sweep, errors) : gw::Sweep::parse(text, label, sweep, errors);
+        text.empty() ? game::Sweep::read(label, sweep, errors) : game::Sweep::parse(text, label, sweep, errors);
     if (!read) throw std::runtime_error(errors.front());
     return sweep;
 }
@@ -49,14 +49,15 @@ long voluntarySwitches() {
 
 // Wall seconds to play every game of `sweep` on `jobs` threads; the CPU seconds of all threads in
 // `cpu`, the times a thread waited for something (a lock, the pool) in `waits`.
-double playAll(const gw::Sweep& sweep, unsigned jobs, std::uint64_t& waves, double& cpu, long& waits) {
+double playAll(const game::Sweep& sweep, unsigned jobs, std::uint64_t& waves, double& cpu, long& waits) {
     waves = 0;
     const long waitsStart = voluntarySwitches();
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    gw::playGames(
+    game::playGames(
         sweep, kSceneDir, 0, sweep.games(), jobs,
-        [&](gw::GameRecord&& r) { waves += static_cast<std::uint64_t>(r.wave); }, [](const gw::GamePoolProgress&) {});
+        [&](game::GameRecord&& r) { waves += static_cast<std::uint64_t>(r.wave); },
+        [](const game::GamePoolProgress&) {});
     cpu = processCpuSeconds() - cpuStart;
     waits = voluntarySwitches() - waitsStart;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -65,7 +66,7 @@ double playAll(const gw::Sweep& sweep, unsigned jobs, std::uint64_t& waves, doub
 void BM_LabThreadsVsOne(benchmark::State& state) {
     // Three heroes over 60 seeds (180 games); the cap makes every game about as long, so the
     // last thread to finish does not wait for one long game.
-    const gw::Sweep sweep = sweepOf(
+    const game::Sweep sweep = sweepOf(
         "{\"players\": [\"archer\", \"mage\", \"warrior\"], \"seeds\": {\"from\": 1, \"to\": 60}, \"cap\": 300}",
         "scaling sweep");
     const unsigned threads = static_cast<unsigned>(state.range(0));
@@ -95,7 +96,7 @@ void BM_LabThreadsVsOne(benchmark::State& state) {
 BENCHMARK(BM_LabThreadsVsOne)->Arg(4)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_LabDefaultSweep(benchmark::State& state) {
-    const gw::Sweep sweep = sweepOf("", std::string(GW_SOURCE_DIR) + "/lab/default.json");
+    const game::Sweep sweep = sweepOf("", std::string(GW_SOURCE_DIR) + "/lab/default.json");
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     double seconds = 0, cpu = 0;
     std::uint64_t waves = 0;

@@ -12,7 +12,7 @@ namespace gw::fuzz {
 
 inline void prepareGame() {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     ::setenv("GW_CONTRACT_THROWS", "1", 1);
 }
 

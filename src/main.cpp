@@ -18,7 +18,7 @@
 
 int main(int argc, char** argv) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
 
     CLI::App app{"Gravewatch: guard the tomb stone against endless waves.\n"
                  "With no command: the game in a window (the main menu)."};
@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
     // The usage follows the message (see the catch below), so no "Run with --help" line.
     app.failure_message([](const CLI::App*, const CLI::Error& e) { return std::string(e.what()) + "\n"; });
 
-    gw::SimCommand sim(app, argv[0]);
+    game::SimCommand sim(app, argv[0]);
 #ifdef GW_HAS_LAB
-    const gw::LabCommand lab(app, argv[0]);
+    const game::LabCommand lab(app, argv[0]);
 #endif
 #ifdef GW_HAS_WINDOW
-    gw::WindowCommand window(app, argv[0]);
-    gw::ShotCommand shot(app, argv[0]);
+    game::WindowCommand window(app, argv[0]);
+    game::ShotCommand shot(app, argv[0]);
 #endif
 
     try {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-namespace gw {
+namespace game {
 
 // CLI11's Range lets NaN through (every comparison with it is false): --seconds nan ran nothing and
 // reported success, --dt nan ran on NaN time.
@@ -45,10 +45,10 @@ bool parseScreen(const std::string& text, int& w, int& h) {
     } catch (const std::exception&) { return false; }
 }
 
-bool parseOverrides(const std::vector<std::string>& sets, std::vector<SceneOverride>& out, std::string& error) {
+bool parseOverrides(const std::vector<std::string>& sets, std::vector<gw::SceneOverride>& out, std::string& error) {
     for (const auto& s : sets) {
-        SceneOverride o;
-        if (!SceneOverride::parse(s, o, error)) return false;
+        gw::SceneOverride o;
+        if (!gw::SceneOverride::parse(s, o, error)) return false;
         out.push_back(std::move(o));
     }
     return true;
@@ -71,12 +71,12 @@ bool readScreen(const std::string& command, const std::string& text, int& w, int
     return false;
 }
 
-bool readOverrides(const std::string& command, const std::vector<std::string>& sets, std::vector<SceneOverride>& out,
-                   std::ostream& err) {
+bool readOverrides(const std::string& command, const std::vector<std::string>& sets,
+                   std::vector<gw::SceneOverride>& out, std::ostream& err) {
     std::string error;
     if (parseOverrides(sets, out, error)) return true;
     err << command << ": --set " << error << '\n';
     return false;
 }
 
-} // namespace gw
+} // namespace game

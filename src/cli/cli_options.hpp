@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace gw {
+namespace game {
 
 /// Rejects NaN and infinities, which CLI11's Range lets through.
 const CLI::Validator& finiteNumber();
@@ -21,7 +21,7 @@ const CLI::Validator& seedNumber();
 /// "1280x720" -> width, height; false when malformed.
 bool parseScreen(const std::string& text, int& w, int& h);
 /// The --set texts as scene overrides; false with `error` describing the first bad one.
-bool parseOverrides(const std::vector<std::string>& sets, std::vector<SceneOverride>& out, std::string& error);
+bool parseOverrides(const std::vector<std::string>& sets, std::vector<gw::SceneOverride>& out, std::string& error);
 
 /// The options of a scene run that each subcommand fills into its own settings.
 struct SceneOptionTargets {
@@ -44,7 +44,7 @@ void addFontOption(CLI::App& cmd, std::string& fontPath);
 /// Reads the --screen text into `w` and `h`; false after a message on `err` naming `command`.
 bool readScreen(const std::string& command, const std::string& text, int& w, int& h, std::ostream& err);
 /// Reads the --set texts into `out`; false after a message on `err` naming `command`.
-bool readOverrides(const std::string& command, const std::vector<std::string>& sets, std::vector<SceneOverride>& out,
-                   std::ostream& err);
+bool readOverrides(const std::string& command, const std::vector<std::string>& sets,
+                   std::vector<gw::SceneOverride>& out, std::ostream& err);
 
-} // namespace gw
+} // namespace game

@@ -6,11 +6,11 @@
 
 #include <ostream>
 
-namespace gw {
+namespace game {
 
 ShotCommand::ShotCommand(CLI::App& app, const std::string& executable) {
-    options_.sceneDir = defaultSceneDir(executable);
-    options_.assetDir = defaultAssetDir(executable);
+    options_.sceneDir = gw::defaultSceneDir(executable);
+    options_.assetDir = gw::defaultAssetDir(executable);
     CLI::App& cmd =
         *app.add_subcommand("shot", "Run a scene headless, then draw its frame into a PNG (no display needed)");
     command_ = &cmd;
@@ -41,7 +41,7 @@ int ShotCommand::run(std::ostream& err) {
     }
     if (!readScreen("gravewatch shot", screen_, options_.width, options_.height, err)) return 2;
     if (!readOverrides("gravewatch shot", sets_, options_.overrides, err)) return 2;
-    return ShotRunner(options_).run(err);
+    return gw::ShotRunner(options_).run(err);
 }
 
-} // namespace gw
+} // namespace game

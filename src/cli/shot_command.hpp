@@ -11,7 +11,7 @@ namespace CLI {
 class App;
 }
 
-namespace gw {
+namespace game {
 
 class ShotCommand {
 public:
@@ -23,9 +23,9 @@ public:
 
 private:
     CLI::App* command_ = nullptr;
-    ShotOptions options_;
+    gw::ShotOptions options_;
     std::string screen_ = "1280x720";
     std::vector<std::string> sets_;
 };
 
-} // namespace gw
+} // namespace game

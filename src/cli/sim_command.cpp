@@ -7,15 +7,15 @@
 #include <ostream>
 #include <sstream>
 
-namespace gw {
+namespace game {
 
 SimCommand::SimCommand(CLI::App& app, const std::string& executable) : executable_(executable) {
-    options_.sceneDir = defaultSceneDir(executable);
+    options_.sceneDir = gw::defaultSceneDir(executable);
     CLI::App& cmd = *app.add_subcommand("sim", "Run a scene headless, as fast as the CPU allows");
     command_ = &cmd;
     cmd.add_option("--scene", scene_, "Scene index: 0 main menu, 1 game")->check(CLI::Range(0, 1));
     cmd.add_option("--scene-file", options_.sceneFile, "A scene file to run instead")->check(CLI::ExistingFile);
-    auto* frames = cmd.add_option("--frames", frames_, "Frames to run")->check(CLI::Range(0L, kMaxRunFrames));
+    auto* frames = cmd.add_option("--frames", frames_, "Frames to run")->check(CLI::Range(0L, gw::kMaxRunFrames));
     auto* seconds = cmd.add_option("--seconds", seconds_, "Real seconds to run at the frame time")
                         ->check(finiteNumber())
                         ->check(CLI::Range(0.0, 1e7));
@@ -55,12 +55,12 @@ int SimCommand::run(std::ostream& out, std::ostream& err) {
     if (!settleAutoplay(err)) return 2;
     // A replay brings its own scene, length and settings.
     if (replayOption_->count() == 0 && !settle(err)) return 2;
-    return HeadlessRunner(options_).run(out, err);
+    return gw::HeadlessRunner(options_).run(out, err);
 }
 
 bool SimCommand::settleAutoplay(std::ostream& err) {
     if (autoplayOption_->count() == 0) return true;
-    game::classCharacter hero = game::classCharacter::Archer;
+    classCharacter hero = classCharacter::Archer;
     if (!autoplay_.empty() && !AutoPlayer::parseClass(autoplay_, hero)) {
         err << "gravewatch sim: --autoplay \"" << autoplay_ << "\" must be archer, mage or warrior\n";
         return false;
@@ -75,9 +75,9 @@ bool SimCommand::settle(std::ostream& err) {
     if (scene_ >= 0) options_.sceneIndex = scene_;
     if (frames_ >= 0) options_.frames = frames_;
     if (seconds_ >= 0) options_.seconds = seconds_;
-    if (seconds_ >= 0 && framesFor(seconds_, options_.dt) > kMaxRunFrames) {
+    if (seconds_ >= 0 && gw::framesFor(seconds_, options_.dt) > gw::kMaxRunFrames) {
         std::ostringstream message;
-        message << "--seconds " << seconds_ << " at --dt " << options_.dt << " is more than " << kMaxRunFrames
+        message << "--seconds " << seconds_ << " at --dt " << options_.dt << " is more than " << gw::kMaxRunFrames
                 << " frames";
         return refuse(err, message.str());
     }
@@ -92,4 +92,4 @@ bool SimCommand::refuse(std::ostream& err, const std::string& message) const {
     return false;
 }
 
-} // namespace gw
+} // namespace game

@@ -12,7 +12,7 @@ class App;
 class Option;
 } // namespace CLI
 
-namespace gw {
+namespace game {
 
 class SimCommand {
 public:
@@ -35,7 +35,7 @@ private:
     CLI::Option* autoplayOption_ = nullptr;
     CLI::Option* replayOption_ = nullptr;
     std::string executable_;
-    HeadlessOptions options_;
+    gw::HeadlessOptions options_;
     std::string screen_ = "1280x720";
     std::vector<std::string> sets_;
     std::string autoplay_;
@@ -45,4 +45,4 @@ private:
     bool noSummary_ = false;
 };
 
-} // namespace gw
+} // namespace game

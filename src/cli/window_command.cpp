@@ -7,11 +7,11 @@
 
 #include <ostream>
 
-namespace gw {
+namespace game {
 
 WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) {
-    options_.sceneDir = defaultSceneDir(executable);
-    options_.assetDir = defaultAssetDir(executable);
+    options_.sceneDir = gw::defaultSceneDir(executable);
+    options_.assetDir = gw::defaultAssetDir(executable);
     addSceneOptions(app, {screen_, options_.seed, options_.sceneDir, options_.dataDir},
                     {"Window size in points, WxH (default 1280x720)", "Master random seed (default: the clock)",
                      "Folder of the persistent store (default: the user's data folder)"});
@@ -24,9 +24,9 @@ WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) {
 
 int WindowCommand::run(std::ostream& err) {
     if (!readScreen("gravewatch", screen_, options_.width, options_.height, err)) return 2;
-    WindowedApp game(options_);
+    gw::WindowedApp game(options_);
     if (const int code = game.open(err)) return code;
     return game.run();
 }
 
-} // namespace gw
+} // namespace game

@@ -10,7 +10,7 @@ namespace CLI {
 class App;
 }
 
-namespace gw {
+namespace game {
 
 class WindowCommand {
 public:
@@ -20,8 +20,8 @@ public:
     int run(std::ostream& err);
 
 private:
-    WindowedOptions options_;
+    gw::WindowedOptions options_;
     std::string screen_ = "1280x720";
 };
 
-} // namespace gw
+} // namespace game

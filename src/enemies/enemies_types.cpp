@@ -1,18 +1,16 @@
-#include "game/game_types.hpp"
+#include "enemies/enemies_types.hpp"
 
-#include "enemies/enemyAttribute.hpp"
-#include "enemies/enemyMotion.hpp"
+#include "game/common/enemyAttribute.hpp"
+#include "game/common/enemyMotion.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerEnemiesTypes() {
     enemyAttribute::staticType();
     enemyMotion::staticType();
-    SceneLoader::registerContractCheck("enemyAttribute", &enemyAttribute::checkScene);
-    SceneLoader::registerContractCheck("enemyMotion", &enemyMotion::checkScene);
+    gw::SceneLoader::registerContractCheck("enemyAttribute", &enemyAttribute::checkScene);
+    gw::SceneLoader::registerContractCheck("enemyMotion", &enemyMotion::checkScene);
 }
 
-} // namespace gw
+} // namespace game

@@ -1,15 +1,13 @@
-#include "game/game_types.hpp"
+#include "feedback/feedback_types.hpp"
 
 #include "feedback/firstGameHints.hpp"
 #include "feedback/gameOverResult.hpp"
 #include "feedback/healthLossFeedback.hpp"
-#include "feedback/killTally.hpp"
+#include "game/common/killTally.hpp"
 #include "feedback/risingText.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerFeedbackTypes() {
     firstGameHints::staticType();
@@ -17,7 +15,7 @@ void registerFeedbackTypes() {
     healthLossFeedback::staticType();
     killTally::staticType();
     risingText::staticType();
-    SceneLoader::registerContractCheck("risingText", &risingText::checkScene);
+    gw::SceneLoader::registerContractCheck("risingText", &risingText::checkScene);
 }
 
-} // namespace gw
+} // namespace game

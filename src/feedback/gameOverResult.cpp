@@ -1,7 +1,7 @@
 #include "feedback/gameOverResult.hpp"
 
-#include "feedback/killTally.hpp"
-#include "flow/GameManager.hpp"
+#include "game/common/killTally.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/common/gameEvents.hpp"
 #include "platform/core/engine.hpp"
 

@@ -1,4 +1,4 @@
-#include "feedback/hitFlash.hpp"
+#include "game/common/hitFlash.hpp"
 
 #include "platform/anim/sprite_renderer.hpp"
 #include "platform/core/engine.hpp"

@@ -1,4 +1,4 @@
-#include "feedback/killTally.hpp"
+#include "game/common/killTally.hpp"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 
-#include "enemies/enemyMotion.hpp"
+#include "game/common/enemyMotion.hpp"
 #include "game/common/gameEvents.hpp"
-#include "hero/ControlActiveCharacter.hpp"
-#include "hero/playerAttribute.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
+#include "game/common/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
-#include "screen/AdManager.hpp"
+#include "game/common/AdManager.hpp"
 
 #include <optional>
 #include <string>

@@ -1,19 +1,17 @@
-#include "game/game_types.hpp"
+#include "flow/flow_types.hpp"
 
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 #include "flow/SoundIcon.hpp"
-#include "flow/pauseInGame.hpp"
+#include "game/common/pauseInGame.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerFlowTypes() {
     GameManager::staticType();
     pauseInGame::staticType();
     SoundIcon::staticType();
-    SceneLoader::registerContractCheck("GameManager", &GameManager::checkScene);
+    gw::SceneLoader::registerContractCheck("GameManager", &GameManager::checkScene);
 }
 
-} // namespace gw
+} // namespace game

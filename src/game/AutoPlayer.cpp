@@ -1,25 +1,22 @@
 #include "game/AutoPlayer.hpp"
 
-#include "enemies/enemyAttribute.hpp"
-#include "flow/GameManager.hpp"
-#include "hero/ControlActiveCharacter.hpp"
+#include "game/common/enemyAttribute.hpp"
+#include "game/common/GameManager.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
-#include "hero/playerAttribute.hpp"
+#include "game/common/playerAttribute.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_shape2d.hpp"
 #include "platform/ui/fill_image.hpp"
-#include "waves/spawnEnemys.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 
-using namespace game;
-
-namespace gw {
+namespace game {
 namespace {
 
 // How the bot plays each class: it closes in until the enemy is nearer than `reach` (a bit less
@@ -43,16 +40,16 @@ constexpr float kTurnNudge = 0.05f;          // axis that turns the hero while b
 constexpr float kVisibleRight = 87.0f;       // enemies further right are still off screen
 
 // Bottom of an object's first box shape in world units (its feet), else its position.
-float feetOf(const SceneObject& o) {
-    const Vec3 p = o.position();
-    if (const auto* box = o.getComponent<BoxShape2D>()) return p.y + box->offset().y - box->size().y * 0.5f;
+float feetOf(const gw::SceneObject& o) {
+    const gw::Vec3 p = o.position();
+    if (const auto* box = o.getComponent<gw::BoxShape2D>()) return p.y + box->offset().y - box->size().y * 0.5f;
     return p.y;
 }
 
 float clampUnit(float v) { return std::max(-1.0f, std::min(1.0f, v)); }
 
-InputAction action(InputAction::Kind kind, const std::string& target, const char* method = "") {
-    InputAction a;
+gw::InputAction action(gw::InputAction::Kind kind, const std::string& target, const char* method = "") {
+    gw::InputAction a;
     a.kind = kind;
     a.target = target;
     a.method = method;
@@ -66,7 +63,7 @@ AutoPlayer::AutoPlayer(classCharacter hero) : hero_(hero) {}
 bool AutoPlayer::parseClass(const std::string& name, classCharacter& out) {
     std::string lower;
     for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    const std::vector<std::string>& names = EnumNames<classCharacter>::names();
+    const std::vector<std::string>& names = gw::EnumNames<classCharacter>::names();
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string n;
         for (char c : names[i]) n.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
@@ -78,20 +75,20 @@ bool AutoPlayer::parseClass(const std::string& name, classCharacter& out) {
     return false;
 }
 
-void AutoPlayer::learnScene(Engine& engine) {
-    Scene& scene = engine.scene();
+void AutoPlayer::learnScene(gw::Engine& engine) {
+    gw::Scene& scene = engine.scene();
     selection_.clear();
     attackButton_.clear();
     attack_ = nullptr;
     zones_.clear();
     swapDueAt_ = -1;
-    scene.forEachObject([&](SceneObject& o) {
+    scene.forEachObject([&](gw::SceneObject& o) {
         if (const auto* pick = o.getComponent<instanceChangeCharacter>()) {
             // The selection object's hero is a private scene value; its serialized form names it.
             for (const auto& f : pick->type().fields()) {
                 if (f->name() != "characterPlayer") continue;
                 const nlohmann::json ref = f->write(*pick);
-                const SceneObject* templ = ref.is_string() ? scene.findTemplate(ref.get<std::string>()) : nullptr;
+                const gw::SceneObject* templ = ref.is_string() ? scene.findTemplate(ref.get<std::string>()) : nullptr;
                 const auto* attr = templ ? templ->getComponent<playerAttribute>() : nullptr;
                 if (attr && attr->_classCharacter == hero_ && selection_.empty()) selection_ = o.path();
             }
@@ -101,31 +98,31 @@ void AutoPlayer::learnScene(Engine& engine) {
             attack_ = button;
         }
         if (o.tag() == "Steps") {
-            if (const auto* box = o.getComponent<BoxShape2D>()) {
-                const Vec3 p = o.position();
-                const Vec2 c{p.x + box->offset().x, p.y + box->offset().y};
-                const Vec2 h = box->size() * 0.5f;
+            if (const auto* box = o.getComponent<gw::BoxShape2D>()) {
+                const gw::Vec3 p = o.position();
+                const gw::Vec2 c{p.x + box->offset().x, p.y + box->offset().y};
+                const gw::Vec2 h = box->size() * 0.5f;
                 zones_.push_back({c.x - h.x, c.x + h.x, c.y - h.y, c.y + h.y});
             }
         }
     });
 }
 
-SceneObject* AutoPlayer::threat(Engine& engine) const {
-    Scene& scene = engine.scene();
-    const SceneObject* tomb = scene.find("TombStone");
+gw::SceneObject* AutoPlayer::threat(gw::Engine& engine) const {
+    gw::Scene& scene = engine.scene();
+    const gw::SceneObject* tomb = scene.find("TombStone");
     // One captured pointer keeps the visitor in std::function's small buffer: no allocation a frame.
     struct Search {
-        Vec3 goal;
-        SceneObject* best = nullptr;
+        gw::Vec3 goal;
+        gw::SceneObject* best = nullptr;
         float bestWay = std::numeric_limits<float>::max();
-    } search{tomb ? tomb->position() : Vec3{}};
-    scene.forEachWithTag("Enemy", [s = &search](SceneObject& e) {
+    } search{tomb ? tomb->position() : gw::Vec3{}};
+    scene.forEachWithTag("Enemy", [s = &search](gw::SceneObject& e) {
         const auto* attr = e.getComponent<enemyAttribute>();
         if (!attr || attr->Health <= 0) return;
-        const auto* anim = e.getComponent<Animator>();
+        const auto* anim = e.getComponent<gw::Animator>();
         if (anim && anim->state() == "fallingToTheGrave") return; // gone into the grave
-        const Vec3 p = e.position();
+        const gw::Vec3 p = e.position();
         if (p.x > kVisibleRight) return;
         // Enemies walk left and step down: the way left is about the sum of both distances.
         const float way = std::fabs(p.x - s->goal.x) + std::fabs(p.y - s->goal.y);
@@ -137,7 +134,7 @@ SceneObject* AutoPlayer::threat(Engine& engine) const {
     return search.best;
 }
 
-bool AutoPlayer::zoneUp(Engine&, float feet, float x, float& zoneX) const {
+bool AutoPlayer::zoneUp(gw::Engine&, float feet, float x, float& zoneX) const {
     float bestDistance = std::numeric_limits<float>::max();
     for (const Zone& z : zones_) {
         // A zone leads up from here when its floor is at the hero's level and it rises above it.
@@ -152,22 +149,22 @@ bool AutoPlayer::zoneUp(Engine&, float feet, float x, float& zoneX) const {
     return bestDistance < std::numeric_limits<float>::max();
 }
 
-void AutoPlayer::axis(const char* name, float value, float& last, std::vector<InputAction>& out) {
+void AutoPlayer::axis(const char* name, float value, float& last, std::vector<gw::InputAction>& out) {
     if (value == last) return;
     last = value;
-    InputAction a = action(InputAction::Kind::Axis, name);
+    gw::InputAction a = action(gw::InputAction::Kind::Axis, name);
     a.value = value;
     out.push_back(std::move(a));
 }
 
-void AutoPlayer::decide(Engine& engine, long, std::vector<InputAction>& out) {
+void AutoPlayer::decide(gw::Engine& engine, long, std::vector<gw::InputAction>& out) {
     GameManager* manager = GameManager::instance.get();
     ControlActiveCharacter* control = ControlActiveCharacter::instance.get();
     if (!control) {
         // The main menu: ask once per menu for a game.
         if (manager && !(menu_ == manager->handle())) {
             menu_ = manager->handle();
-            out.push_back(action(InputAction::Kind::Command, manager->object().path(), "loadSceneManin"));
+            out.push_back(action(gw::InputAction::Kind::Command, manager->object().path(), "loadSceneManin"));
         }
         return;
     }
@@ -185,11 +182,11 @@ void AutoPlayer::decide(Engine& engine, long, std::vector<InputAction>& out) {
         return;
     }
 
-    SceneObject* hero = control->staticPlayer.get();
+    gw::SceneObject* hero = control->staticPlayer.get();
     const auto* record = hero ? hero->getComponent<playerAttribute>() : nullptr;
     const float now = static_cast<float>(engine.time().gameTime());
     if ((!record || record->_classCharacter != hero_) && now >= swapDueAt_ && !selection_.empty()) {
-        out.push_back(action(InputAction::Kind::Tap, selection_));
+        out.push_back(action(gw::InputAction::Kind::Tap, selection_));
         swapDueAt_ = now + kSwapWait;
     }
     if (!hero || !record) return;
@@ -197,12 +194,12 @@ void AutoPlayer::decide(Engine& engine, long, std::vector<InputAction>& out) {
     const Style style = styleOf(record->_classCharacter);
 
     float h = 0, v = 0;
-    SceneObject* target = threat(engine);
-    const Vec3 me = hero->position();
+    gw::SceneObject* target = threat(engine);
+    const gw::Vec3 me = hero->position();
     const float myFeet = feetOf(*hero);
     const bool onStairs = !control->statusGround;
     if (target) {
-        const Vec3 t = target->position();
+        const gw::Vec3 t = target->position();
         const float dy = feetOf(*target) - myFeet;
         const float dx = t.x - me.x;
         const float dir = dx < 0 ? -1.0f : 1.0f;
@@ -227,14 +224,14 @@ void AutoPlayer::decide(Engine& engine, long, std::vector<InputAction>& out) {
     if (style.holdRepeat) {
         // A press held down repeats attacks; a swap resets the button, so press again then.
         if (attack->_statusAttack != statusAttack::timerChangeMoreAttack)
-            out.push_back(action(InputAction::Kind::Down, attackButton_));
+            out.push_back(action(gw::InputAction::Kind::Down, attackButton_));
         return;
     }
-    const auto* gauge = attack->object().getComponent<FillImage>();
+    const auto* gauge = attack->object().getComponent<gw::FillImage>();
     if (!target || (gauge && gauge->fillAmount() != 0.0f)) return;
-    const Vec3 t = target->position();
+    const gw::Vec3 t = target->position();
     if (std::hypot(t.x - me.x, t.y - me.y) < kWarriorStrikeReach)
-        out.push_back(action(InputAction::Kind::Command, attackButton_, "Attack"));
+        out.push_back(action(gw::InputAction::Kind::Command, attackButton_, "Attack"));
 }
 
-} // namespace gw
+} // namespace game

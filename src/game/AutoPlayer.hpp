@@ -5,6 +5,7 @@
 // zone holds the hero, and attacks (archer and mage hold the attack button down for the
 // hold-repeat, the warrior presses Attack whenever the gauge is empty and an enemy is in reach).
 // It reads only the scene and game time, never a clock, so a seeded run stays reproducible.
+// It plays the whole game from outside, as the lab does, so it may look into every game folder.
 
 #include "game/common/classCharacter.hpp"
 #include "hero/playerAttack.hpp"
@@ -15,35 +16,32 @@
 #include <string>
 #include <vector>
 
-namespace gw {
+namespace game {
 
-class Engine;
-class SceneObject;
-
-class AutoPlayer final : public InputSource {
+class AutoPlayer final : public gw::InputSource {
 public:
-    explicit AutoPlayer(game::classCharacter hero);
+    explicit AutoPlayer(classCharacter hero);
     /// "archer", "mage" or "warrior" (any case) into `out`; false for any other name.
-    static bool parseClass(const std::string& name, game::classCharacter& out);
+    static bool parseClass(const std::string& name, classCharacter& out);
 
     /// Appends this frame's actions: only what changes (an axis), or a press, tap or command.
-    void decide(Engine& engine, long frame, std::vector<InputAction>& out) override;
+    void decide(gw::Engine& engine, long frame, std::vector<gw::InputAction>& out) override;
 
 private:
     /// Looks up the objects a game scene offers the bot (once per scene).
-    void learnScene(Engine& engine);
+    void learnScene(gw::Engine& engine);
     /// The living, visible enemy with the least way left to the tomb stone, or null.
-    SceneObject* threat(Engine& engine) const;
+    gw::SceneObject* threat(gw::Engine& engine) const;
     /// x of the centre of the stair zone nearest the hero that leads up from its level, if any.
-    bool zoneUp(Engine& engine, float feet, float x, float& zoneX) const;
-    void axis(const char* name, float value, float& last, std::vector<InputAction>& out);
+    bool zoneUp(gw::Engine& engine, float feet, float x, float& zoneX) const;
+    void axis(const char* name, float value, float& last, std::vector<gw::InputAction>& out);
 
-    game::classCharacter hero_;
-    Handle scene_;             // the controller of the game scene learnt (new scene: learn again)
-    Handle menu_;              // the menu's game manager already asked to start a game
+    classCharacter hero_;
+    gw::Handle scene_;         // the controller of the game scene learnt (new scene: learn again)
+    gw::Handle menu_;          // the menu's game manager already asked to start a game
     std::string selection_;    // path of this hero's selection object
     std::string attackButton_; // path of the attack button
-    Ref<game::playerAttack> attack_;
+    gw::Ref<playerAttack> attack_;
     struct Zone {
         float left, right, bottom, top;
     };
@@ -52,4 +50,4 @@ private:
     float horizontal_ = 0, vertical_ = 0; // axes as last sent
 };
 
-} // namespace gw
+} // namespace game

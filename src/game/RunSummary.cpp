@@ -4,9 +4,9 @@
 
 #include <ostream>
 
-namespace gw {
+namespace game {
 
-void RunSummary::attach(Engine& engine) {
+void RunSummary::attach(gw::Engine& engine) {
     engine.trace().addListener([this](const nlohmann::json& e) {
         const std::string& event = e.at("event").get_ref<const std::string&>();
         if (event == "waveTick" || event == "spawnTick") {
@@ -24,7 +24,7 @@ void RunSummary::attach(Engine& engine) {
     });
 }
 
-void RunSummary::summary(Engine& engine, std::ostream& out) {
+void RunSummary::summary(gw::Engine& engine, std::ostream& out) {
     // The store's own value: a record from an earlier run stays the best until this run beats it.
     out << "wave reached: " << wave_ << " (best stored " << engine.store().get("TopWave") << ")\n";
     int total = 0;
@@ -38,4 +38,4 @@ void RunSummary::summary(Engine& engine, std::ostream& out) {
     if (adsShown_) out << "interstitials shown: " << adsShown_ << '\n';
 }
 
-} // namespace gw
+} // namespace game

@@ -8,12 +8,12 @@
 #include <map>
 #include <string>
 
-namespace gw {
+namespace game {
 
-class RunSummary final : public RunObserver {
+class RunSummary final : public gw::RunObserver {
 public:
-    void attach(Engine& engine) override;
-    void summary(Engine& engine, std::ostream& out) override;
+    void attach(gw::Engine& engine) override;
+    void summary(gw::Engine& engine, std::ostream& out) override;
     /// True once the health of the running game scene is 0 or less.
     bool finished() const override { return sawHealth_ && health_ <= 0; }
 
@@ -25,4 +25,4 @@ private:
     std::map<std::string, int> killsByKind_;
 };
 
-} // namespace gw
+} // namespace game

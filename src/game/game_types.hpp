@@ -1,16 +1,10 @@
 #pragma once
 // Makes every game component type known by name to scene files, and adds the game's scene
-// contract checks. Each game folder lists its own types.
+// contract checks. Each game folder lists its own types (its *_types.cpp).
 
-namespace gw {
+namespace game {
 
+/// Registers the types of every game folder; call once for the process, before loading a scene.
 void registerGameTypes();
 
-void registerFlowTypes();
-void registerWavesTypes();
-void registerEnemiesTypes();
-void registerHeroTypes();
-void registerScreenFitTypes();
-void registerFeedbackTypes();
-
-} // namespace gw
+} // namespace game

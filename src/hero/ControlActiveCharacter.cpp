@@ -1,6 +1,6 @@
-#include "hero/ControlActiveCharacter.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
 
-#include "hero/playerAttribute.hpp"
+#include "game/common/playerAttribute.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 

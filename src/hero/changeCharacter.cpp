@@ -1,4 +1,4 @@
-#include "hero/changeCharacter.hpp"
+#include "game/common/changeCharacter.hpp"
 
 namespace game {
 

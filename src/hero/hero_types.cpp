@@ -1,20 +1,18 @@
-#include "game/game_types.hpp"
+#include "hero/hero_types.hpp"
 
-#include "hero/ControlActiveCharacter.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
 #include "hero/arrowAndMageDefault.hpp"
 #include "hero/cellScene.hpp"
-#include "hero/changeCharacter.hpp"
+#include "game/common/changeCharacter.hpp"
 #include "hero/changeGroundPlayer.hpp"
 #include "hero/checkHeroScene.hpp"
 #include "hero/defaultAttackWarrior.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
-#include "hero/playerAttribute.hpp"
+#include "game/common/playerAttribute.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerHeroTypes() {
     playerAttribute::staticType();
@@ -26,9 +24,9 @@ void registerHeroTypes() {
     defaultAttackWarrior::staticType();
     cellScene::staticType();
     instanceChangeCharacter::staticType();
-    SceneLoader::registerContractCheck("heroes", &checkHeroScene);
-    SceneLoader::registerContractCheck("playerAttack", &playerAttack::checkScene);
-    SceneLoader::registerContractCheck("instanceChangeCharacter", &instanceChangeCharacter::checkScene);
+    gw::SceneLoader::registerContractCheck("heroes", &checkHeroScene);
+    gw::SceneLoader::registerContractCheck("playerAttack", &playerAttack::checkScene);
+    gw::SceneLoader::registerContractCheck("instanceChangeCharacter", &instanceChangeCharacter::checkScene);
 }
 
-} // namespace gw
+} // namespace game

@@ -1,4 +1,4 @@
-#include "hero/playerAttribute.hpp"
+#include "game/common/playerAttribute.hpp"
 
 namespace game {
 

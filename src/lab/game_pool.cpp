@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace gw {
+namespace game {
 namespace {
 
 GameRecord playOne(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index) {
@@ -79,4 +79,4 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
     for (auto& t : pool) t.join();
 }
 
-} // namespace gw
+} // namespace game

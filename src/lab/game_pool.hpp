@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace gw {
+namespace game {
 
 struct GamePoolProgress {
     std::uint64_t done = 0, total = 0;
@@ -19,4 +19,4 @@ struct GamePoolProgress {
 void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t first, std::uint64_t last, unsigned jobs,
                const std::function<void(GameRecord&&)>& take, const std::function<void(const GamePoolProgress&)>& tick);
 
-} // namespace gw
+} // namespace game

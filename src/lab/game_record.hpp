@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace gw {
+namespace game {
 
 /// The enemy kinds, in the order of their columns (the game's enemy type names).
 constexpr std::size_t kLabKinds = 4;
@@ -35,4 +35,4 @@ struct GameRecord {
     static const char* endName(End end);
 };
 
-} // namespace gw
+} // namespace game

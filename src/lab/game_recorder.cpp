@@ -1,21 +1,19 @@
 #include "lab/game_recorder.hpp"
 
-#include "enemies/enemyMotion.hpp"
-#include "flow/GameManager.hpp"
+#include "game/common/enemyMotion.hpp"
+#include "game/common/GameManager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 
 #include <algorithm>
 #include <limits>
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 const std::array<std::string, kLabKinds>& labKindNames() {
     static const std::array<std::string, kLabKinds> names = [] {
         std::array<std::string, kLabKinds> n;
-        for (std::size_t i = 0; i < kLabKinds; ++i) n[i] = EnumNames<typeEnemy>::names()[i];
+        for (std::size_t i = 0; i < kLabKinds; ++i) n[i] = gw::EnumNames<typeEnemy>::names()[i];
         return n;
     }();
     return names;
@@ -44,14 +42,14 @@ int kindNamed(const std::string& name) {
 
 } // namespace
 
-void GameRecorder::attach(Engine& engine) {
+void GameRecorder::attach(gw::Engine& engine) {
     engine_ = &engine;
     engine.trace().addListener([this](const nlohmann::json& e) { onEvent(e); });
 }
 
 bool GameRecorder::finished() const { return over_ || left_ || (engine_ && engine_->time().gameTime() >= cap_); }
 
-void GameRecorder::summary(Engine& engine, std::ostream&) {
+void GameRecorder::summary(gw::Engine& engine, std::ostream&) {
     if (!over_) record_.gameTime = engine.time().gameTime();
     if (over_) record_.end = GameRecord::End::Over;
     else if (left_) record_.end = GameRecord::End::Left;
@@ -70,7 +68,7 @@ int GameRecorder::kindOfTemplate(const std::string& name) {
     const auto it = templateKinds_.find(name);
     if (it != templateKinds_.end()) return it->second;
     int kind = -1;
-    if (SceneObject* t = engine_->scene().findTemplate(name))
+    if (gw::SceneObject* t = engine_->scene().findTemplate(name))
         if (const auto* motion = t->getComponent<enemyMotion>()) kind = kindIndex(motion->_typeEnemy);
     templateKinds_.emplace(name, kind);
     return kind;
@@ -80,9 +78,9 @@ int GameRecorder::kindOfLeak() {
     // The "health" event comes from the contact of the enemy with the tomb stone, before that enemy
     // is marked for destruction: enemies walk left to the stone, so it is the leftmost enemy not yet
     // on its way out. Two arriving in one step both leak, each at its own event.
-    const SceneObject* leftmost = nullptr;
+    const gw::SceneObject* leftmost = nullptr;
     float x = std::numeric_limits<float>::infinity();
-    engine_->scene().forEachWithTag("Enemy", [&](SceneObject& o) {
+    engine_->scene().forEachWithTag("Enemy", [&](gw::SceneObject& o) {
         if (o.destroyPending() || !o.getComponent<enemyMotion>()) return;
         if (o.position().x < x) {
             x = o.position().x;
@@ -131,4 +129,4 @@ void GameRecorder::onEvent(const nlohmann::json& e) {
     }
 }
 
-} // namespace gw
+} // namespace game

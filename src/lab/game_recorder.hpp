@@ -9,15 +9,15 @@
 #include <string>
 #include <unordered_map>
 
-namespace gw {
+namespace game {
 
-class GameRecorder final : public RunObserver {
+class GameRecorder final : public gw::RunObserver {
 public:
     GameRecorder(GameRecord& record, double capSeconds) : record_(record), cap_(capSeconds) {}
 
-    void attach(Engine& engine) override;
+    void attach(gw::Engine& engine) override;
     /// Called when the run ends: settles how it ended.
-    void summary(Engine& engine, std::ostream& out) override;
+    void summary(gw::Engine& engine, std::ostream& out) override;
     bool finished() const override;
 
 private:
@@ -28,10 +28,10 @@ private:
 
     GameRecord& record_;
     double cap_;
-    Engine* engine_ = nullptr;
+    gw::Engine* engine_ = nullptr;
     bool sawScene_ = false, over_ = false, left_ = false;
     int health_ = 0;
     std::unordered_map<std::string, int> templateKinds_; // template name -> kind, -1 for non-enemies
 };
 
-} // namespace gw
+} // namespace game

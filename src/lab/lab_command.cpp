@@ -10,9 +10,9 @@
 
 #include <iostream>
 
-namespace gw {
+namespace game {
 
-LabCommand::LabCommand(CLI::App& app, const std::string& executable) : sceneDir_(defaultSceneDir(executable)) {
+LabCommand::LabCommand(CLI::App& app, const std::string& executable) : sceneDir_(gw::defaultSceneDir(executable)) {
     command_ =
         app.add_subcommand("lab", "Play every game of a sweep (players x seeds x scene values) headless, on all cores; "
                                   "results as CSV (see the README)");
@@ -59,4 +59,4 @@ int LabCommand::run(std::ostream& err) const {
     return runSweep(sweep, options, err);
 }
 
-} // namespace gw
+} // namespace game

@@ -10,7 +10,7 @@ namespace CLI {
 class App;
 }
 
-namespace gw {
+namespace game {
 
 class LabCommand {
 public:
@@ -28,4 +28,4 @@ private:
     bool checkOnly_ = false;
 };
 
-} // namespace gw
+} // namespace game

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <sstream>
 
-namespace gw {
+namespace game {
 
 namespace {
 // A game whose time stands still (paused, never resumed) still ends: after this much real time.
@@ -21,10 +21,11 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     GameRecord record;
     record.index = index;
 
-    HeadlessOptions o;
+    gw::HeadlessOptions o;
     o.sceneIndex = 1;
     o.sceneDir = sceneDir;
-    o.frames = static_cast<long>(std::min(framesFor(realSecondsBound(sweep.cap), sweep.dt), double(kMaxRunFrames)));
+    o.frames =
+        static_cast<long>(std::min(gw::framesFor(realSecondsBound(sweep.cap), sweep.dt), double(gw::kMaxRunFrames)));
     o.dt = sweep.dt;
     o.seed = game.seed;
     o.memoryStore = true;
@@ -35,14 +36,14 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     o.untilGameOver = true;
     if (player.kind == LabPlayer::Kind::Script) o.inputFile = player.script;
     if (player.kind == LabPlayer::Kind::Autoplay) {
-        const game::classCharacter hero = player.hero;
+        const classCharacter hero = player.hero;
         o.autoplay = [hero] { return std::make_unique<AutoPlayer>(hero); };
     }
     const double cap = sweep.cap;
     o.observer = [&record, cap] { return std::make_unique<GameRecorder>(record, cap); };
 
     std::ostringstream summary, problems; // the summary text is not kept: the record holds it all
-    if (HeadlessRunner(std::move(o)).run(summary, problems) != 0) {
+    if (gw::HeadlessRunner(std::move(o)).run(summary, problems) != 0) {
         record.end = GameRecord::End::Error;
         record.error = problems.str();
         while (!record.error.empty() && record.error.back() == '\n') record.error.pop_back();
@@ -50,4 +51,4 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     return record;
 }
 
-} // namespace gw
+} // namespace game

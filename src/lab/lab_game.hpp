@@ -6,10 +6,10 @@
 
 #include <string>
 
-namespace gw {
+namespace game {
 
 /// Game `index` of `sweep`, with the scenes of `sceneDir`. Never throws for a bad game: a game
 /// that cannot start comes back with End::Error and the reason.
 GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index);
 
-} // namespace gw
+} // namespace game

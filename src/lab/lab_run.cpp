@@ -13,7 +13,7 @@
 #include <ostream>
 #include <thread>
 
-namespace gw {
+namespace game {
 namespace {
 
 namespace fs = std::filesystem;
@@ -126,4 +126,4 @@ int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err
     return written ? 0 : 1;
 }
 
-} // namespace gw
+} // namespace game

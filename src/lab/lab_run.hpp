@@ -9,7 +9,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace gw {
+namespace game {
 
 struct LabRunOptions {
     std::string sceneDir;
@@ -24,4 +24,4 @@ struct LabRunOptions {
 /// not written, 2 bad input (the sweep's shard is empty).
 int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err);
 
-} // namespace gw
+} // namespace game

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-namespace gw {
+namespace game {
 
 std::string ProgressBar::line(std::uint64_t done, std::uint64_t total, double seconds) {
     constexpr int width = 24;
@@ -38,4 +38,4 @@ void ProgressBar::finish() {
     if (any_) out_ << '\n' << std::flush;
 }
 
-} // namespace gw
+} // namespace game

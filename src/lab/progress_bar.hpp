@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-namespace gw {
+namespace game {
 
 class ProgressBar {
 public:
@@ -27,4 +27,4 @@ private:
     bool any_ = false;
 };
 
-} // namespace gw
+} // namespace game

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace gw {
+namespace game {
 
 std::string csvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -66,4 +66,4 @@ void ResultCsv::append(const GameRecord& record, std::string& games, std::string
     }
 }
 
-} // namespace gw
+} // namespace game

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace gw {
+namespace game {
 
 class ResultCsv {
 public:
@@ -33,4 +33,4 @@ private:
 /// A CSV field: quoted when it holds a comma, a quote or a line break.
 std::string csvField(const std::string& text);
 
-} // namespace gw
+} // namespace game

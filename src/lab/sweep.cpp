@@ -8,7 +8,7 @@
 #include <limits>
 #include <set>
 
-namespace gw {
+namespace game {
 namespace {
 
 using nlohmann::json;
@@ -105,11 +105,11 @@ private:
         return true;
     }
 
-    static std::string canonical(game::classCharacter hero) {
+    static std::string canonical(classCharacter hero) {
         switch (hero) {
-        case game::classCharacter::Archer: return "archer";
-        case game::classCharacter::Mage: return "mage";
-        case game::classCharacter::Warrior: return "warrior";
+        case classCharacter::Archer: return "archer";
+        case classCharacter::Mage: return "mage";
+        case classCharacter::Warrior: return "warrior";
         }
         return "";
     }
@@ -160,7 +160,7 @@ private:
             GridAxis axis;
             std::string error;
             if (!g["set"].is_string() ||
-                !SceneOverride::parse(g["set"].get<std::string>() + "=0", axis.target, error)) {
+                !gw::SceneOverride::parse(g["set"].get<std::string>() + "=0", axis.target, error)) {
                 problem(at + "/set", "must read \"/Path/Object.Component.field\"");
                 continue;
             }
@@ -248,10 +248,10 @@ Sweep::Game Sweep::game(std::uint64_t index) const {
     return g;
 }
 
-std::vector<SceneOverride> Sweep::overridesOf(const Game& game) const {
-    std::vector<SceneOverride> out;
+std::vector<gw::SceneOverride> Sweep::overridesOf(const Game& game) const {
+    std::vector<gw::SceneOverride> out;
     for (std::size_t a = 0; a < grid.size(); ++a) {
-        SceneOverride o = grid[a].target;
+        gw::SceneOverride o = grid[a].target;
         o.value = grid[a].values[game.values[a]];
         out.push_back(std::move(o));
     }
@@ -267,7 +267,7 @@ void Sweep::seedsOf(const Shard& s, std::uint64_t& first, std::uint64_t& last) c
 
 bool Sweep::read(const std::string& path, Sweep& out, std::vector<std::string>& errors) {
     std::string text;
-    if (!readTextFile(path, text, errors)) return false;
+    if (!gw::readTextFile(path, text, errors)) return false;
     return parse(text, path, out, errors);
 }
 
@@ -276,7 +276,7 @@ bool Sweep::parse(const std::string& text, const std::string& path, Sweep& out, 
     out.file = path;
     out.text = text;
     json doc;
-    if (!parseJsonDocument(text, path, doc, errors)) return false;
+    if (!gw::parseJsonDocument(text, path, doc, errors)) return false;
     const std::size_t before = errors.size();
     std::vector<std::string> found;
     SweepReader(path, out, found).read(doc);
@@ -288,4 +288,4 @@ std::string valueText(const nlohmann::json& value) {
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-} // namespace gw
+} // namespace game

@@ -19,20 +19,20 @@
 #include <string>
 #include <vector>
 
-namespace gw {
+namespace game {
 
 struct LabPlayer {
     enum class Kind { Autoplay, Idle, Script };
     std::string name; ///< the name in result rows
     Kind kind = Kind::Idle;
-    game::classCharacter hero = game::classCharacter::Archer; ///< Autoplay: the bot's hero
+    classCharacter hero = classCharacter::Archer; ///< Autoplay: the bot's hero
     std::string script; ///< Script: the input script (relative paths resolved against the sweep's folder)
 };
 
 /// One swept scene value and the values it takes.
 struct GridAxis {
-    std::string path;     ///< "/Path/Object.Component.field", as written
-    SceneOverride target; ///< the path taken apart (its value unused)
+    std::string path;         ///< "/Path/Object.Component.field", as written
+    gw::SceneOverride target; ///< the path taken apart (its value unused)
     std::vector<nlohmann::json> values;
 };
 
@@ -67,7 +67,7 @@ struct Sweep {
     std::uint64_t games() const;
     Game game(std::uint64_t index) const;
     /// The overrides a game plays with.
-    std::vector<SceneOverride> overridesOf(const Game& game) const;
+    std::vector<gw::SceneOverride> overridesOf(const Game& game) const;
     /// The seeds of shard `s`: [first, last]; empty (first > last) when there are more shards than seeds.
     void seedsOf(const Shard& s, std::uint64_t& first, std::uint64_t& last) const;
 
@@ -80,4 +80,4 @@ struct Sweep {
 /// The text of a grid value in result rows: a string as it is, anything else as JSON.
 std::string valueText(const nlohmann::json& value);
 
-} // namespace gw
+} // namespace game

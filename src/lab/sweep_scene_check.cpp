@@ -5,13 +5,13 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 
-namespace gw {
+namespace game {
 namespace {
 
 // What is wrong with the path of `axis` in the loaded scene, or "" when it names a field.
-std::string pathProblem(Scene& scene, const GridAxis& axis) {
-    const SceneOverride& t = axis.target;
-    SceneObject* o = scene.findByPath(t.objectPath);
+std::string pathProblem(gw::Scene& scene, const GridAxis& axis) {
+    const gw::SceneOverride& t = axis.target;
+    gw::SceneObject* o = scene.findByPath(t.objectPath);
     if (!o) o = scene.findTemplate(t.objectPath);
     if (!o) return "no object or template \"" + t.objectPath + "\" in the game scene";
     for (const auto& c : o->components()) {
@@ -24,20 +24,20 @@ std::string pathProblem(Scene& scene, const GridAxis& axis) {
 
 } // namespace
 
-bool loadGameScene(Engine& engine, const std::string& sceneDir, std::vector<SceneOverride> overrides,
+bool loadGameScene(gw::Engine& engine, const std::string& sceneDir, std::vector<gw::SceneOverride> overrides,
                    std::vector<std::string>& errors) {
-    engine.setScenePaths(scenePathsIn(sceneDir));
+    engine.setScenePaths(gw::scenePathsIn(sceneDir));
     engine.setSceneOverrides(std::move(overrides));
     return engine.loadScene(1, &errors);
 }
 
 bool checkSweepScene(const Sweep& sweep, const std::string& sceneDir, std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
-    Engine::Options quiet;
+    gw::Engine::Options quiet;
     quiet.seed = 1;
     quiet.quietLog = true;
     {
-        Engine engine(quiet);
+        gw::Engine engine(quiet);
         if (!loadGameScene(engine, sceneDir, {}, errors)) return false;
         for (std::size_t a = 0; a < sweep.grid.size(); ++a) {
             const std::string problem = pathProblem(engine.scene(), sweep.grid[a]);
@@ -49,10 +49,10 @@ bool checkSweepScene(const Sweep& sweep, const std::string& sceneDir, std::vecto
     for (std::size_t a = 0; a < sweep.grid.size(); ++a) {
         const GridAxis& axis = sweep.grid[a];
         for (std::size_t v = 0; v < axis.values.size(); ++v) {
-            SceneOverride o = axis.target;
+            gw::SceneOverride o = axis.target;
             o.value = axis.values[v];
             std::vector<std::string> problems;
-            Engine engine(quiet);
+            gw::Engine engine(quiet);
             if (loadGameScene(engine, sceneDir, {o}, problems)) continue;
             for (const auto& p : problems)
                 errors.push_back(sweep.file + ": /grid/" + std::to_string(a) + "/values/" + std::to_string(v) + ": " +
@@ -62,13 +62,13 @@ bool checkSweepScene(const Sweep& sweep, const std::string& sceneDir, std::vecto
     for (std::size_t i = 0; i < sweep.players.size(); ++i) {
         const LabPlayer& p = sweep.players[i];
         if (p.kind != LabPlayer::Kind::Script) continue;
-        std::vector<InputAction> actions;
+        std::vector<gw::InputAction> actions;
         std::vector<std::string> problems;
-        if (InputScript::load(p.script, sweep.dt, actions, problems)) continue;
+        if (gw::InputScript::load(p.script, sweep.dt, actions, problems)) continue;
         for (const auto& problem : problems)
             errors.push_back(sweep.file + ": /players/" + std::to_string(i) + "/script: " + problem);
     }
     return errors.size() == before;
 }
 
-} // namespace gw
+} // namespace game

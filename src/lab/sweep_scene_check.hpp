@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace gw {
+namespace game {
 
 /// False with every problem as "sweep file: /json/pointer: what is wrong" (scene problems quoted).
 bool checkSweepScene(const Sweep& sweep, const std::string& sceneDir, std::vector<std::string>& errors);
 
 /// Loads the game scene (index 1) of `sceneDir` with `overrides` into `engine`; false with the
 /// loader's problems in `errors`.
-bool loadGameScene(Engine& engine, const std::string& sceneDir, std::vector<SceneOverride> overrides,
+bool loadGameScene(gw::Engine& engine, const std::string& sceneDir, std::vector<gw::SceneOverride> overrides,
                    std::vector<std::string>& errors);
 
-} // namespace gw
+} // namespace game

@@ -1,4 +1,4 @@
-#include "screen/AdManager.hpp"
+#include "game/common/AdManager.hpp"
 
 #include "platform/core/engine.hpp"
 

@@ -1,15 +1,13 @@
-#include "game/game_types.hpp"
+#include "screen/screen_types.hpp"
 
-#include "screen/AdManager.hpp"
+#include "game/common/AdManager.hpp"
 #include "screen/resolutionSprite.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerScreenFitTypes() {
     AdManager::staticType();
     resolutionSprite::staticType();
 }
 
-} // namespace gw
+} // namespace game

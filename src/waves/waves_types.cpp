@@ -1,15 +1,13 @@
-#include "game/game_types.hpp"
+#include "waves/waves_types.hpp"
 
 #include "platform/scenefile/scene_loader.hpp"
 #include "waves/spawnEnemys.hpp"
 
-using namespace game;
-
-namespace gw {
+namespace game {
 
 void registerWavesTypes() {
     spawnEnemys::staticType();
-    SceneLoader::registerContractCheck("spawnEnemys", &spawnEnemys::checkScene);
+    gw::SceneLoader::registerContractCheck("spawnEnemys", &spawnEnemys::checkScene);
 }
 
-} // namespace gw
+} // namespace game

@@ -7,7 +7,7 @@ namespace gwtest {
 
 void Graveyard::SetUp() {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     engine.trace().addListener([this](const nlohmann::json& e) { events.push_back(e); });
     engine.log().addSink([this](std::string_view line) { logLines.emplace_back(line); });
     std::vector<std::string> errors;

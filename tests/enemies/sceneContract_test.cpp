@@ -47,7 +47,7 @@ class ActorSceneContract : public testing::TestWithParam<Breakage> {};
 
 void actorChecksOnly() {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
 }
 
 TEST(ActorSceneContractFixture, TheGraveyardFixtureIsValid) {

@@ -4,14 +4,14 @@
 // Timing holds at a table of frame times, as a player's device runs them.
 #include "../game/real_game.hpp"
 
-#include "enemies/enemyAttribute.hpp"
-#include "enemies/hitEnemy.hpp"
+#include "game/common/enemyAttribute.hpp"
+#include "game/common/hitEnemy.hpp"
 #include "feedback/firstGameHints.hpp"
 #include "feedback/healthLossFeedback.hpp"
-#include "feedback/hitFlash.hpp"
+#include "game/common/hitFlash.hpp"
 #include "feedback/labelPulse.hpp"
 #include "feedback/risingText.hpp"
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "platform/anim/sprite_renderer.hpp"
 #include "platform/core/engine_types.hpp"
@@ -250,7 +250,7 @@ TEST_F(Feedback, TheGameOverPanelShowsTheWaveTheBestAndTheKillsByKind) {
 
 TEST(FeedbackSceneContract, ARisingTextWithoutItsLabelIsNamedAndTheSceneIsRefused) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     gw::Engine engine(gw::Engine::Options{.seed = 1, .quietLog = true});
     std::vector<std::string> errors;
     const char* scene = R"({"objects": [{"name": "Popup", "components": [{"type": "risingText"}]}]})";

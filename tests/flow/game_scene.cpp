@@ -1,6 +1,6 @@
 #include "game_scene.hpp"
 
-#include "hero/ControlActiveCharacter.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
 
 #include <filesystem>
 #include <fstream>

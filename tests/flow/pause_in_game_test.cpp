@@ -3,7 +3,7 @@
 // pause panel frozen.
 #include "game_scene.hpp"
 
-#include "flow/pauseInGame.hpp"
+#include "game/common/pauseInGame.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/engine_types.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 
 class TimedPause : public ::testing::TestWithParam<double> {
 protected:
-    TimedPause() { gw::registerGameTypes(); }
+    TimedPause() { game::registerGameTypes(); }
     pauseInGame& pause() {
         if (!pauser) pauser = engine.scene().createObject("Pause")->addComponent<pauseInGame>();
         return *pauser;

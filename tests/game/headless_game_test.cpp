@@ -34,7 +34,7 @@ class HeadlessGame : public ::testing::Test {
 protected:
     HeadlessGame() {
         gw::registerEngineTypes();
-        gw::registerGameTypes();
+        game::registerGameTypes();
         std::filesystem::create_directories(dir);
     }
     ~HeadlessGame() override { std::filesystem::remove_all(dir); }
@@ -60,7 +60,7 @@ protected:
         return code;
     }
     static std::function<std::unique_ptr<gw::InputSource>()> bot(classCharacter c) {
-        return [c] { return std::make_unique<gw::AutoPlayer>(c); };
+        return [c] { return std::make_unique<game::AutoPlayer>(c); };
     }
 
     // One folder a test: ctest runs the tests of a suite side by side.
@@ -103,7 +103,7 @@ TEST_F(HeadlessGame, TheSameSeedAndInputGiveTheSameTraceAndARecordReplaysIt) {
 TEST_F(HeadlessGame, ARunStoppedAtGameOverReplaysToTheSameEnd) {
     gw::HeadlessOptions o = game(600, 77);
     o.untilGameOver = true;
-    o.observer = [] { return std::make_unique<gw::RunSummary>(); };
+    o.observer = [] { return std::make_unique<game::RunSummary>(); };
     o.traceFile = dir + "/lost.jsonl";
     o.recordFile = dir + "/lost.replay";
     ASSERT_EQ(run(o), 0);
@@ -132,7 +132,7 @@ TEST_F(HeadlessGame, AutoplayHoldsOutToWaveFifteenWithEveryClass) {
         o.autoplay = bot(c);
         o.untilGameOver = true;
         o.summary = true;
-        o.observer = [] { return std::make_unique<gw::RunSummary>(); };
+        o.observer = [] { return std::make_unique<game::RunSummary>(); };
         std::string summary;
         ASSERT_EQ(run(o, &summary), 0);
         EXPECT_NE(summary.find("wave reached: 15 "), std::string::npos) << summary;
@@ -346,7 +346,7 @@ TEST(AutoPlayerClass, NamesTheThreeClassesInAnyCase) {
                  {"", false, classCharacter::Archer}};
     for (const auto& k : cases) {
         classCharacter c = classCharacter::Archer;
-        EXPECT_EQ(gw::AutoPlayer::parseClass(k.name, c), k.ok) << k.name;
+        EXPECT_EQ(game::AutoPlayer::parseClass(k.name, c), k.ok) << k.name;
         if (k.ok) { EXPECT_EQ(c, k.c) << k.name; }
     }
 }

@@ -21,7 +21,7 @@ namespace {
 // One launch of the game on the store in `folder`, at scene `index`, one frame run.
 std::unique_ptr<gw::Engine> launch(const std::string& folder, int index) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     auto engine = std::make_unique<gw::Engine>(gw::Engine::Options{.seed = 5, .quietLog = true});
     engine->screen().setSize(1280, 720);
     engine->setAds(std::make_unique<gw::SimulatedAdsSdk>(&engine->trace()));

@@ -19,7 +19,7 @@ protected:
 
     void SetUp() override {
         gw::registerEngineTypes();
-        gw::registerGameTypes();
+        game::registerGameTypes();
         engine.trace().addListener([this](const nlohmann::json& e) { events.push_back(e); });
         std::vector<std::string> errors;
         ASSERT_TRUE(engine.loadSceneFile(GW_TEST_FIXTURES "/hero/descent.json", 1, &errors))

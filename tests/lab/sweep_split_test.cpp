@@ -13,13 +13,13 @@ TEST(LabShards, EverySeedInExactlyOneShardInOrder) {
         {1, 1, 1}, {1, 5, 3}, {3, 7, 5}, {1, 250, 7}, {10, 1009, 1000}, {1, 1000, 999}, {5, 1000000004, 13},
     };
     for (const auto& c : cases) {
-        gw::Sweep sweep;
+        game::Sweep sweep;
         sweep.seedFrom = c.from;
         sweep.seedTo = c.to;
         std::uint64_t next = c.from, smallest = ~0ull, largest = 0;
         for (std::uint64_t k = 1; k <= c.shards; ++k) {
             std::uint64_t first = 0, last = 0;
-            sweep.seedsOf(gw::Shard{k, c.shards}, first, last);
+            sweep.seedsOf(game::Shard{k, c.shards}, first, last);
             ASSERT_EQ(first, next) << c.from << "-" << c.to << " shard " << k << "/" << c.shards;
             ASSERT_GE(last + 1, first);
             smallest = std::min(smallest, last + 1 - first);
@@ -42,8 +42,8 @@ TEST(LabShards, ParsesKOfN) {
         {"-1/8", false, 0, 0}, {"1/2/3", false, 0, 0}, {"1/9999999999", false, 0, 0}, {" 1/2", false, 0, 0},
     };
     for (const auto& c : cases) {
-        gw::Shard s;
-        EXPECT_EQ(gw::Shard::parse(c.text, s), c.ok) << c.text;
+        game::Shard s;
+        EXPECT_EQ(game::Shard::parse(c.text, s), c.ok) << c.text;
         if (c.ok) { EXPECT_TRUE(s.k == c.k && s.n == c.n) << c.text; }
     }
 }
@@ -59,7 +59,7 @@ TEST(LabProgress, RateAndTimeLeft) {
         {999, 1000, 99.9, "999/1000 games [#######################.]    10.0 games/s      1 s left"},
         {1000, 1000, 40.0, "1000/1000 games [########################]    25.0 games/s      0 s left"},
     };
-    for (const auto& c : cases) EXPECT_EQ(gw::ProgressBar::line(c.done, c.total, c.seconds), c.expect);
+    for (const auto& c : cases) EXPECT_EQ(game::ProgressBar::line(c.done, c.total, c.seconds), c.expect);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // at once by a player, a script or the autoplay bot broke a contract and lost the tap).
 
 #include "game/game_types.hpp"
-#include "hero/ControlActiveCharacter.hpp"
-#include "hero/playerAttribute.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
+#include "game/common/playerAttribute.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
@@ -20,7 +20,7 @@ namespace {
 
 TEST(FirstFrameInput, AHeroButtonTappedBeforeTheFirstFrameSpawnsTheHero) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     gw::Engine engine(gw::Engine::Options{.seed = 5, .quietLog = true});
     engine.setScenePaths(gw::scenePathsIn(GW_SOURCE_DIR "/scenes"));
     std::vector<std::string> errors;

@@ -37,7 +37,7 @@ class SceneLoaderFinding : public testing::TestWithParam<Finding> {};
 
 TEST_P(SceneLoaderFinding, IsRefusedWithItsMessage) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     gw::Engine engine(gw::Engine::Options{.seed = 7, .quietLog = true});
     std::vector<std::string> errors;
     EXPECT_FALSE(gw::SceneLoader::loadText(GetParam().input, "found.json", engine.scene(), errors));

@@ -7,7 +7,7 @@
 
 #include "scratch_folder.hpp"
 
-#include "flow/GameManager.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/game_types.hpp"
 #include "hero/instanceChangeCharacter.hpp"
@@ -75,7 +75,7 @@ class Soak : public testing::Test {
 protected:
     void SetUp() override {
         gw::registerEngineTypes();
-        gw::registerGameTypes();
+        game::registerGameTypes();
         scenes_ = sceneFolder();
         // Test fixtures are no stand-in: their enemies never reach a stone, so no game ends.
         ASSERT_NE(readText(scenes_ / "game.json").find("\"GameManager\""), std::string::npos)
@@ -213,7 +213,7 @@ double threadCpuSeconds() {
 TEST_F(Soak, AGameThatNeverEndsToWaveOneThousand) {
     const int waves = static_cast<int>(envNumber("GW_SOAK_WAVES", 40));
     GameManager::instance->PlayerHealth = 2'000'000'000;
-    gw::AutoPlayer bot(classCharacter::Archer);
+    game::AutoPlayer bot(classCharacter::Archer);
     std::vector<gw::InputAction> actions;
     struct Tenth {
         long frames = 0;

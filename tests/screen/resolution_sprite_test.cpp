@@ -17,7 +17,7 @@ class CameraFit : public ::testing::Test {
 protected:
     CameraFit() {
         gw::registerEngineTypes();
-        gw::registerGameTypes();
+        game::registerGameTypes();
         gw::SceneObject* cam = engine.scene().createObject("Camera");
         cam->setTag("MainCamera");
         camera = cam->addComponent<gw::Camera>();

@@ -13,7 +13,7 @@ using nlohmann::json;
 GameFixture::GameFixture(std::uint64_t seed, double frameSeconds)
     : engine(gw::Engine::Options{.seed = seed, .quietLog = true}), frameSeconds_(frameSeconds) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     engine.trace().addListener([this](const json& e) { trace.push_back(e); });
 }
 

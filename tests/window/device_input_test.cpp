@@ -30,7 +30,7 @@ class DeviceInputTest : public ::testing::Test {
 protected:
     DeviceInputTest() {
         gw::registerEngineTypes();
-        gw::registerGameTypes();
+        game::registerGameTypes();
         engine.screen().setSize(1280, 720);
         hud = engine.scene().createObject("HUD");
         hud->addComponent<gw::Canvas>();

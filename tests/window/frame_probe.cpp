@@ -17,7 +17,7 @@ FrameProbe::FrameProbe(int width, int height)
                [](const std::string& m) { ADD_FAILURE() << m; }),
       renderer_(frame_.renderer(), sprites_, text_) {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     EXPECT_TRUE(frame_.valid()) << frame_.error();
     std::string error;
     EXPECT_TRUE(text_.load(gw::TextRenderer::fontPath(""), error)) << error;

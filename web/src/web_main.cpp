@@ -244,7 +244,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
 
 int main() {
     gw::registerEngineTypes();
-    gw::registerGameTypes();
+    game::registerGameTypes();
     // The page mounts the store, loads it, then calls gw_web_start (boot.js).
     EM_ASM(Module.gwMain());
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 // An enemy that is hit flashes: its sprite lights up for a few frames, the same time at any frame rate.
+// Other folders talk to it, so its header is here; its code is in src/feedback/hitFlash.cpp.
 
 namespace gw {
 class SceneObject;

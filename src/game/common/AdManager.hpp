@@ -2,6 +2,7 @@
 // Interstitial advertisements: each request replaces the last interstitial and shows the new one
 // as soon as it has loaded. Callers pace the requests. The ad unit identifier is the engine
 // setting "adUnitId".
+// Other folders talk to it, so its header is here; its code is in src/screen/AdManager.cpp.
 
 #include "platform/ads/ads_sdk.hpp"
 #include "platform/core/component.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 // The timed pause: freezes the game for a span of real time (game time stands still meanwhile),
 // then lets it run again unless game over or the pause panel still holds it.
+// Other folders talk to it, so its header is here; its code is in src/flow/pauseInGame.cpp.
 
 #include "platform/core/component.hpp"
 #include "platform/core/singleton.hpp"

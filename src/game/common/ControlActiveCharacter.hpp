@@ -2,6 +2,7 @@
 // Steers the active hero from the joystick, and holds the reference to it through which every
 // other hero behaviour reaches the hero. Facing and animation follow the axes of the previous
 // frame; the movement uses this frame's axes, unnormalised.
+// Other folders talk to it, so its header is here; its code is in src/hero/ControlActiveCharacter.cpp.
 
 #include "platform/core/component.hpp"
 #include "platform/core/singleton.hpp"

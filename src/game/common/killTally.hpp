@@ -1,6 +1,7 @@
 #pragma once
 // The enemies killed in this game, by kind, for the game-over panel. The enemies' death counts
 // here through the singleton; a scene without a tally counts nothing.
+// Other folders talk to it, so its header is here; its code is in src/feedback/killTally.cpp.
 
 #include "game/common/typeEnemy.hpp"
 #include "platform/core/component.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 // A hero's record: tuning values from its template and the flags the hero behaviours share.
+// Other folders talk to it, so its header is here; its code is in src/hero/playerAttribute.cpp.
 
 #include "game/common/classCharacter.hpp"
 #include "platform/core/component.hpp"

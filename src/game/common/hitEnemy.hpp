@@ -1,5 +1,6 @@
 #pragma once
 // A hit on an enemy, the one rule every hero attack uses.
+// Other folders talk to it, so its header is here; its code is in src/enemies/hitEnemy.cpp.
 
 namespace gw {
 class SceneObject;

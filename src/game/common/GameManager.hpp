@@ -1,8 +1,9 @@
 #pragma once
 // The game state every subsystem shares (health, wave, best wave, sound slots, menus), the start of
 // a scene, the health label, the wave banner, game over, and the commands bound to menu buttons.
+// Other folders talk to it, so its header is here; its code is in src/flow/GameManager.cpp.
 
-#include "hero/changeCharacter.hpp"
+#include "game/common/changeCharacter.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/singleton.hpp"

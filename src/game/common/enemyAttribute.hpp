@@ -3,6 +3,7 @@
 // wave tables), crowding flag and count (read by the mage bolt) and the death bookkeeping.
 // Its behaviour: the bar made on the first frame and kept beside the enemy, the crowding counters,
 // and the death (body drops, sound and animation, removal one second of game time later).
+// Other folders talk to it, so its header is here; its code is in src/enemies/enemyAttribute.cpp.
 
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 // An enemy's locomotion: a random start delay, walking toward decreasing x, the stair walk and
 // descent, the grave fall, and the tomb stone that costs the player a health point.
+// Other folders talk to it, so its header is here; its code is in src/enemies/enemyMotion.cpp.
 
 #include "game/common/typeEnemy.hpp"
 #include "platform/core/component.hpp"

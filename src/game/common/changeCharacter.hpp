@@ -1,6 +1,7 @@
 #pragma once
 // The hero spawn record: where the first hero appears, where a swapped-in hero appears, and how
 // many heroes this scene has made.
+// Other folders talk to it, so its header is here; its code is in src/hero/changeCharacter.cpp.
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""tools/check-includes.py on small trees: each case is one file with one include, refused or let through."""
+
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+CHECKER = pathlib.Path(sys.argv[1])
+
+# (file under src/, the header it includes, refused?)
+CASES = [
+    ("hero/playerAttack.cpp", "flow/GameManager.hpp", True),  # one feature folder into another
+    ("hero/playerAttack.cpp", "hero/playerAttack.hpp", False),
+    ("hero/playerAttack.cpp", "game/common/GameManager.hpp", False),
+    ("hero/playerAttack.cpp", "platform/core/component.hpp", False),
+    ("hero/playerAttack.cpp", "game/game_types.hpp", True),  # the composition root is not common
+    ("game/common/gameEvents.cpp", "enemies/enemyMotion.hpp", True),  # the common room serves, never calls
+    ("platform/core/engine.cpp", "game/common/GameManager.hpp", True),  # the engine knows no game
+    ("weather/rain.cpp", "hero/playerAttribute.hpp", True),  # a new folder is a feature folder
+    ("game/game_types.cpp", "hero/hero_types.hpp", False),
+    ("game/AutoPlayer.cpp", "waves/spawnEnemys.hpp", False),
+    ("lab/game_recorder.cpp", "enemies/enemyMotion.hpp", False),
+    ("cli/sim_command.cpp", "game/RunSummary.hpp", False),
+    ("main.cpp", "lab/lab_command.hpp", False),
+]
+
+failures = []
+for where, header, refused in CASES:
+    with tempfile.TemporaryDirectory() as tree:
+        path = pathlib.Path(tree, "src", where)
+        path.parent.mkdir(parents=True)
+        path.write_text(f'#include "{header}"\n\nint x = 0;\n')
+        run = subprocess.run([sys.executable, str(CHECKER), tree], capture_output=True, text=True)
+        if run.returncode != (1 if refused else 0):
+            failures.append(f"{where} including {header}: exit {run.returncode}, wanted {1 if refused else 0}")
+        elif refused and f"src/{where}:1: includes \"{header}\"" not in run.stderr:
+            failures.append(f"{where} including {header}: the message does not name the file and line:\n{run.stderr}")
+
+for failure in failures:
+    print(failure, file=sys.stderr)
+sys.exit(1 if failures else 0)
