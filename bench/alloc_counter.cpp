@@ -4,37 +4,39 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<std::size_t> calls{0};
-std::atomic<std::size_t> bytes{0};
+// Per thread: counters shared by every thread would be one cache line all of them write on every
+// allocation, which is what the lab's threads benchmark would then measure. The benchmarks that
+// read them allocate and free on one thread.
+thread_local std::size_t calls = 0;
+thread_local std::size_t bytes = 0;
 // Usable bytes of the blocks operator new handed out and delete has not freed yet.
-std::atomic<std::size_t> liveBytes{0};
+thread_local std::size_t liveBytes = 0;
 
 void* counted(void* p) {
-    liveBytes.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+    liveBytes += malloc_usable_size(p);
     return p;
 }
 
 void release(void* p) noexcept {
     if (!p) return;
-    liveBytes.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    liveBytes -= malloc_usable_size(p);
     std::free(p);
 }
 
 void* allocate(std::size_t size) {
-    calls.fetch_add(1, std::memory_order_relaxed);
-    bytes.fetch_add(size, std::memory_order_relaxed);
+    ++calls;
+    bytes += size;
     if (void* p = std::malloc(size ? size : 1)) return counted(p);
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align) {
-    calls.fetch_add(1, std::memory_order_relaxed);
-    bytes.fetch_add(size, std::memory_order_relaxed);
+    ++calls;
+    bytes += size;
     const std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return counted(p);
     throw std::bad_alloc();
@@ -66,9 +68,9 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { releas
 
 namespace gwbench {
 
-AllocCount allocationsSoFar() { return {calls.load(std::memory_order_relaxed), bytes.load(std::memory_order_relaxed)}; }
+AllocCount allocationsSoFar() { return {calls, bytes}; }
 
-std::size_t newBytesInUse() { return liveBytes.load(std::memory_order_relaxed); }
+std::size_t newBytesInUse() { return liveBytes; }
 
 std::size_t heapInUse() {
     const struct mallinfo2 mi = mallinfo2();

@@ -12,9 +12,9 @@ struct AllocCount {
     std::size_t bytes = 0; ///< bytes asked for by them
 };
 
-/// Allocations made through operator new since the program started.
+/// Allocations made through operator new on this thread since it started.
 AllocCount allocationsSoFar();
-/// Bytes in use now in blocks from operator new: the C++ side (engine, game, containers), without
+/// Bytes in use now in blocks this thread took from operator new (less those it freed): the C++ side (engine, game, containers), without
 /// Box2D's bodies, fixtures and contacts, which it takes from malloc.
 std::size_t newBytesInUse();
 /// Bytes in use on the malloc heap now (every allocator: operator new, Box2D, the C library).

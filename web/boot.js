@@ -149,20 +149,23 @@
     }).catch(function (e) { fail('instantiate', 'The game could not start (' + e.message + '). Reload the page.', true); });
     return {};
   };
-  Promise.all([data, script, wasm]).then(function (parts) {
+  // The script runs as soon as it and the data file are in, while the larger wasm still comes: its
+  // start (the file system, the data unpacked into it) is then done when the wasm arrives, and
+  // the game opens once the wasm is compiled and instantiated (instantiateWasm above).
+  Promise.all([data, script]).then(function (parts) {
     if (stats.failed !== null) return;
     Module.gwData = parts[0];
+    setTimeout(function () {
+      var run = document.createElement('script');
+      run.text = parts[1];
+      document.body.appendChild(run);
+    }, 0);
+  }).catch(function () { /* reported where it happened */ });
+  Promise.all([data, script, wasm]).then(function () {
+    if (stats.failed !== null) return;
     stats.loadedMs = performance.now() - started;
     stats.stage = 'starting';
     show('Starting…', 1);
-    // One frame for the browser to paint "Starting…" before the game's set-up runs.
-    requestAnimationFrame(function () {
-      setTimeout(function () {
-        var run = document.createElement('script');
-        run.text = parts[1];
-        document.body.appendChild(run);
-      }, 0);
-    });
   }).catch(function () { /* reported where it happened */ });
 
   // ---- the phone ----

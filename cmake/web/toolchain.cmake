@@ -19,5 +19,7 @@ set(ENV{PKG_CONFIG_LIBDIR} "${GW_WEB_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
 # libc++ 13 ships only <experimental/coroutine> (clang 14 calls it deprecated; it is all there is).
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -Wno-deprecated-experimental-coroutine")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+# C++ exceptions are WebAssembly's own (-fwasm-exceptions): emscripten's default routes every call
+# that may unwind through a JavaScript wrapper, a larger and slower wasm.
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -Wno-deprecated-experimental-coroutine")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")

@@ -52,6 +52,9 @@ target_link_options(gravewatch_web PRIVATE
   "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json"
   "SHELL:-sEXPORTED_RUNTIME_METHODS=['ccall']"
   "SHELL:-sINITIAL_MEMORY=33554432"
+  # SDL's renderer asks for no WebGL extension; enabling every one the browser has took a
+  # tenth of a second of the renderer's creation on a slow phone.
+  "SHELL:-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0"
   -lidbfs.js
   "SHELL:--pre-js ${GW_WEB_GLUE}"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"

@@ -59,8 +59,9 @@ TEST(FontFile, DamagedCopiesAreRefusedOrDrawnNeverCrash) {
             for (int px : {9, 24, 120}) {
                 gw::GlyphAtlas atlas;
                 face.bake(px, px < 40 ? 2 : 1, atlas);
+                ASSERT_EQ(atlas.alpha.size(), static_cast<std::size_t>(atlas.side) * atlas.rows) << "offset " << at;
                 for (const auto& g : atlas.glyphs)
-                    ASSERT_TRUE(g.x + g.w <= atlas.side && g.y + g.h <= atlas.side) << "offset " << at;
+                    ASSERT_TRUE(g.x + g.w <= atlas.side && g.y + g.h <= atlas.rows) << "offset " << at;
             }
         }
     }

@@ -1,7 +1,8 @@
 // The text renderer's bake limit, which lets the page bake the first frame's atlases ahead of it
-// over several browser tasks: while limited, text needing an atlas past the limit is neither
-// measured nor drawn (and says so); once the limit is lifted, it measures and draws exactly as a
-// renderer that was never limited.
+// over several browser tasks (an atlas's glyphs one unit, its texture another): while limited,
+// text needing an atlas past the limit is neither measured nor drawn, text whose atlas waits for
+// its texture measures but is not drawn (and both say so); once the limit is lifted, it measures
+// and draws exactly as a renderer that was never limited.
 #include "platform/render/offscreen_frame.hpp"
 #include "platform/render/text_renderer.hpp"
 
@@ -49,8 +50,8 @@ TEST(TextBaking, LimitedBakingDefersThenDrawsAsNeverLimited) {
 
     Drawn limited;
     const std::vector<std::uint32_t> blank = pixels(limited.frame);
-    limited.text.limitBaking(1);
-    EXPECT_GT(limited.text.lineWidth("Play", 20), 0); // the one atlas allowed
+    limited.text.limitBaking(2);
+    EXPECT_GT(limited.text.lineWidth("Play", 20), 0); // the one atlas allowed, glyphs and texture
     EXPECT_FALSE(limited.text.bakingDeferred());
     EXPECT_EQ(limited.text.lineWidth("Best wave", 30), 0);
     EXPECT_EQ(limited.text.lineHeight(30), 0);
@@ -65,6 +66,25 @@ TEST(TextBaking, LimitedBakingDefersThenDrawsAsNeverLimited) {
     EXPECT_EQ(limited.text.lineWidth("Best wave", 30), neverWide);
     limited.text.draw("Best wave", kBox, 30, kWhite, gw::TextAlign::Center);
     EXPECT_EQ(limited.text.atlasCount(), 2u);
+    EXPECT_EQ(pixels(limited.frame), pixels(never.frame));
+}
+
+TEST(TextBaking, AnAtlasWhoseTextureWaitsMeasuresButDrawsNothingUntilTheNextUnit) {
+    Drawn never;
+    never.text.draw("Best wave", kBox, 30, kWhite, gw::TextAlign::Center);
+
+    Drawn limited;
+    const std::vector<std::uint32_t> blank = pixels(limited.frame);
+    limited.text.limitBaking(1);
+    EXPECT_EQ(limited.text.lineWidth("Best wave", 30), never.text.lineWidth("Best wave", 30));
+    limited.text.draw("Best wave", kBox, 30, kWhite, gw::TextAlign::Center);
+    EXPECT_TRUE(limited.text.bakingDeferred()) << "the texture is still to come";
+    EXPECT_EQ(pixels(limited.frame), blank) << "an atlas without its texture drew something";
+
+    limited.text.limitBaking(1);
+    limited.text.draw("Best wave", kBox, 30, kWhite, gw::TextAlign::Center);
+    EXPECT_FALSE(limited.text.bakingDeferred());
+    EXPECT_EQ(limited.text.atlasCount(), 1u);
     EXPECT_EQ(pixels(limited.frame), pixels(never.frame));
 }
 

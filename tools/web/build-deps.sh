@@ -112,13 +112,14 @@ compile_all() {
 
 ready() { [ -f "$DEPS/$1.stamp" ] && [ "$(cat "$DEPS/$1.stamp")" = "$2" ]; }
 
-# needs NAME DEV_PACKAGE: false when NAME is built for the installed version already; otherwise
-# unpacks the source package and sets $s (its tree), $version and $stamp (what built records).
+# needs NAME DEV_PACKAGE [HOW]: false when NAME is built for the installed version already (and
+# HOW, a word for how it is built); otherwise unpacks the source package and sets $s (its tree),
+# $version and $stamp (what built records).
 needs() {
-  name=$1
+  name=$1 how=${3:-}
   pkg=$(source_of "$2") || exit 1
   set -- $pkg
-  version=$2 stamp="$1 $2"
+  version=$2 stamp="$1 $2${how:+ $how}"
   ready "$name" "$stamp" && return 1
   fetch "$1" "$2"
   s="$SRC/$1-$2"
@@ -128,7 +129,7 @@ built() { echo "$stamp" >"$DEPS/$1.stamp"; }
 # ---- SDL2: the emscripten subset from its file list, configured by the shipped header ----
 # (no threads, haptics, HID or sensors in that header: their dummy or generic back ends only)
 build_sdl2() {
-  needs sdl2 libsdl2-dev || return 0
+  needs sdl2 libsdl2-dev no-iconv,lean || return 0
   echo "build-deps: SDL2 $version for wasm"
   files=$(cd "$s" && ls src/*.c src/atomic/*.c src/audio/*.c src/audio/emscripten/*.c \
     src/audio/disk/*.c src/audio/dummy/*.c src/cpuinfo/*.c src/dynapi/*.c src/events/*.c \
@@ -143,10 +144,15 @@ build_sdl2() {
   # The generic config header of the source tree would pick desktop backends.
   mkdir -p "$OUT/obj/sdl2-include"
   cp "$s"/include/*.h "$OUT/obj/sdl2-include/"
-  cp "$s/include/SDL_config_emscripten.h" "$OUT/obj/sdl2-include/SDL_config.h"
+  # SDL's own text conversions (UTF-8, UTF-16/32, UCS, Latin-1) instead of libc's iconv, whose
+  # East Asian code page tables were 150 KB of the wasm.
+  sed 's|^#define HAVE_ICONV 1$|/* HAVE_ICONV: SDL converts itself */|' "$s/include/SDL_config_emscripten.h" \
+    >"$OUT/obj/sdl2-include/SDL_config.h"
+  # SDL_LEAN_AND_MEAN: no software renderer (the page needs WebGL and says so), no YUV, no RLE and
+  # only SDL's generic blitter (the GLES2 renderer takes the game's RGBA as it is): 350 KB less wasm.
   # shellcheck disable=SC2086
   compile_all "$DEPS/lib/libSDL2.a" -O2 -I"$OUT/obj/sdl2-include" -I"$s/src" -D__EMSCRIPTEN__ \
-    -DUSING_GENERATED_CONFIG_H -Wno-unused-command-line-argument -- $files
+    -DUSING_GENERATED_CONFIG_H -DSDL_LEAN_AND_MEAN=1 -Wno-unused-command-line-argument -- $files
   rm -rf "$DEPS/include/SDL2" && mkdir -p "$DEPS/include/SDL2"
   cp "$OUT"/obj/sdl2-include/*.h "$DEPS/include/SDL2/"
   built sdl2
@@ -186,7 +192,7 @@ build_box2d() {
 # ---- FreeType: what reading TrueType fonts needs (sfnt, truetype, the smooth rasteriser) ----
 # Its own module list and options replace the defaults: no other font formats, no zlib.
 build_freetype() {
-  needs freetype libfreetype-dev || return 0
+  needs freetype libfreetype-dev outlines-only || return 0
   echo "build-deps: FreeType $version for wasm"
   conf=$OUT/obj/freetype-config/freetype/config
   mkdir -p "$conf"
@@ -194,7 +200,16 @@ build_freetype() {
     'FT_USE_MODULE( FT_Module_Class, sfnt_module_class )' \
     'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' \
     'FT_USE_MODULE( FT_Module_Class, psnames_module_class )' >"$conf/ftmodule.h"
+  # The game loads outlines unhinted (FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) from a font without
+  # variations, colour or SVG glyphs, so neither the bytecode interpreter nor those tables are kept.
   sed -e 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* no zlib */|' -e 's|^#define FT_CONFIG_OPTION_USE_LZW|/* no lzw */|' \
+    -e 's|^#define TT_CONFIG_OPTION_BYTECODE_INTERPRETER|/* unhinted */|' \
+    -e 's|^#define TT_CONFIG_OPTION_SUBPIXEL_HINTING .*|/* unhinted */|' \
+    -e 's|^#define TT_CONFIG_OPTION_GX_VAR_SUPPORT|/* no variations */|' \
+    -e 's|^#define TT_CONFIG_OPTION_COLOR_LAYERS|/* no colour glyphs */|' \
+    -e 's|^#define FT_CONFIG_OPTION_SVG|/* no SVG glyphs */|' \
+    -e 's|^#define TT_CONFIG_OPTION_EMBEDDED_BITMAPS|/* outlines only */|' \
+    -e 's|^#define TT_CONFIG_OPTION_BDF|/* no BDF table */|' \
     "$s/include/freetype/config/ftoption.h" >"$conf/ftoption.h"
   files=$(ls "$s"/src/base/ftsystem.c "$s"/src/base/ftinit.c "$s"/src/base/ftdebug.c "$s"/src/base/ftbase.c \
     "$s"/src/base/ftbbox.c "$s"/src/base/ftglyph.c "$s"/src/base/ftbitmap.c "$s"/src/truetype/truetype.c \
@@ -221,13 +236,14 @@ build_stb() {
 
 # ---- GoogleTest: from the system's /usr/src/googletest, so the unit tests can run under node ----
 build_gtest() {
-  v=$(dpkg-query -W -f='${Version}' libgtest-dev)
+  # Its exceptions are WebAssembly's own, as the game's (cmake/web/toolchain.cmake).
+  v="$(dpkg-query -W -f='${Version}' libgtest-dev) wasm-exceptions"
   ready gtest "$v" && return 0
   echo "build-deps: GoogleTest $v for wasm"
   g=/usr/src/googletest
   for lib in gtest:googletest/src/gtest-all.cc gtest_main:googletest/src/gtest_main.cc \
     gmock:googlemock/src/gmock-all.cc; do
-    compile_all "$DEPS/lib/lib${lib%%:*}.a" -O2 -std=c++20 -fexceptions -I"$g/googletest" \
+    compile_all "$DEPS/lib/lib${lib%%:*}.a" -O2 -std=c++20 -fwasm-exceptions -I"$g/googletest" \
       -I"$g/googletest/include" -I"$g/googlemock" -I"$g/googlemock/include" -- "$g/${lib#*:}"
   done
   echo "$v" >"$DEPS/gtest.stamp"

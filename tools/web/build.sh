@@ -19,6 +19,9 @@ JOBS=$JOBS "$ROOT/tools/web/build-deps.sh" "$OUT"
 
 # One build folder for every wasm target, so they share the compiled core.
 WASM=$OUT/wasm
+# The compile flags are cached: a folder configured with emscripten's JavaScript exceptions (before
+# cmake/web/toolchain.cmake asked for WebAssembly's) starts over.
+if [ -f "$WASM/CMakeCache.txt" ] && ! grep -q -e '-fwasm-exceptions' "$WASM/CMakeCache.txt"; then rm -rf "$WASM"; fi
 cmake -S "$ROOT" -B "$WASM" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web/toolchain.cmake" \
   -DGW_WEB_DEPS="$OUT/deps" -DCMAKE_BUILD_TYPE=Release >"$OUT/configure.log" 2>&1 || {
   cat "$OUT/configure.log" >&2

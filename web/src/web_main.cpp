@@ -33,6 +33,9 @@ namespace {
 constexpr const char* kStoreFolder = "/persist";
 constexpr const char* kStoreFile = "/persist/gravewatch.json";
 constexpr int kStatsEvery = 60; // frames between reports of the frame time to the page
+// Frames between looks for a new save: a stat() goes through the JavaScript file system, a few
+// per cent of a frame with a hundred enemies on a slow phone.
+constexpr int kStoreCheckEvery = 15;
 
 std::unique_ptr<gw::WindowedApp> app;
 bool covered = false;  // asked for before the game opens too
@@ -52,11 +55,11 @@ void persistIfSaved() {
     EM_ASM(Module.gwPersist());
 }
 
-void frame(void*) {
+void runOneFrame(bool storeCheck) {
     const double start = emscripten_get_now();
     const bool open = app->runFrame();
     const double ms = emscripten_get_now() - start;
-    persistIfSaved();
+    if (storeCheck || frames % kStoreCheckEvery == 0) persistIfSaved();
     ++frames;
     frameMsSum += ms;
     if (ms > frameMsMax) frameMsMax = ms;
@@ -72,12 +75,14 @@ void frame(void*) {
     if (!open) emscripten_cancel_main_loop();
 }
 
+void frame(void*) { runOneFrame(false); }
+
 } // namespace
 
 /// One frame now, outside the animation frame: the page calls it when the tab is hidden, so the
 /// game sees the hide and suspends before the browser stops animation frames.
 extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_frame() {
-    if (app && opened) frame(nullptr);
+    if (app && opened) runOneFrame(true); // a hidden page may be closed: what was saved goes now
 }
 
 /// The page covers the game (1) or shows it again (0): a phone held upright is asked to turn

@@ -156,42 +156,55 @@ void FontFace::bake(int pixelHeight, int oversample, GlyphAtlas& out) const {
     const double ppem = static_cast<double>(scale) * face->units_per_EM * over;
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(ppem * 64.0)), 72, 72) != 0) return;
 
+    // Every glyph is drawn once; then the smallest square they pack into is looked for.
+    std::vector<std::vector<unsigned char>> bitmaps(GlyphAtlas::kCharCount);
+    for (int i = 0; i < GlyphAtlas::kCharCount; ++i) {
+        AtlasGlyph& g = out.glyphs[i];
+        const FT_ULong code = static_cast<FT_ULong>(GlyphAtlas::kFirstChar + i);
+        // A glyph the font lacks or cannot draw stays blank; the pen still moves on.
+        if (!loadGlyph(face, code, 4096)) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        g.advance = static_cast<float>(slot->advance.x) / 64.0f / over;
+        const FT_Bitmap& bm = slot->bitmap;
+        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) continue;
+        const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        auto& pixels = bitmaps[static_cast<std::size_t>(i)];
+        pixels.resize(static_cast<std::size_t>(w) * h);
+        for (int row = 0; row < h; ++row) {
+            const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
+            if (bm.pitch < 0) src = bm.buffer + static_cast<std::ptrdiff_t>(h - 1 - row) * -bm.pitch;
+            std::memcpy(&pixels[static_cast<std::size_t>(row) * w], src, static_cast<std::size_t>(w));
+        }
+        g.w = w;
+        g.h = h;
+        g.left = static_cast<float>(slot->bitmap_left) / over;
+        g.top = -static_cast<float>(slot->bitmap_top) / over;
+        g.drawW = static_cast<float>(w) / over;
+        g.drawH = static_cast<float>(h) / over;
+    }
+
     for (int side = 256; side <= 4096; side *= 2) {
-        out.alpha.assign(static_cast<std::size_t>(side) * side, 0);
         ShelfPacker packer{side};
         bool fits = true;
         for (int i = 0; i < GlyphAtlas::kCharCount && fits; ++i) {
             AtlasGlyph& g = out.glyphs[i];
-            g = AtlasGlyph{};
-            const FT_ULong code = static_cast<FT_ULong>(GlyphAtlas::kFirstChar + i);
-            // A glyph the font lacks or cannot draw stays blank; the pen still moves on.
-            if (!loadGlyph(face, code, 4096)) continue;
-            const FT_GlyphSlot slot = face->glyph;
-            g.advance = static_cast<float>(slot->advance.x) / 64.0f / over;
-            const FT_Bitmap& bm = slot->bitmap;
-            if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) continue;
-            const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-            if (!packer.place(w, h, g.x, g.y)) {
-                fits = false;
-                break;
-            }
-            for (int row = 0; row < h; ++row) {
-                const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
-                if (bm.pitch < 0) src = bm.buffer + static_cast<std::ptrdiff_t>(h - 1 - row) * -bm.pitch;
-                std::memcpy(&out.alpha[static_cast<std::size_t>(g.y + row) * side + g.x], src,
-                            static_cast<std::size_t>(w));
-            }
-            g.w = w;
-            g.h = h;
-            g.left = static_cast<float>(slot->bitmap_left) / over;
-            g.top = -static_cast<float>(slot->bitmap_top) / over;
-            g.drawW = static_cast<float>(w) / over;
-            g.drawH = static_cast<float>(h) / over;
+            if (!bitmaps[static_cast<std::size_t>(i)].empty()) fits = packer.place(g.w, g.h, g.x, g.y);
         }
-        if (fits) {
-            out.side = side;
-            return;
+        if (!fits) continue;
+        // Only the rows in use are kept (and uploaded): a large size fills half its square or less.
+        int rows = 1;
+        for (const AtlasGlyph& g : out.glyphs) rows = std::max(rows, g.y + g.h + 1);
+        out.rows = std::min(rows, side);
+        out.alpha.assign(static_cast<std::size_t>(side) * out.rows, 0);
+        for (int i = 0; i < GlyphAtlas::kCharCount; ++i) {
+            const AtlasGlyph& g = out.glyphs[i];
+            const auto& pixels = bitmaps[static_cast<std::size_t>(i)];
+            for (int row = 0; row < g.h && !pixels.empty(); ++row)
+                std::memcpy(&out.alpha[static_cast<std::size_t>(g.y + row) * side + g.x],
+                            &pixels[static_cast<std::size_t>(row) * g.w], static_cast<std::size_t>(g.w));
         }
+        out.side = side;
+        return;
     }
     out.alpha.clear();
 }

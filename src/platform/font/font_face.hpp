@@ -24,7 +24,8 @@ struct GlyphAtlas {
     static constexpr int kFirstChar = 32;
     static constexpr int kCharCount = 224; // 32..255: ASCII and Latin-1
     int side = 0;                          ///< 0: the glyphs did not fit the largest atlas
-    std::vector<unsigned char> alpha;      ///< side * side coverage values, row by row
+    int rows = 0;                          ///< rows of the square in use (a transparent one below)
+    std::vector<unsigned char> alpha;      ///< side * rows coverage values, row by row
     float ascent = 0, lineHeight = 0;
     AtlasGlyph glyphs[kCharCount]{};
 };

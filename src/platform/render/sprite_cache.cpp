@@ -44,16 +44,20 @@ SpriteCache::Frame SpriteCache::place(const std::vector<std::uint8_t>& pixels, i
         const int pw = alone ? w + 2 : kPageSide, ph = alone ? h + 2 : kPageSide;
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pw, ph);
         if (!t) return f;
-        // Cleared to transparent: the cells around each frame keep neighbours from bleeding in.
-        std::vector<std::uint8_t> clear(static_cast<std::size_t>(pw) * ph * 4, 0);
-        SDL_UpdateTexture(t, nullptr, clear.data(), pw * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         pages_.push_back({t});
         page = &pages_.back();
     }
     f = {page->texture, page->x, page->y, w, h};
-    const SDL_Rect at{f.x, f.y, w, h};
-    SDL_UpdateTexture(page->texture, &at, pixels.data(), w * 4);
+    // The frame goes in with a transparent cell around it, which keeps neighbours from bleeding
+    // in; the rest of the page is never drawn from, so it is not cleared (16 MiB a page).
+    const int bw = w + 2;
+    std::vector<std::uint8_t> framed(static_cast<std::size_t>(bw) * (h + 2) * 4, 0);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(framed.data() + (static_cast<std::size_t>(row + 1) * bw + 1) * 4,
+                    pixels.data() + static_cast<std::size_t>(row) * w * 4, static_cast<std::size_t>(w) * 4);
+    const SDL_Rect at{f.x - 1, f.y - 1, bw, h + 2};
+    SDL_UpdateTexture(page->texture, &at, framed.data(), bw * 4);
     page->x += w + 1;
     page->shelf = std::max(page->shelf, h);
     if (alone) page->x = page->y = kPageSide; // nothing else goes on it

@@ -80,31 +80,57 @@ void TextRenderer::clearAtlases() {
 }
 
 TextRenderer::Atlas* TextRenderer::atlas(int px) {
-    if (auto it = atlases_.find(px); it != atlases_.end()) return it->second.get();
+    if (auto it = atlases_.find(px); it != atlases_.end()) {
+        Atlas* a = it->second.get();
+        if (!a->texture && !a->glyphs.alpha.empty()) { // baked under a limit, its texture not made yet
+            if (bakeBudget_ == 0) {
+                bakingDeferred_ = true;
+                return a; // measures, draws nothing
+            }
+            if (bakeBudget_ > 0) --bakeBudget_;
+            upload(*a);
+        }
+        return a;
+    }
     if (bakeBudget_ == 0) {
         bakingDeferred_ = true;
         return nullptr;
     }
-    if (bakeBudget_ > 0) --bakeBudget_;
+    const bool limited = bakeBudget_ > 0;
+    if (limited) --bakeBudget_;
     // Sizes follow the window; a long session of resizes must not pile up textures.
     if (atlases_.size() >= 32) clearAtlases();
     auto a = std::make_unique<Atlas>();
     const int over = oversample_ && px <= 40 ? 2 : 1; // small text stays crisp under linear filtering
     font_.bake(px, over, a->glyphs);
-    const int side = a->glyphs.side;
-    if (side > 0)
-        a->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
-    if (a->texture) {
-        std::vector<std::uint32_t> rgba(a->glyphs.alpha.size());
-        for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = 0x00FFFFFFu | (std::uint32_t(a->glyphs.alpha[i]) << 24);
-        SDL_UpdateTexture(a->texture, nullptr, rgba.data(), side * 4);
-        SDL_SetTextureBlendMode(a->texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(a->texture, SDL_ScaleModeLinear);
-    }
-    a->glyphs.alpha = {};
     Atlas* raw = a.get();
     atlases_[px] = std::move(a);
+    // Under a limit the texture costs a unit of its own: a large size takes as long to upload as
+    // to bake.
+    if (!limited) {
+        upload(*raw);
+    } else if (bakeBudget_ > 0) {
+        --bakeBudget_;
+        upload(*raw);
+    } else if (!raw->glyphs.alpha.empty()) {
+        bakingDeferred_ = true;
+    }
     return raw;
+}
+
+void TextRenderer::upload(Atlas& a) {
+    const int side = a.glyphs.side, rows = a.glyphs.rows;
+    if (side > 0 && rows > 0)
+        a.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, rows);
+    if (a.texture) {
+        const std::size_t n = a.glyphs.alpha.size();
+        const std::unique_ptr<std::uint32_t[]> rgba(new std::uint32_t[n]); // every value written below
+        for (std::size_t i = 0; i < n; ++i) rgba[i] = 0x00FFFFFFu | (std::uint32_t(a.glyphs.alpha[i]) << 24);
+        SDL_UpdateTexture(a.texture, nullptr, rgba.get(), side * 4);
+        SDL_SetTextureBlendMode(a.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(a.texture, SDL_ScaleModeLinear);
+    }
+    a.glyphs.alpha = {};
 }
 
 float TextRenderer::lineWidth(std::string_view text, float pixelHeight) {

@@ -48,9 +48,10 @@ public:
     std::size_t atlasCount() const { return atlases_.size(); }
     /// Drops every atlas (the window changed size, so the sizes in use change too).
     void clearAtlases();
-    /// At most `count` atlases not baked yet are baked from now on (-1: no limit); text that would
-    /// need another one measures 0 wide and is not drawn. A warm-up draw spreads the baking over
-    /// several browser tasks this way.
+    /// At most `count` units of baking from now on (-1: no limit), where an atlas's glyphs are one
+    /// unit and its texture another; text that would need another atlas measures 0 wide and is
+    /// not drawn, text whose atlas has no texture yet measures right and is not drawn. A warm-up
+    /// draw spreads the baking over several browser tasks this way.
     void limitBaking(int count) {
         bakeBudget_ = count;
         bakingDeferred_ = false;
@@ -61,6 +62,7 @@ public:
 private:
     struct Atlas;
     Atlas* atlas(int pixelHeight);
+    void upload(Atlas& a); // its texture from its alpha bytes, which are dropped
     void drawLine(std::string_view line, float x, float baseline, Atlas& a, Color color);
     void wrap(std::string_view text, float maxWidth, Atlas& a);
 

@@ -8,6 +8,8 @@
 //   loaded     ms from navigation until every file of the first load was in
 //   longestTask the longest main-thread task (ms) that started before the first frame, from the
 //              trace's RunTask events (the same events DevTools' Performance panel shows)
+//   setUp      the same of the tasks that ended before it: the first frame's own task left out,
+//              whose compositor commit here (no GPU) is a copy of the whole canvas
 //
 // usage: node web/tests/bench/first-visit.js [RUNS]     (GW_WEB_SITE as for the tests)
 'use strict';
@@ -63,16 +65,18 @@ async function visit(browser, server, profile) {
   const main = events.find((e) => e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain');
   const nav = events.find((e) => e.name === 'navigationStart' || e.name === 'TracingStartedInBrowser');
   const firstFrameUs = nav ? nav.ts + times.firstFrame * 1000 : Infinity;
-  let longest = 0;
+  let longest = 0, setUp = 0;
   for (const e of events) {
     if (e.name !== 'RunTask' || e.ph !== 'X' || (main && e.tid !== main.tid) || e.pid !== (main ? main.pid : e.pid)) continue;
     if (e.ts <= firstFrameUs) longest = Math.max(longest, e.dur / 1000);
+    if (e.ts + e.dur <= firstFrameUs) setUp = Math.max(setUp, e.dur / 1000);
   }
   const served = server.requests.slice(before);
   await context.close();
   return {
     failed: times.failed, firstFrameMs: Math.round(times.firstFrame), loadedMs: Math.round(times.loaded),
     bytes: served.reduce((n, r) => n + r.bytes, 0), requests: served.length, longestTaskMs: Math.round(longest),
+    setUpTaskMs: Math.round(setUp),
     files: served.map((r) => `${r.path} ${r.status} ${r.bytes}${r.encoding && r.encoding !== 'identity' ? ' ' + r.encoding : ''}`),
   };
 }
@@ -87,11 +91,11 @@ async function main() {
       const results = [];
       for (let i = 0; i < runs; ++i) results.push(await visit(browser, server, profile));
       const median = (key) => results.map((r) => r[key]).sort((a, b) => a - b)[Math.floor(results.length / 2)];
-      figures[profile.name] = { firstFrameMs: median('firstFrameMs'), loadedMs: median('loadedMs'), longestTaskMs: median('longestTaskMs'),
+      figures[profile.name] = { firstFrameMs: median('firstFrameMs'), loadedMs: median('loadedMs'), longestTaskMs: median('longestTaskMs'), setUpTaskMs: median('setUpTaskMs'),
         bytes: median('bytes'), requests: median('requests'), runs: results.map((r) => [r.firstFrameMs, r.longestTaskMs]) };
       if (results.some((r) => r.failed !== null)) figures[profile.name].failed = results.map((r) => r.failed);
       console.log(`${profile.name.padEnd(16)} first frame ${String(median('firstFrameMs')).padStart(5)} ms   files in ${String(median('loadedMs')).padStart(5)} ms` +
-        `   longest task before it ${String(median('longestTaskMs')).padStart(4)} ms   ${(median('bytes') / 1e6).toFixed(3)} MB in ${median('requests')} requests` +
+        `   longest task before it ${String(median('longestTaskMs')).padStart(4)} ms (set-up ${String(median('setUpTaskMs')).padStart(4)} ms)   ${(median('bytes') / 1e6).toFixed(3)} MB in ${median('requests')} requests` +
         `   (runs: ${results.map((r) => r.firstFrameMs + '/' + r.longestTaskMs).join(', ')})`);
       if (profile.name === 'unthrottled') console.log('  ' + results[0].files.join('\n  '));
     }

@@ -47,6 +47,7 @@ WindowedApp::~WindowedApp() {
     scene_.reset();
     sprites_.reset();
     text_.reset();
+    if (prepareTarget_) SDL_DestroyTexture(prepareTarget_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
@@ -188,15 +189,26 @@ bool WindowedApp::prepareStep() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     followDrawableSize(std::max(1, w), std::max(1, h));
+    // Nothing of this draw may show (a browser shows whatever a task left on the canvas), and a
+    // browser copies a canvas drawn on after each task: the draw goes to a small texture, clipped.
+    if (!prepareTarget_)
+        prepareTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 16, 16);
+    const bool offscreen = prepareTarget_ && SDL_SetRenderTarget(renderer_, prepareTarget_) == 0;
     text_->limitBaking(1);
     scene_->draw(*engine_, std::max(1, w), std::max(1, h));
     const bool done = !text_->bakingDeferred();
     text_->limitBaking(-1);
-    // Nothing of this draw may show (a browser shows whatever a task left on the canvas): the
-    // screen goes back to the transparent black it had before.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    if (offscreen) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+    } else { // the screen goes back to the transparent black it had before
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderFlush(renderer_);
+    if (done && prepareTarget_) {
+        SDL_DestroyTexture(prepareTarget_);
+        prepareTarget_ = nullptr;
+    }
     return done;
 }
 

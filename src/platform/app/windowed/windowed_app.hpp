@@ -19,6 +19,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace gw {
 
@@ -44,9 +45,10 @@ public:
     /// menu), each called once in order, so that a browser can draw between them; 0 or the exit code.
     int openStep(int step, std::ostream& err);
     static constexpr int kOpenSteps = 4;
-    /// After open(): one unseen draw of the scene that bakes at most one text atlas the first
-    /// frame would bake, then clears the screen; true once nothing is left to bake. A browser
-    /// calls it a task at a time so that the first frame does not bake them all in one task.
+    /// After open(): one unseen draw of the scene, into a small texture instead of the screen,
+    /// that bakes at most one text atlas the first frame would bake; true once nothing is left to
+    /// bake. A browser calls it a task at a time so that the first frame does not bake them all
+    /// in one task, and the canvas is left alone until the first frame.
     bool prepareStep();
     /// One frame; false once the player closed the window.
     bool runFrame();
@@ -71,6 +73,7 @@ private:
     WindowedOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* prepareTarget_ = nullptr; // what prepareStep() draws into
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SpriteCache> sprites_;
