@@ -177,6 +177,9 @@ struct GpuWindow {
             why = std::string("no display: ") + SDL_GetError();
             return;
         }
+        // Naming a driver turns SDL's batching of draws off unless asked for; the game names
+        // none, so it draws batched (and asks for it, in case the environment names a driver).
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         for (const char* driver : {"opengl", "opengles2"}) {
             SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
             window = SDL_CreateWindow("render bench", 0, 0, Stage::kWidth, Stage::kHeight, 0);

@@ -79,6 +79,9 @@ int WindowedApp::openWindow(std::ostream& err) {
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // pixel art stays sharp when scaled
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // SDL batches draws unless a driver is named (SDL_RENDER_DRIVER): batched either way, the
+    // sprites of a frame reach the GPU in a few submissions instead of one each.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         err << "gravewatch: no display: " << SDL_GetError() << kNoDisplayHint;
         return 2;
