@@ -21,12 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gw::GlyphAtlas atlas;
         font.bake(px, over, atlas);
         if (atlas.side == 0) continue;
-        gw::fuzz::require(atlas.alpha.size() == static_cast<std::size_t>(atlas.side) * atlas.side,
-                          "the atlas is square");
+        // A square of which only the rows in use are kept.
+        gw::fuzz::require(atlas.rows >= 0 && atlas.rows <= atlas.side, "the rows in use fit the square");
+        gw::fuzz::require(atlas.alpha.size() == static_cast<std::size_t>(atlas.side) * atlas.rows,
+                          "the atlas holds its rows in use");
         for (const auto& g : atlas.glyphs)
             gw::fuzz::require(g.x >= 0 && g.y >= 0 && g.w >= 0 && g.h >= 0 && g.x + g.w <= atlas.side &&
-                                  g.y + g.h <= atlas.side,
-                              "every glyph lies inside its atlas");
+                                  g.y + g.h <= atlas.rows,
+                              "every glyph lies inside the rows of its atlas");
     }
     return 0;
 }
