@@ -18,7 +18,7 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
 
 Scene::~Scene() { clear(); }
 
-SceneObject* Scene::makeObject(std::string name, SceneObject* parent, bool isTemplate, bool cosmetic) {
+SceneObject* Scene::makeObject(SharedText name, SceneObject* parent, bool isTemplate, bool cosmetic) {
     auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), isTemplate));
     SceneObject* o = owned.get();
     o->cosmetic_ = cosmetic || (parent && parent->cosmetic_);
@@ -41,20 +41,20 @@ SceneObject* Scene::makeObject(std::string name, SceneObject* parent, bool isTem
 }
 
 SceneObject* Scene::createObject(std::string name, SceneObject* parent, bool cosmetic) {
-    SceneObject* o = makeObject(std::move(name), parent, false, cosmetic);
+    SceneObject* o = makeObject(SharedText(name), parent, false, cosmetic);
     o->refreshActive(parent ? parent->activeInHierarchy_ : true);
     return o;
 }
 
 SceneObject* Scene::createTemplate(std::string name, SceneObject* parent, bool cosmetic) {
-    return makeObject(std::move(name), parent, true, cosmetic);
+    return makeObject(SharedText(name), parent, true, cosmetic);
 }
 
 SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
                                    std::vector<std::pair<const Component*, Component*>>& pairs) {
-    SceneObject* o = makeObject(src.name_.str(), parent, false, src.cosmetic_);
+    SceneObject* o = makeObject(src.name_, parent, false, src.cosmetic_); // the template's texts, shared
     map[src.handle()] = o->handle();
-    if (!(o->tag_ == src.tag_)) o->setTag(src.tag_.str());
+    if (!(o->tag_ == src.tag_)) o->retag(src.tag_);
     o->localPosition_ = src.localPosition_;
     o->localRotation_ = src.localRotation_;
     o->activeSelf_ = src.activeSelf_;

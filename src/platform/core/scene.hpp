@@ -114,7 +114,7 @@ public:
     void setDeferAwake(bool defer) { deferAwake_ = defer; }
 
 private:
-    SceneObject* makeObject(std::string name, SceneObject* parent, bool isTemplate, bool cosmetic);
+    SceneObject* makeObject(SharedText name, SceneObject* parent, bool isTemplate, bool cosmetic);
     /// The next creation number in the series of `o` (cosmetic or not).
     std::uint64_t takeOrder(const SceneObject& o) { return o.cosmetic_ ? nextCosmeticOrder_++ : nextOrder_++; }
     SceneObject* cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,

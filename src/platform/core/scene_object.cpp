@@ -7,7 +7,7 @@
 
 namespace gw {
 
-SceneObject::SceneObject(Scene& scene, std::string name, bool isTemplate)
+SceneObject::SceneObject(Scene& scene, SharedText name, bool isTemplate)
     : scene_(&scene), name_(std::move(name)), isTemplate_(isTemplate) {}
 
 SceneObject::~SceneObject() = default;
@@ -21,8 +21,12 @@ void SceneObject::setName(std::string name) {
 
 void SceneObject::setTag(std::string tag) {
     if (tag == tag_.str()) return;
+    retag(SharedText(tag));
+}
+
+void SceneObject::retag(const SharedText& tag) {
     const SharedText old = tag_;
-    tag_ = SharedText(tag);
+    tag_ = tag;
     scene_->onTagChanged(*this, old.str());
 }
 

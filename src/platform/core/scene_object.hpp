@@ -105,7 +105,9 @@ public:
 
 private:
     friend class Scene;
-    SceneObject(Scene& scene, std::string name, bool isTemplate);
+    SceneObject(Scene& scene, SharedText name, bool isTemplate);
+    /// Gives the object `tag` (a clone takes its template's shared text as it is).
+    void retag(const SharedText& tag);
     void refreshActive(bool parentActive);
     void markSubtreeDirty();
     /// Leaves the parent's children (the parent chain stops counting this subtree's bodies).
