@@ -82,22 +82,15 @@ void TextRenderer::clearAtlases() {
 TextRenderer::Atlas* TextRenderer::atlas(int px) {
     if (auto it = atlases_.find(px); it != atlases_.end()) {
         Atlas* a = it->second.get();
-        if (!a->texture && !a->glyphs.alpha.empty()) { // baked under a limit, its texture not made yet
-            if (bakeBudget_ == 0) {
-                bakingDeferred_ = true;
-                return a; // measures, draws nothing
-            }
-            if (bakeBudget_ > 0) --bakeBudget_;
-            upload(*a);
-        }
+        // Baked under a limit, its texture not made yet: until it is, it measures and draws nothing.
+        if (!a->texture && !a->glyphs.alpha.empty()) uploadWithinBudget(*a);
         return a;
     }
     if (bakeBudget_ == 0) {
         bakingDeferred_ = true;
         return nullptr;
     }
-    const bool limited = bakeBudget_ > 0;
-    if (limited) --bakeBudget_;
+    if (bakeBudget_ > 0) --bakeBudget_;
     // Sizes follow the window; a long session of resizes must not pile up textures.
     if (atlases_.size() >= 32) clearAtlases();
     auto a = std::make_unique<Atlas>();
@@ -105,17 +98,17 @@ TextRenderer::Atlas* TextRenderer::atlas(int px) {
     font_.bake(px, over, a->glyphs);
     Atlas* raw = a.get();
     atlases_[px] = std::move(a);
-    // Under a limit the texture costs a unit of its own: a large size takes as long to upload as
-    // to bake.
-    if (!limited) {
-        upload(*raw);
-    } else if (bakeBudget_ > 0) {
-        --bakeBudget_;
-        upload(*raw);
-    } else if (!raw->glyphs.alpha.empty()) {
-        bakingDeferred_ = true;
-    }
+    uploadWithinBudget(*raw);
     return raw;
+}
+
+void TextRenderer::uploadWithinBudget(Atlas& a) {
+    if (bakeBudget_ == 0) {
+        if (!a.glyphs.alpha.empty()) bakingDeferred_ = true;
+        return;
+    }
+    if (bakeBudget_ > 0) --bakeBudget_;
+    upload(a);
 }
 
 void TextRenderer::upload(Atlas& a) {

@@ -63,6 +63,9 @@ private:
     struct Atlas;
     Atlas* atlas(int pixelHeight);
     void upload(Atlas& a); // its texture from its alpha bytes, which are dropped
+    /// Uploads `a` if the bake budget has a unit left (under a limit a texture costs one of its
+    /// own: a large size takes as long to upload as to bake), else leaves it for a later call.
+    void uploadWithinBudget(Atlas& a);
     void drawLine(std::string_view line, float x, float baseline, Atlas& a, Color color);
     void wrap(std::string_view text, float maxWidth, Atlas& a);
 
