@@ -8,8 +8,8 @@
 
 #include "game_bench_scene.hpp"
 
-#include "game/common/GameManager.hpp"
 #include "game/AutoPlayer.hpp"
+#include "game/common/GameManager.hpp"
 #include "platform/app/headless/input_script.hpp"
 #include "platform/core/scene.hpp"
 

@@ -1,10 +1,10 @@
 // 6. The balance lab: games per second on several threads against one thread, in one process,
 // and the default sweep (lab/default.json: three heroes and nobody playing, 250 seeds each, to
 // game over) on every core.
+#include "game/game_types.hpp"
 #include "lab/game_pool.hpp"
 #include "lab/sweep.hpp"
 #include "platform/core/engine_types.hpp"
-#include "game/game_types.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 
 #include "game/common/enemyMotion.hpp"
 #include "game/common/forEachSceneItem.hpp"
-#include "game/common/killTally.hpp"
 #include "game/common/GameManager.hpp"
+#include "game/common/killTally.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/body2d.hpp"

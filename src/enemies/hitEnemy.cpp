@@ -1,8 +1,8 @@
 #include "game/common/hitEnemy.hpp"
 
+#include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/enemyAttribute.hpp"
 #include "game/common/hitFlash.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 

@@ -3,8 +3,8 @@
 #include "feedback/firstGameHints.hpp"
 #include "feedback/gameOverResult.hpp"
 #include "feedback/healthLossFeedback.hpp"
-#include "game/common/killTally.hpp"
 #include "feedback/risingText.hpp"
+#include "game/common/killTally.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "feedback/gameOverResult.hpp"
 
-#include "game/common/killTally.hpp"
-#include "game/common/GameManager.hpp"
 #include "game/common/gameEvents.hpp"
+#include "game/common/GameManager.hpp"
+#include "game/common/killTally.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>

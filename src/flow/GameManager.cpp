@@ -1,11 +1,11 @@
 #include "game/common/GameManager.hpp"
 
+#include "game/common/AdManager.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/enemyMotion.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
-#include "game/common/AdManager.hpp"
 
 #include <optional>
 #include <string>

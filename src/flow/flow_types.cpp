@@ -1,7 +1,7 @@
 #include "flow/flow_types.hpp"
 
-#include "game/common/GameManager.hpp"
 #include "flow/SoundIcon.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/common/pauseInGame.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 

@@ -1,11 +1,11 @@
 #include "game/AutoPlayer.hpp"
 
+#include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/enemyAttribute.hpp"
 #include "game/common/GameManager.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
+#include "game/common/playerAttribute.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
-#include "game/common/playerAttribute.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/box_shape2d.hpp"

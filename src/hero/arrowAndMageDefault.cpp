@@ -1,11 +1,11 @@
 #include "hero/arrowAndMageDefault.hpp"
 
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/hitEnemy.hpp"
-#include "game/common/GameManager.hpp"
 #include "game/common/ControlActiveCharacter.hpp"
-#include "hero/cellScene.hpp"
+#include "game/common/enemyAttribute.hpp"
+#include "game/common/GameManager.hpp"
+#include "game/common/hitEnemy.hpp"
 #include "game/common/playerAttribute.hpp"
+#include "hero/cellScene.hpp"
 #include "platform/core/engine.hpp"
 
 namespace game {

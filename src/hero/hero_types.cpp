@@ -1,15 +1,15 @@
 #include "hero/hero_types.hpp"
 
+#include "game/common/changeCharacter.hpp"
 #include "game/common/ControlActiveCharacter.hpp"
+#include "game/common/playerAttribute.hpp"
 #include "hero/arrowAndMageDefault.hpp"
 #include "hero/cellScene.hpp"
-#include "game/common/changeCharacter.hpp"
 #include "hero/changeGroundPlayer.hpp"
 #include "hero/checkHeroScene.hpp"
 #include "hero/defaultAttackWarrior.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
-#include "game/common/playerAttribute.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 namespace game {

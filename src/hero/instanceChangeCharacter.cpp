@@ -1,9 +1,9 @@
 #include "hero/instanceChangeCharacter.hpp"
 
-#include "game/common/GameManager.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
-#include "hero/checkHeroScene.hpp"
 #include "game/common/changeCharacter.hpp"
+#include "game/common/ControlActiveCharacter.hpp"
+#include "game/common/GameManager.hpp"
+#include "hero/checkHeroScene.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/fill_image.hpp"

@@ -1,13 +1,13 @@
 #include "waves/spawnEnemys.hpp"
 
+#include "game/common/AdManager.hpp"
 #include "game/common/enemyAttribute.hpp"
 #include "game/common/enemyMotion.hpp"
-#include "game/common/GameManager.hpp"
 #include "game/common/gameEvents.hpp"
+#include "game/common/GameManager.hpp"
 #include "game/common/pauseInGame.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"
-#include "game/common/AdManager.hpp"
 
 #include <sstream>
 #include <string>

@@ -3,10 +3,10 @@
 // managers, eight sound slots, the world canvas, the attack button, three selection objects,
 // stage pieces parked far away, and templates for an enemy, three heroes and two projectiles.
 
+#include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/enemyAttribute.hpp"
 #include "game/common/enemyMotion.hpp"
 #include "game/common/GameManager.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 

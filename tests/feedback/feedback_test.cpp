@@ -4,14 +4,14 @@
 // Timing holds at a table of frame times, as a player's device runs them.
 #include "../game/real_game.hpp"
 
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/hitEnemy.hpp"
 #include "feedback/firstGameHints.hpp"
 #include "feedback/healthLossFeedback.hpp"
-#include "game/common/hitFlash.hpp"
 #include "feedback/labelPulse.hpp"
 #include "feedback/risingText.hpp"
+#include "game/common/enemyAttribute.hpp"
 #include "game/common/GameManager.hpp"
+#include "game/common/hitEnemy.hpp"
+#include "game/common/hitFlash.hpp"
 #include "game/game_types.hpp"
 #include "platform/anim/sprite_renderer.hpp"
 #include "platform/core/engine_types.hpp"

@@ -5,8 +5,8 @@
 // Other folders talk to it, so its header is here; its code is in src/hero/ControlActiveCharacter.cpp.
 
 #include "platform/core/component.hpp"
-#include "platform/core/singleton.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/type_builder.hpp"
 
 namespace game {

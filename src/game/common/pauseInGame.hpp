@@ -4,8 +4,8 @@
 // Other folders talk to it, so its header is here; its code is in src/flow/pauseInGame.cpp.
 
 #include "platform/core/component.hpp"
-#include "platform/core/singleton.hpp"
 #include "platform/core/routine.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/core/type_builder.hpp"
 
 namespace game {

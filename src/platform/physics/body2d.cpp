@@ -1,8 +1,8 @@
 #include "platform/physics/body2d.hpp"
 
 #include "platform/core/engine.hpp"
-#include "platform/physics/physics_world.hpp"
 #include "platform/physics/physics_native.hpp"
+#include "platform/physics/physics_world.hpp"
 
 #include <array>
 
