@@ -18,7 +18,7 @@ class SceneObject;
 
 class Component : public EngineObject {
 public:
-    ~Component() override;
+    virtual ~Component();
 
     /// This class's description (fields, methods, declared hooks).
     virtual const ComponentType& type() const = 0;
@@ -76,13 +76,14 @@ private:
     friend class Scene;
     friend class SceneObject;
     friend class ComponentType;
-    SceneObject* object_ = nullptr;
-    const ComponentType* type_ = nullptr; // set by ComponentType::create
-    std::uint64_t order_ = 0;             // creation order within the scene
+    // The flags first: they fill the room beside the base's handle index.
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
     bool enabledNotified_ = false;
+    SceneObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr; // set by ComponentType::create
+    std::uint64_t order_ = 0;             // creation order within the scene
 };
 
 } // namespace gw

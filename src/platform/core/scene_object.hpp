@@ -21,7 +21,7 @@ class Scene;
 
 class SceneObject : public EngineObject {
 public:
-    ~SceneObject() override;
+    ~SceneObject();
 
     const std::string& name() const { return name_.str(); }
     void setName(std::string name);
@@ -114,6 +114,9 @@ private:
     void detachFromParent();
     void addToBodyCounts(int delta) const;
 
+    // Ordered so that nothing pads: the 4-byte members beside the base's handle index and
+    // together at the end.
+    std::uint32_t bodiesInSubtree_ = 0; // physics bodies of this object and its descendants
     Scene* scene_;
     SharedText name_; // the same text in every clone: shared, not a string an object
     SharedText tag_{"Untagged"};
@@ -123,9 +126,8 @@ private:
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::uint64_t order_ = 0;
-    std::size_t ownedIndex_ = 0;
-    std::uint32_t bodiesInSubtree_ = 0; // physics bodies of this object and its descendants
-    std::uint32_t ownBodies_ = 0;       // of this object alone
+    std::uint32_t ownBodies_ = 0; // of this object alone
+    std::uint32_t ownedIndex_ = 0;
     static inline thread_local std::uint64_t bodyMoves_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
