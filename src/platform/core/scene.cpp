@@ -14,6 +14,7 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
     flushing_.reserve(kDestroyBatch);
     subtree_.reserve(kDestroyBatch);
     marking_.reserve(kDestroyBatch);
+    startQueue_.reserve(kStartQueueRoom);
 }
 
 Scene::~Scene() { clear(); }
@@ -307,6 +308,15 @@ void Scene::runStarts() {
         if (c->type().has(kHookStart)) callHook(*c, "first frame", [&] { c->start(); });
     }
     startQueue_.resize(keep);
+    // A crowd cloned at once queues thousands of components; once they have started, that room
+    // goes back instead of staying with the scene for good. Only a pass after such a burst
+    // allocates: the queue keeps twice what waits, and never less than its starting room.
+    if (startQueue_.capacity() > kStartQueueRoom && startQueue_.size() < startQueue_.capacity() / 4) {
+        std::vector<Component*> kept;
+        kept.reserve(std::max(kStartQueueRoom, startQueue_.size() * 2));
+        kept.assign(startQueue_.begin(), startQueue_.end());
+        startQueue_.swap(kept);
+    }
 }
 
 void Scene::runUpdates() {
