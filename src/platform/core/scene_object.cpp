@@ -122,7 +122,7 @@ void SceneObject::setParent(SceneObject* parent) {
 
 Component* SceneObject::getComponent(const ComponentType& type) const {
     for (const auto& c : components_)
-        if (&c->cachedType() == &type) return c.get();
+        if (c->typeNumber() == type.number()) return c.get();
     return nullptr;
 }
 

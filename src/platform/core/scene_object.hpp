@@ -144,7 +144,7 @@ private:
 namespace gw {
 namespace detail {
 /// T is a final class that declares its own type() (GW_COMPONENT): a component is a T exactly
-/// when its type description is T's, so a pointer comparison can stand in for dynamic_cast.
+/// when its type description is T's, so comparing type numbers can stand in for dynamic_cast.
 template <class T>
 constexpr bool exactComponentType() {
     if constexpr (std::is_final_v<T>) {
@@ -159,9 +159,9 @@ template <class T>
 T* SceneObject::getComponent() const {
     if constexpr (detail::exactComponentType<T>()) {
         // Hot in every enemy's frame; dynamic_cast compares type names with strcmp here.
-        const ComponentType* want = &T::staticType();
+        const std::uint16_t want = T::staticType().number();
         for (const auto& c : components_)
-            if (&c->cachedType() == want) return static_cast<T*>(c.get());
+            if (c->typeNumber() == want) return static_cast<T*>(c.get());
     } else {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
