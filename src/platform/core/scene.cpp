@@ -238,7 +238,8 @@ SceneObject* Scene::find(std::string_view name) const {
 }
 
 namespace {
-SceneObject* walk(const std::vector<SceneObject*>& level, std::string_view rest) {
+template <class Level>
+SceneObject* walk(const Level& level, std::string_view rest) {
     const auto slash = rest.find('/');
     const std::string_view head = rest.substr(0, slash);
     for (SceneObject* o : level) {

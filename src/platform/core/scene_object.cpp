@@ -75,7 +75,7 @@ void SceneObject::markSubtreeDirty() {
 }
 
 void SceneObject::countBody(int delta) {
-    ownBodies_ += static_cast<std::uint32_t>(delta);
+    ownBodies_ = static_cast<std::uint16_t>(ownBodies_ + delta);
     addToBodyCounts(delta);
 }
 
