@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using gwtest::Recorder;
 
 namespace {
@@ -154,6 +156,33 @@ TEST(Schedule, CallsOfDestroyedComponentsDoNotPileUp) {
     engine.time().setTimeScale(1);
     for (int i = 0; i < 4; ++i) engine.runFrame(kFrame);
     EXPECT_EQ(keeper->ticks, (std::vector<double>{0.75, 1.0}));
+}
+
+TEST(Schedule, CallsLeftAfterACrowdsCallsRanKeepTheirOrder) {
+    // A crowd of one-off calls runs in the first frame; the heap gives its room back with the
+    // later calls (ties among them included) still pending, and they run as scheduled.
+    gw::Engine engine(opts());
+    engine.time().setMaxFrameTime(1.0f);
+    std::vector<Timed*> crowd;
+    for (int i = 0; i < 2000; ++i) {
+        crowd.push_back(engine.scene().createObject("C")->addComponent<Timed>());
+        crowd.back()->scheduleCall("tick", 0.1f);
+    }
+    std::vector<int> order;
+    const float later[] = {0.75f, 0.25f, 0.5f, 0.25f, 0.75f};
+    for (int i = 0; i < 5; ++i) crowd[static_cast<std::size_t>(i) * 100]->scheduleCall("mark", later[i]);
+    engine.runFrame(kFrame);
+    EXPECT_EQ(engine.scheduler().pending(), 5u);
+    for (auto* c : crowd) c->ticks.clear();
+    for (int frame = 0; frame < 6; ++frame) {
+        engine.runFrame(kFrame);
+        for (int i = 0; i < 5; ++i)
+            if (crowd[static_cast<std::size_t>(i) * 100]->marks.size() == 1 &&
+                std::find(order.begin(), order.end(), i) == order.end())
+                order.push_back(i);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 0, 4}));
+    EXPECT_EQ(crowd[100]->marks, crowd[300]->marks); // the tie ran in one frame
 }
 
 TEST(Schedule, UnknownNameIsAContractViolation) {
