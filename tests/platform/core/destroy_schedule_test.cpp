@@ -67,6 +67,31 @@ TEST(Destroy, TakesEffectAtEndOfFrameWithChildrenAndCancelsCalls) {
     EXPECT_EQ(s.liveObjectCount(), 0u);
 }
 
+TEST(Destroy, AReferenceToSomethingGoneStaysGoneWhenItsSlotIsTakenAgain) {
+    // Handles are made when first asked for, so slots are reused in another order than objects
+    // are made: a reused slot must not bring an old reference back to life.
+    gw::Engine engine(opts());
+    gw::Scene& s = engine.scene();
+    gw::SceneObject* gone = s.createObject("Gone");
+    auto* goneTimed = gone->addComponent<Timed>();
+    gw::Ref<gw::SceneObject> goneRef(gone);
+    gw::Ref<Timed> goneTimedRef(goneTimed);
+    gw::SceneObject* quiet = s.createObject("Quiet"); // never named: no handle while it lives
+    quiet->addComponent<Timed>();
+    s.destroy(*gone);
+    s.destroy(*quiet);
+    engine.runFrame(kFrame);
+    gw::SceneObject* next = s.createObject("Next");
+    auto* nextTimed = next->addComponent<Timed>();
+    gw::Ref<Timed> nextTimedRef(nextTimed);
+    gw::Ref<gw::SceneObject> nextRef(next);
+    EXPECT_FALSE(goneRef.exists());
+    EXPECT_FALSE(goneTimedRef.exists());
+    EXPECT_EQ(nextRef.get(), next);
+    EXPECT_EQ(nextTimedRef.get(), nextTimed);
+    EXPECT_EQ(next->handle(), nextRef.handle()); // asked again: the same handle
+}
+
 TEST(Destroy, ObjectStillGetsItsCallsAndHooksInTheFrameItIsDestroyed) {
     gw::Engine engine(opts());
     gw::Scene& s = engine.scene();
