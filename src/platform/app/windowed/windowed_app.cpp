@@ -4,6 +4,7 @@
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/app/windowed/device_input.hpp"
 #include "platform/app/windowed/mixer_audio_backend.hpp"
+#include "platform/app/windowed/pending_audio_backend.hpp"
 #include "platform/app/windowed/quiet_alsa.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/png_file.hpp"
@@ -134,17 +135,35 @@ int WindowedApp::openEngine() {
     ads.loadSeconds = kAdLoadSeconds;
     ads.autoDismissSeconds = 0; // the player closes it
     engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
-    const QuietAlsa quiet; // the failure below is reported once, in the game's own words
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        auto mixer = std::make_unique<MixerAudioBackend>(options_.assetDir, log);
-        if (mixer->open()) {
-            mixer_ = mixer.get();
-            engine.audio().setBackend(std::move(mixer));
-        }
+    if (options_.deferAudio) {
+        auto pending = std::make_unique<PendingAudioBackend>();
+        pendingAudio_ = pending.get();
+        engine.audio().setBackend(std::move(pending));
     } else {
-        engine.log().write(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
+        openDevice();
     }
     return 0;
+}
+
+void WindowedApp::openAudio() {
+    if (pendingAudio_) openDevice();
+}
+
+void WindowedApp::openDevice() {
+    Engine& engine = *engine_;
+    PendingAudioBackend* pending = pendingAudio_;
+    pendingAudio_ = nullptr;
+    const QuietAlsa quiet; // the failure below is reported once, in the game's own words
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine.log().write(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
+        return;
+    }
+    auto mixer = std::make_unique<MixerAudioBackend>(options_.assetDir,
+                                                     [&engine](const std::string& m) { engine.log().write(m); });
+    if (!mixer->open()) return;
+    if (pending) pending->handOver(*mixer); // the sources the scene started meanwhile
+    mixer_ = mixer.get();
+    engine.audio().setBackend(std::move(mixer));
 }
 
 int WindowedApp::openScene(std::ostream& err) {
