@@ -208,33 +208,41 @@ void WindowedApp::followDrawableSize(int width, int height) {
 }
 
 bool WindowedApp::prepareStep() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    followDrawableSize(std::max(1, w), std::max(1, h));
-    // Nothing of this draw may show (a browser shows whatever a task left on the canvas), and a
-    // browser copies a canvas drawn on after each task: the draw goes to a small texture, clipped.
-    if (!prepareTarget_)
+    // Nothing of these draws may show (a browser shows whatever a task left on the canvas), and a
+    // browser copies a canvas drawn on after each task: they go to a small texture, clipped. It
+    // stays bound from the first pass to the last, as binding it waits for the GPU each time.
+    if (!prepareTarget_) {
+        SDL_GetRendererOutputSize(renderer_, &prepareWidth_, &prepareHeight_); // the screen's
         prepareTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 16, 16);
-    const bool offscreen = prepareTarget_ && SDL_SetRenderTarget(renderer_, prepareTarget_) == 0;
+        if (prepareTarget_ && SDL_SetRenderTarget(renderer_, prepareTarget_) != 0) {
+            SDL_DestroyTexture(prepareTarget_);
+            prepareTarget_ = nullptr;
+        }
+    }
+    const int w = std::max(1, prepareWidth_), h = std::max(1, prepareHeight_);
+    followDrawableSize(w, h);
     text_->limitBaking(1);
-    scene_->draw(*engine_, std::max(1, w), std::max(1, h));
+    scene_->draw(*engine_, w, h);
     const bool done = !text_->bakingDeferred();
     text_->limitBaking(-1);
-    if (offscreen) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-    } else { // the screen goes back to the transparent black it had before
+    if (!prepareTarget_) { // the screen goes back to the transparent black it had before
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
     }
     SDL_RenderFlush(renderer_);
-    if (done && prepareTarget_) {
-        SDL_DestroyTexture(prepareTarget_);
-        prepareTarget_ = nullptr;
-    }
+    if (done) endPrepare();
     return done;
 }
 
+void WindowedApp::endPrepare() {
+    if (!prepareTarget_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(prepareTarget_);
+    prepareTarget_ = nullptr;
+}
+
 bool WindowedApp::runFrame() {
+    endPrepare(); // passes left undone: the frame draws on the screen and bakes what is left
     Engine& engine = *engine_;
     bool quit = false;
     SDL_Event e;

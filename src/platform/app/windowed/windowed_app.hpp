@@ -73,13 +73,15 @@ private:
     int openEngine();
     int openScene(std::ostream& err);
     void openDevice();
+    void endPrepare();
     void windowEvent(int event);
     bool writeScreenshot(int width, int height);
 
     WindowedOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* prepareTarget_ = nullptr; // what prepareStep() draws into
+    SDL_Texture* prepareTarget_ = nullptr;     // what prepareStep() draws into, bound until done
+    int prepareWidth_ = 0, prepareHeight_ = 0; // the screen's size when it was bound
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SpriteCache> sprites_;
