@@ -151,6 +151,14 @@ private:
     std::vector<SceneObject*> marking_; // destroy()'s walk down a hierarchy, ditto
     std::vector<SceneObject*> awakeQueue_;
     std::vector<std::string> reported_;
+    /// The live components of each type findFirst was asked for, kept as components come and go
+    /// (built at the first question): the input asks every frame, and a scan of every object was
+    /// a few per cent of a frame with a crowd on the field.
+    struct TypeIndex {
+        const ComponentType* type;
+        std::vector<Component*> components;
+    };
+    mutable std::vector<TypeIndex> byType_;
     std::size_t liveCount_ = 0;
     bool deferAwake_ = false;
 };
