@@ -261,22 +261,33 @@ SceneObject* Scene::findByPath(std::string_view path) const {
 
 SceneObject* Scene::findTemplate(std::string_view name) const { return walk(templateRoots_, name); }
 
-Component* Scene::findFirst(const ComponentType& type) const {
+const Scene::TypeIndex& Scene::typeIndex(const ComponentType& type) const {
     auto index = std::find_if(byType_.begin(), byType_.end(), [&](const TypeIndex& t) { return t.type == &type; });
-    if (index == byType_.end()) {
-        TypeIndex built{&type, {}};
-        for (const auto& o : owned_) {
-            if (o->isTemplate_) continue;
-            for (const auto& c : o->components_)
-                if (&c->type() == &type) built.components.push_back(c.get());
-        }
-        byType_.push_back(std::move(built));
-        index = byType_.end() - 1;
+    if (index != byType_.end()) return *index;
+    TypeIndex built{&type, {}};
+    for (const auto& o : owned_) {
+        if (o->isTemplate_) continue;
+        for (const auto& c : o->components_)
+            if (&c->type() == &type) built.components.push_back(c.get());
     }
+    byType_.push_back(std::move(built));
+    return byType_.back();
+}
+
+Component* Scene::findFirst(const ComponentType& type) const {
     Component* best = nullptr;
-    for (Component* c : index->components)
+    for (Component* c : typeIndex(type).components)
         if (c->object_->activeInHierarchy_ && (!best || c->order_ < best->order_)) best = c;
     return best;
+}
+
+void Scene::objectsWith(const ComponentType& type, std::vector<const SceneObject*>& out) const {
+    out.clear();
+    for (const Component* c : typeIndex(type).components)
+        if (c->object_->activeInHierarchy_) out.push_back(c->object_);
+    std::sort(out.begin(), out.end(), [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    // An object with two such components once.
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void Scene::forEachObject(const std::function<void(SceneObject&)>& visit) const {

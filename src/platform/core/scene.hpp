@@ -65,6 +65,9 @@ public:
     template <class T>
     T* findFirst() const;
     Component* findFirst(const ComponentType& type) const;
+    /// The objects active in the hierarchy with a component of the type, in creation order, into
+    /// `out` (cleared first): what a walk of every object would find, from the same index.
+    void objectsWith(const ComponentType& type, std::vector<const SceneObject*>& out) const;
 
     /// Root objects (live), in creation order.
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -159,6 +162,7 @@ private:
         std::vector<Component*> components;
     };
     mutable std::vector<TypeIndex> byType_;
+    const TypeIndex& typeIndex(const ComponentType& type) const;
     std::size_t liveCount_ = 0;
     bool deferAwake_ = false;
 };

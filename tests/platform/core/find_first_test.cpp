@@ -53,3 +53,27 @@ TEST(FindFirst, FollowsComponentsThatComeAndGoAfterTheFirstQuestion) {
     gw::SceneObject* again = s.clone(*tmpl, {});
     EXPECT_EQ(s.findFirst<Holder>(), again->getComponent<Holder>());
 }
+
+TEST(FindFirst, ObjectsWithATypeComeOnceEachInCreationOrder) {
+    gw::Engine engine(gwtest::quietOptions());
+    gw::Scene& s = engine.scene();
+    gw::SceneObject* a = s.createObject("A");
+    gw::SceneObject* b = s.createObject("B");
+    gw::SceneObject* hidden = s.createObject("Hidden");
+    std::vector<const gw::SceneObject*> found;
+    s.objectsWith(Holder::staticType(), found);
+    EXPECT_TRUE(found.empty());
+    // Components added later than the objects' creation, the later object's first.
+    b->addComponent<Holder>();
+    a->addComponent<Holder>();
+    a->addComponent<Holder>();
+    hidden->addComponent<Holder>();
+    hidden->setActive(false);
+    s.objectsWith(Holder::staticType(), found);
+    EXPECT_EQ(found, (std::vector<const gw::SceneObject*>{a, b}));
+    s.destroy(*a);
+    s.flushDestroyed();
+    hidden->setActive(true);
+    s.objectsWith(Holder::staticType(), found);
+    EXPECT_EQ(found, (std::vector<const gw::SceneObject*>{b, hidden}));
+}
