@@ -291,14 +291,11 @@ void Scene::objectsWith(const ComponentType& type, std::vector<const SceneObject
 }
 
 void Scene::forEachObject(const std::function<void(SceneObject&)>& visit) const {
-    // Sorted by creation numbers copied beside the objects (each unique), so the sort reads no
-    // object: the renderer walks every object this way each frame.
-    std::vector<std::pair<std::uint64_t, SceneObject*>> all;
-    all.reserve(liveCount_);
+    std::vector<SceneObject*> all;
     for (const auto& o : owned_)
-        if (!o->isTemplate_) all.emplace_back(o->order_, o.get());
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, o] : all) visit(*o);
+        if (!o->isTemplate_) all.push_back(o.get());
+    std::sort(all.begin(), all.end(), [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    for (SceneObject* o : all) visit(*o);
 }
 
 void Scene::reportFailure(const std::string& what) { engine_->reportOnce(what); }
