@@ -179,12 +179,33 @@ build_mixer() {
 }
 
 # ---- Box2D: every source file of the library ----
+# The game links its own versions of three functions (src/platform/physics/box2d_*.cpp: the shape
+# overlap test answered from bounds where they tell, the distance and time-of-impact queries
+# without statistics; the step clock reads nothing here already). A static library cannot be overridden by a definition of
+# the same name, so the library's own ones are compiled under other names (each macro applies to
+# its file only: every other file still calls the usual name, which the game's definition takes).
+box2d_own_names() {
+  case $(basename "$1") in
+    b2_collision.cpp) echo "-Db2TestOverlap=b2TestOverlapOfLibrary" ;;
+    b2_distance.cpp) echo "-Db2Distance=b2DistanceOfLibrary" ;;
+    b2_time_of_impact.cpp) echo "-Db2TimeOfImpact=b2TimeOfImpactOfLibrary" ;;
+  esac
+}
 build_box2d() {
-  needs box2d libbox2d-dev || return 0
+  needs box2d libbox2d-dev own-names || return 0
   echo "build-deps: Box2D $version for wasm"
   files=$(find "$s/src" -name '*.cpp' | sort)
+  renamed=""
+  for f in $files; do [ -n "$(box2d_own_names "$f")" ] && renamed="$renamed $f"; done
+  others=$(for f in $files; do [ -z "$(box2d_own_names "$f")" ] && echo "$f"; done)
   # shellcheck disable=SC2086
-  compile_all "$DEPS/lib/libbox2d.a" -O2 -std=c++11 -I"$s/include" -I"$s/src" -- $files
+  compile_all "$DEPS/lib/libbox2d.a" -O2 -std=c++11 -I"$s/include" -I"$s/src" -- $others
+  objdir="$OUT/obj/libbox2d"
+  for f in $renamed; do
+    # shellcheck disable=SC2046
+    emcc -O2 -std=c++11 -I"$s/include" -I"$s/src" $(box2d_own_names "$f") -c "$f" -o "$objdir/own-$(basename "$f").o"
+  done
+  emar rcs "$DEPS/lib/libbox2d.a" "$objdir"/own-*.o
   rm -rf "$DEPS/include/box2d" && cp -r "$s/include/box2d" "$DEPS/include/box2d"
   built box2d
 }

@@ -97,6 +97,12 @@ SceneObject* Scene::clone(const SceneObject& original, Vec3 position) {
 void Scene::onComponentAdded(Component& c) {
     if (c.order_ == 0) c.order_ = takeOrder(*c.object_);
     if (c.object_->isTemplate_) return;
+    for (TypeIndex& t : byType_) {
+        // A clone's components are in place before they are announced: an index built meanwhile
+        // holds them already.
+        if (t.type == &c.type() && std::find(t.components.begin(), t.components.end(), &c) == t.components.end())
+            t.components.push_back(&c);
+    }
     if (c.type().has(kHookUpdate)) updateList_.push_back(&c);
     if (c.type().has(kHookFixedUpdate)) fixedList_.push_back(&c);
     if (c.type().has(kHookTriggerStay)) stayList_.push_back(&c);
@@ -258,15 +264,33 @@ SceneObject* Scene::findByPath(std::string_view path) const {
 
 SceneObject* Scene::findTemplate(std::string_view name) const { return walk(templateRoots_, name); }
 
+const Scene::TypeIndex& Scene::typeIndex(const ComponentType& type) const {
+    auto index = std::find_if(byType_.begin(), byType_.end(), [&](const TypeIndex& t) { return t.type == &type; });
+    if (index != byType_.end()) return *index;
+    TypeIndex built{&type, {}};
+    for (const auto& o : owned_) {
+        if (o->isTemplate_) continue;
+        for (const auto& c : o->components_)
+            if (&c->type() == &type) built.components.push_back(c.get());
+    }
+    byType_.push_back(std::move(built));
+    return byType_.back();
+}
+
 Component* Scene::findFirst(const ComponentType& type) const {
     Component* best = nullptr;
-    for (const auto& o : owned_) {
-        if (o->isTemplate_ || !o->activeInHierarchy_) continue;
-        for (const auto& c : o->components_) {
-            if (&c->type() == &type && (!best || c->order_ < best->order_)) best = c.get();
-        }
-    }
+    for (Component* c : typeIndex(type).components)
+        if (c->object_->activeInHierarchy_ && (!best || c->order_ < best->order_)) best = c;
     return best;
+}
+
+void Scene::objectsWith(const ComponentType& type, std::vector<const SceneObject*>& out) const {
+    out.clear();
+    for (const Component* c : typeIndex(type).components)
+        if (c->object_->activeInHierarchy_) out.push_back(c->object_);
+    std::sort(out.begin(), out.end(), [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    // An object with two such components once.
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void Scene::forEachObject(const std::function<void(SceneObject&)>& visit) const {
@@ -413,6 +437,18 @@ void Scene::deleteObject(SceneObject* o) {
         indexRemove(byTag_, o->tag_.str(), *o);
         indexRemove(byName_, o->name_.str(), *o);
     }
+    if (!o->isTemplate_) {
+        for (TypeIndex& t : byType_) {
+            for (const auto& cp : o->components_) {
+                if (t.type != &cp->type()) continue;
+                auto it = std::find(t.components.begin(), t.components.end(), cp.get());
+                if (it != t.components.end()) {
+                    *it = t.components.back();
+                    t.components.pop_back();
+                }
+            }
+        }
+    }
     const std::uint32_t at = o->ownedIndex_;
     if (at != owned_.size() - 1) {
         std::swap(owned_[at], owned_.back());
@@ -442,6 +478,7 @@ void Scene::clear() {
     routines_.clear();
     byTag_.clear();
     byName_.clear();
+    byType_.clear();
     roots_.clear();
     templateRoots_.clear();
     owned_.clear();

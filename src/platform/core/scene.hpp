@@ -65,6 +65,9 @@ public:
     template <class T>
     T* findFirst() const;
     Component* findFirst(const ComponentType& type) const;
+    /// The objects active in the hierarchy with a component of the type, in creation order, into
+    /// `out` (cleared first): what a walk of every object would find, from the same index.
+    void objectsWith(const ComponentType& type, std::vector<const SceneObject*>& out) const;
 
     /// Root objects (live), in creation order.
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -152,6 +155,15 @@ private:
     std::vector<SceneObject*> marking_; // destroy()'s walk down a hierarchy, ditto
     std::vector<SceneObject*> awakeQueue_;
     std::vector<std::string> reported_;
+    /// The live components of each type findFirst was asked for, kept as components come and go
+    /// (built at the first question): the input asks every frame, and a scan of every object was
+    /// a few per cent of a frame with a crowd on the field.
+    struct TypeIndex {
+        const ComponentType* type;
+        std::vector<Component*> components;
+    };
+    mutable std::vector<TypeIndex> byType_;
+    const TypeIndex& typeIndex(const ComponentType& type) const;
     std::size_t liveCount_ = 0;
     bool deferAwake_ = false;
 };

@@ -29,7 +29,8 @@
 // time, and 15 threads played only 2.7 times the games of one. The library calls b2Distance
 // through its procedure linkage table, so this definition, linked into the executable, is the one
 // it runs; the counters stay at zero (a test checks that, and that the answers are unchanged).
-// Only for a shared libbox2d (the native build); the web build links Box2D statically.
+// The web build's static Box2D has the library's own compiled under another name instead
+// (tools/web/build-deps.sh), so there too this one is the only b2Distance.
 // The code below is the library's, unchanged but for the counters, kept in its own format so it
 // compares line for line with the original.
 

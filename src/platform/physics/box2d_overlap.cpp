@@ -9,7 +9,7 @@
 // the bounds answer; every other pair gets the library's own test, the same query as before, so
 // every answer is the one the library gives. The library calls b2TestOverlap through its
 // procedure linkage table, so this definition, linked into the executable, is the one it runs.
-// Native build only, like box2d_distance.cpp.
+// In the web build too, like box2d_distance.cpp (there the library's own is renamed).
 
 #include <box2d/b2_collision.h>
 #include <box2d/b2_distance.h>

@@ -4,8 +4,8 @@
 // b2World::GetProfile() and its time-of-impact statistics. Nothing here reads them, and with an
 // island per walking enemy the clock reads were a fifth of a whole game's time. The library calls
 // these through its procedure linkage table, so these definitions, linked into the executable,
-// are the ones it runs: every profile figure reads 0 (a test checks it). Native build only, like
-// box2d_distance.cpp.
+// are the ones it runs: every profile figure reads 0 (a test checks it). Native build only: under
+// emscripten the library's own clock reads nothing.
 
 #include <box2d/b2_timer.h>
 

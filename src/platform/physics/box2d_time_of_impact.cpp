@@ -27,8 +27,9 @@
 // times every time-of-impact query in process-wide globals (b2_toiCalls, b2_toiIters, ...,
 // b2_toiTime), written by every game stepping on any thread. The library calls b2TimeOfImpact
 // through its procedure linkage table, so this definition, linked into the executable, is the one
-// it runs. Native build only. The code below is the library's, unchanged but for the statistics,
-// kept in its own format so it compares line for line with the original.
+// it runs (in the web build the library's own is renamed, see box2d_distance.cpp). The code below
+// is the library's, unchanged but for the statistics, kept in its own format so it compares line
+// for line with the original.
 
 #include <box2d/b2_distance.h>
 #include <box2d/b2_math.h>

@@ -52,6 +52,15 @@ int frameOf(const SpriteSheet::Animation& anim, const Animator* animator, double
     return anim.loop ? f % count : std::min(f, count - 1);
 }
 
+/// The component as a T when it is one: T is final with a type of its own, so comparing type
+/// descriptions answers as dynamic_cast would, without its walk of type information (asked of
+/// every component of every object each frame, it was a third of the drawing in the browser).
+template <class T>
+const T* exactly(const Component& c) {
+    static_assert(detail::exactComponentType<T>());
+    return &c.cachedType() == &T::staticType() ? static_cast<const T*>(&c) : nullptr;
+}
+
 } // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, SpriteCache& sprites, TextRenderer& text)
@@ -111,9 +120,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     scene.forEachObject([this](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (const auto& c : o.components()) {
-            if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c.get())) {
+            if (const auto* sr = exactly<SpriteRenderer>(*c)) {
                 items_.push_back({sr->sortingOrder(), o.position().z, o.order(), &o, sr});
-            } else if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+            } else if (const auto* canvas = exactly<Canvas>(*c)) {
                 // World canvases (health bars) take their place among the sprites, so scenery in
                 // front of an enemy hides its bar as it hides the enemy.
                 if (canvas->mode() == CanvasMode::World)

@@ -1,4 +1,4 @@
-// The Box2D functions the native build replaces: the distance and time-of-impact queries answer
+// The Box2D functions the game replaces (natively and in the web build): the distance and time-of-impact queries answer
 // as before while the library's process-wide counters stay still, and the step profiler reads no
 // clock.
 #include <box2d/b2_distance.h>

@@ -24,10 +24,12 @@ void ButtonFocus::refresh(Engine& engine, int width, int height, bool playing) {
     drawn_.clear();
     buttonAt_.clear();
     canvases_.clear();
-    engine.scene().forEachObject([&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return;
-        if (const Canvas* c = o.getComponent<Canvas>(); c && c->mode() == CanvasMode::Screen) canvases_.push_back(&o);
-    });
+    // The canvases from the scene's index of them: a walk of every object was a few per cent of
+    // a frame with a crowd on the field.
+    engine.scene().objectsWith(Canvas::staticType(), canvases_);
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [](const SceneObject* o) { return o->getComponent<Canvas>()->mode() != CanvasMode::Screen; }),
+                    canvases_.end());
     sortScreenCanvases(canvases_);
     for (const SceneObject* co : canvases_) {
         walkWidgets(*co, *co->getComponent<Canvas>(), width, height, engine.screen().safeInsets(), 1.0f,
