@@ -187,6 +187,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     return answer.c_str();
 }
 
+/// From the next frame on, each frame advances the game by `seconds` (0: by the time since the
+/// last one, as always). For measurements: a frame's work at a phone's rate, here where the
+/// browser draws frames more slowly than a phone would.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_fixed_frame(double seconds) {
+    if (app) app->setFixedFrameSeconds(seconds);
+}
+
 /// Replaces the running scene by scene `index` now; 0 (problems on the console) when it fails.
 extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_load(int index) {
     gw::Engine* engine = app ? app->engine() : nullptr;

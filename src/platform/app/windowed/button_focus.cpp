@@ -27,9 +27,10 @@ void ButtonFocus::refresh(Engine& engine, int width, int height, bool playing) {
     // The canvases from the scene's index of them: a walk of every object was a few per cent of
     // a frame with a crowd on the field.
     engine.scene().objectsWith(Canvas::staticType(), canvases_);
-    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
-                                   [](const SceneObject* o) { return o->getComponent<Canvas>()->mode() != CanvasMode::Screen; }),
-                    canvases_.end());
+    canvases_.erase(
+        std::remove_if(canvases_.begin(), canvases_.end(),
+                       [](const SceneObject* o) { return o->getComponent<Canvas>()->mode() != CanvasMode::Screen; }),
+        canvases_.end());
     sortScreenCanvases(canvases_);
     for (const SceneObject* co : canvases_) {
         walkWidgets(*co, *co->getComponent<Canvas>(), width, height, engine.screen().safeInsets(), 1.0f,

@@ -287,8 +287,10 @@ bool WindowedApp::runFrame() {
 
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt =
-        std::clamp(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()), 0.0,
-                   kLongestFrame);
+        fixedFrameSeconds_ > 0
+            ? fixedFrameSeconds_
+            : std::clamp(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()),
+                         0.0, kLongestFrame);
     lastCounter_ = now;
     runSeconds_ += dt;
     engine.runFrame(dt);

@@ -65,6 +65,10 @@ public:
     Engine* engine() const { return engine_.get(); }
     /// Something in front of the window hides the game: suspended as in the background.
     void setCovered(bool covered) { covered_ = covered; }
+    /// Each frame advances the game by `seconds` instead of the time since the last frame (0:
+    /// the clock again). For measurements: the work of a frame at a phone's rate, on a machine
+    /// that draws more slowly.
+    void setFixedFrameSeconds(double seconds) { fixedFrameSeconds_ = seconds > 0 ? seconds : 0; }
 
 private:
     int openWindow(std::ostream& err);
@@ -97,6 +101,7 @@ private:
     int lastWidth_ = 0, lastHeight_ = 0;
     unsigned long long lastCounter_ = 0;
     double runSeconds_ = 0;
+    double fixedFrameSeconds_ = 0; // 0: frames follow the clock
 };
 
 } // namespace gw
