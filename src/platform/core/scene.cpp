@@ -313,9 +313,12 @@ void Scene::runUpdates() {
     // ahead (the component, then, once it is in, its object), so their misses overlap.
     constexpr std::size_t kComponentAhead = 16, kObjectAhead = 8;
     const std::size_t n = updateList_.size();
+    const std::size_t prefetchBelow = n >= SceneObject::kPrefetchCrowd ? n - kComponentAhead : 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kComponentAhead < n) __builtin_prefetch(updateList_[i + kComponentAhead]);
-        if (i + kObjectAhead < n) updateList_[i + kObjectAhead]->object_->prefetchPlacement();
+        if (i < prefetchBelow) {
+            __builtin_prefetch(updateList_[i + kComponentAhead]);
+            updateList_[i + kObjectAhead]->object_->prefetchPlacement();
+        }
         Component* c = updateList_[i];
         if (c->started_ && c->object_->activeInHierarchy_) callHook(*c, "every frame", [&] { c->update(); });
     }

@@ -101,6 +101,9 @@ public:
         __builtin_prefetch(&parent_);
         __builtin_prefetch(&positionDirty_);
     }
+    /// Engine-side: a pass over fewer objects than this finds them in the cache anyway, and
+    /// prefetching would only cost instructions.
+    static constexpr std::size_t kPrefetchCrowd = 256;
     /// Engine-side: writes a position coming from the physics world without marking it dirty.
     void setPositionFromPhysics(Vec3 world);
     /// Engine-side: a physics body for this object came (+1) or went (-1).

@@ -574,8 +574,9 @@ bool PhysicsWorld::pushPositions(std::string& problem) {
     if (SceneObject::bodyMoves() != m.movesSeen) {
         m.movesSeen = SceneObject::bodyMoves();
         const std::size_t count = m.bodies.size();
+        const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPushAhead : 0;
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + kPushAhead < count) {
+            if (i < prefetchBelow) {
                 const Impl::Synced& ahead = m.bodies[i + kPushAhead];
                 ahead.object->prefetchPlacement();
                 prefetchBody(ahead.body, true);
@@ -623,8 +624,9 @@ void PhysicsWorld::dispatchContacts() {
 
 void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
+    const std::size_t prefetchBelow = m.bodies.size() >= SceneObject::kPrefetchCrowd ? m.bodies.size() - kPullAhead : 0;
     for (std::size_t i = 0; i < m.bodies.size(); ++i) {
-        if (i + kPullAhead < m.bodies.size()) prefetchBody(m.bodies[i + kPullAhead].body, false);
+        if (i < prefetchBelow) prefetchBody(m.bodies[i + kPullAhead].body, false);
         Impl::Synced& b = m.bodies[i];
         if (!b.follows) continue; // a lone shape's static body: nothing to read
         b2Body* body = b.body;
