@@ -57,6 +57,7 @@
       stats.firstFrameMs = performance.now() - started;
       stats.stage = 'running';
       statusBox.hidden = true;
+      canvas.classList.remove('opening'); // shown with this frame
       registerOfflineCache();
     },
     gwFailed: function (code) {

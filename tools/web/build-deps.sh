@@ -192,16 +192,17 @@ build_box2d() {
 # ---- FreeType: what reading TrueType fonts needs (sfnt, truetype, the smooth rasteriser) ----
 # Its own module list and options replace the defaults: no other font formats, no zlib.
 build_freetype() {
-  needs freetype libfreetype-dev outlines-only || return 0
+  needs freetype libfreetype-dev outlines-only,no-glyph-names || return 0
   echo "build-deps: FreeType $version for wasm"
   conf=$OUT/obj/freetype-config/freetype/config
   mkdir -p "$conf"
   printf '%s\n' 'FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )' \
     'FT_USE_MODULE( FT_Module_Class, sfnt_module_class )' \
-    'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' \
-    'FT_USE_MODULE( FT_Module_Class, psnames_module_class )' >"$conf/ftmodule.h"
+    'FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )' >"$conf/ftmodule.h"
   # The game loads outlines unhinted (FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) from a font without
   # variations, colour or SVG glyphs, so neither the bytecode interpreter nor those tables are kept.
+  # It finds glyphs through the font's Unicode cmap, never by name: no PostScript glyph names, and
+  # no Adobe glyph list (the 55 KB table that names glyphs of fonts without such a cmap).
   sed -e 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* no zlib */|' -e 's|^#define FT_CONFIG_OPTION_USE_LZW|/* no lzw */|' \
     -e 's|^#define TT_CONFIG_OPTION_BYTECODE_INTERPRETER|/* unhinted */|' \
     -e 's|^#define TT_CONFIG_OPTION_SUBPIXEL_HINTING .*|/* unhinted */|' \
@@ -210,10 +211,13 @@ build_freetype() {
     -e 's|^#define FT_CONFIG_OPTION_SVG|/* no SVG glyphs */|' \
     -e 's|^#define TT_CONFIG_OPTION_EMBEDDED_BITMAPS|/* outlines only */|' \
     -e 's|^#define TT_CONFIG_OPTION_BDF|/* no BDF table */|' \
+    -e 's|^#define FT_CONFIG_OPTION_POSTSCRIPT_NAMES|/* no glyph names */|' \
+    -e 's|^#define FT_CONFIG_OPTION_ADOBE_GLYPH_LIST|/* no glyph names */|' \
+    -e 's|^#define TT_CONFIG_OPTION_POSTSCRIPT_NAMES|/* no glyph names */|' \
     "$s/include/freetype/config/ftoption.h" >"$conf/ftoption.h"
   files=$(ls "$s"/src/base/ftsystem.c "$s"/src/base/ftinit.c "$s"/src/base/ftdebug.c "$s"/src/base/ftbase.c \
     "$s"/src/base/ftbbox.c "$s"/src/base/ftglyph.c "$s"/src/base/ftbitmap.c "$s"/src/truetype/truetype.c \
-    "$s"/src/sfnt/sfnt.c "$s"/src/smooth/smooth.c "$s"/src/psnames/psnames.c)
+    "$s"/src/sfnt/sfnt.c "$s"/src/smooth/smooth.c)
   # shellcheck disable=SC2086
   compile_all "$DEPS/lib/libfreetype.a" -O2 -DFT2_BUILD_LIBRARY -I"$OUT/obj/freetype-config" -I"$s/include" -- $files
   rm -rf "$DEPS/include/freetype2" && mkdir -p "$DEPS/include/freetype2"

@@ -55,6 +55,13 @@ void persistIfSaved() {
     EM_ASM(Module.gwPersist());
 }
 
+// The audio device (an audio context and its processing node: one of the longest steps of the
+// start) opens in a task of its own after the first frame; nothing can be heard before the
+// player's first tap, and the menu's tune goes on there from where the scene left it.
+void openAudio(void*) {
+    if (app) app->openAudio();
+}
+
 void runOneFrame(bool storeCheck) {
     const double start = emscripten_get_now();
     const bool open = app->runFrame();
@@ -63,7 +70,10 @@ void runOneFrame(bool storeCheck) {
     ++frames;
     frameMsSum += ms;
     if (ms > frameMsMax) frameMsMax = ms;
-    if (frames == 1) EM_ASM(Module.gwFirstFrame());
+    if (frames == 1) {
+        EM_ASM(Module.gwFirstFrame());
+        emscripten_async_call(openAudio, nullptr, 0);
+    }
     if (gw::Engine* engine = gw::Engine::current(); engine && engine->scene().index() != shownScene) {
         shownScene = engine->scene().index();
         EM_ASM({ Module.gwSceneShown($0); }, shownScene);
@@ -236,6 +246,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     options.assetDir = "/game/assets";
     options.fontPath = "/game/fonts/DejaVuSans.ttf";
     options.overrides = overrides;
+    options.deferAudio = true;
     app = std::make_unique<gw::WindowedApp>(options);
     nextOpenStep = 0;
     preparePasses = 0;

@@ -24,6 +24,7 @@ class enemyAttribute final : public gw::Component {
 public:
     static void reflect(gw::TypeBuilder<enemyAttribute>& t);
 
+    // Members grouped by size, so that nothing pads.
     float Health = 0;
     float maxHealth = 0;
 
@@ -35,20 +36,15 @@ public:
     gw::Ref<gw::SceneObject> dinamicHealthBar;
     float _randomChangeTypeMin = 0;
     float _randomChangeTypeMax = 0;
+    std::int32_t countISTriggersEnemy = 1;
+    bool isTriggersEnemy = false;
+    bool massAttack = true;
 
 private:
     bool isPlaySoundDied = false;
-
-public:
-    bool isTriggersEnemy = false;
-    std::int32_t countISTriggersEnemy = 1;
-
-private:
     bool isDiedStartInvoke = false;
 
 public:
-    bool massAttack = true;
-
     /// Clones the health-bar template at child 0, hangs it under child 0 and keeps it as dinamicHealthBar.
     void instanceHealthBar();
 

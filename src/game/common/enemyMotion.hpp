@@ -25,21 +25,22 @@ class enemyMotion final : public gw::Component {
 public:
     static void reflect(gw::TypeBuilder<enemyMotion>& t);
 
+    // Members grouped by size, so that nothing pads.
     bool run = true;
     bool startWave = false;
 
 private:
-    gw::RandomGenerator rnd;
-    double isStartRun = 0;
+    bool isTrack = true;
+    bool ISstartRun = false;
+    bool isStartSteps = false;
 
 public:
     typeEnemy _typeEnemy = typeEnemy::boy;
     float speed = 0;
 
 private:
-    bool isTrack = true;
-    bool ISstartRun = false;
-    bool isStartSteps = false;
+    gw::RandomGenerator rnd;
+    double isStartRun = 0;
     float sizetX = 0;
     float posX = 0;
     float distX = 0;

@@ -2,7 +2,6 @@
 
 #include "platform/core/engine.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 namespace gw {
@@ -12,7 +11,7 @@ GW_DEFINE_COMPONENT(Animator)
 void Animator::reflect(TypeBuilder<Animator>& t) {
     t.field("states", &Animator::states_)
         .field("defaultState", &Animator::defaultState_)
-        .state("state", &Animator::state_)
+        .state("state", [](const Animator& a) { return FieldCodec<std::string>::write(a.state()); })
         .state("stateTime", &Animator::stateTime_);
 }
 
@@ -20,23 +19,20 @@ void Animator::awake() { enterDefault(); }
 
 void Animator::setStates(std::vector<AnimatorState> states, std::string defaultState) {
     states_.set(std::move(states));
-    defaultState_ = std::move(defaultState);
+    defaultState_ = SharedText(defaultState);
     enterDefault();
 }
 
 void Animator::enterDefault() {
-    // Room for the longest name now, at creation, so that no later play() allocates.
-    std::size_t longest = defaultState_.size();
-    for (const AnimatorState& row : states_.rows()) longest = std::max(longest, row.name.size());
-    state_.reserve(longest);
+    const std::string& defaultState = defaultState_.str();
     if (states_.rows().empty()) {
-        enter(-1, defaultState_);
+        enter(-1, defaultState);
         return;
     }
-    int row = defaultState_.empty() ? 0 : find(defaultState_);
+    int row = defaultState.empty() ? 0 : find(defaultState);
     if (row < 0) {
         // Scene files cannot cross-check two fields, so a wrong default is reported here.
-        engine().reportOnce(object().path() + ": Animator: defaultState \"" + defaultState_ +
+        engine().reportOnce(object().path() + ": Animator: defaultState \"" + defaultState +
                             "\" is not one of its states");
         row = 0;
     }
@@ -44,7 +40,7 @@ void Animator::enterDefault() {
 }
 
 void Animator::play(std::string_view state) {
-    if (state == state_) return;
+    if (state == this->state()) return;
     restart(state);
 }
 
@@ -53,7 +49,7 @@ void Animator::restart(std::string_view state) {
     if (row < 0 && !states_.rows().empty()) return;
     enter(row, state);
     EventTrace& trace = engine().trace();
-    if (trace.enabled()) trace.emit("anim", {{"object", object().describe()}, {"state", state_}});
+    if (trace.enabled()) trace.emit("anim", {{"object", object().describe()}, {"state", this->state()}});
 }
 
 void Animator::setTrigger(std::string_view trigger) { play(trigger); }
@@ -88,7 +84,7 @@ int Animator::find(std::string_view state) const {
 
 void Animator::enter(int row, std::string_view state) {
     row_ = row;
-    state_ = state; // reuses the string's capacity: no allocation once the longest name was seen
+    if (row < 0 && freeState_.str() != state) freeState_ = SharedText(state);
     stateTime_ = 0;
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
+#include "platform/core/shared_text.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <memory>
@@ -59,7 +60,9 @@ public:
     /// Sets a trigger: plays the state named `trigger` unless it is the current one.
     void setTrigger(std::string_view trigger);
     /// The state playing now (the default state before any play).
-    const std::string& state() const { return state_; }
+    const std::string& state() const {
+        return row_ >= 0 ? states_.rows()[static_cast<std::size_t>(row_)].name : freeState_.str();
+    }
     /// Seconds of scaled game time the current state has played.
     float stateTime() const { return stateTime_; }
     /// The frame of the current state to draw, given its frame count and rate; a state that does
@@ -79,9 +82,11 @@ private:
     void enterDefault();
 
     AnimatorStateTable states_;
-    std::string defaultState_;
-    std::string state_;
-    int row_ = -1; // index of state_ in states_; -1 with an empty table
+    SharedText defaultState_; // the template's text, shared by every clone
+    // The state is its row of the (shared) table; only an empty table, which accepts any name,
+    // keeps the name itself.
+    SharedText freeState_;
+    int row_ = -1; // the state's row in states_; -1 with an empty table
     float stateTime_ = 0;
 };
 

@@ -5,10 +5,12 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/shared_text.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace gw {
 
@@ -18,9 +20,9 @@ public:
     static void reflect(TypeBuilder<SpriteRenderer>& t);
 
     /// The sprite asset's name.
-    const std::string& sprite() const { return sprite_; }
+    const std::string& sprite() const { return sprite_.str(); }
     /// Shows another sprite asset.
-    void setSprite(std::string sprite) { sprite_ = std::move(sprite); }
+    void setSprite(std::string_view sprite) { sprite_ = SharedText(sprite); }
     /// Drawn size in world units (width, height); the sprite is stretched to it.
     Vec2 size() const { return size_; }
     /// Larger draws later (on top); ties by the object's z (smaller z on top), then creation order.
@@ -28,7 +30,7 @@ public:
     /// Multiplies the sprite's colours (white: unchanged).
     Color tint() const { return tint_; }
     /// Animation used when there is no Animator.
-    const std::string& animation() const { return animation_; }
+    const std::string& animation() const { return animation_.str(); }
 
     /// Lights the sprite up with `color` (added over it, alpha the strength), fading from full at
     /// real time `from` to nothing at `until` (seconds since start-up). Feedback only: not a
@@ -40,11 +42,12 @@ public:
     Color flashColor() const { return flashColor_; }
 
 private:
-    std::string sprite_;
+    // The names are the template's own texts, shared by every clone.
+    SharedText sprite_;
+    SharedText animation_;
     Vec2 size_{1, 1};
     std::int32_t sortingOrder_ = 0;
     Color tint_;
-    std::string animation_;
     Color flashColor_;
     double flashFrom_ = 0, flashUntil_ = 0;
 };

@@ -18,12 +18,14 @@ class SceneObject;
 
 class Component : public EngineObject {
 public:
-    ~Component() override;
+    virtual ~Component();
 
     /// This class's description (fields, methods, declared hooks).
     virtual const ComponentType& type() const = 0;
     /// The same, without a virtual call once the type made this component (hot look-ups).
-    const ComponentType& cachedType() const { return type_ ? *type_ : type(); }
+    const ComponentType& cachedType() const { return typeNumber_ ? ComponentType::byNumber(typeNumber_) : type(); }
+    /// The number of that type (0 before the type made this component).
+    std::uint16_t typeNumber() const { return typeNumber_; }
 
     SceneObject& object() const { return *object_; }
     Scene& scene() const;
@@ -76,13 +78,14 @@ private:
     friend class Scene;
     friend class SceneObject;
     friend class ComponentType;
+    // The flags and the type's number first: they fill the room beside the base's handle index.
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool startQueued_ : 1 = false;
+    bool enabledNotified_ : 1 = false;
+    std::uint16_t typeNumber_ = 0; // set by ComponentType::create
     SceneObject* object_ = nullptr;
-    const ComponentType* type_ = nullptr; // set by ComponentType::create
-    std::uint64_t order_ = 0;             // creation order within the scene
-    bool awoken_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool enabledNotified_ = false;
+    std::uint64_t order_ = 0; // creation order within the scene
 };
 
 } // namespace gw

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 
 namespace gw {
 
+namespace detail {
+const ComponentType* componentTypes[kMaxComponentTypes] = {};
+} // namespace detail
+
 std::unique_ptr<Component> ComponentType::create() const {
     std::unique_ptr<Component> c = factory_();
-    c->type_ = this;
+    c->typeNumber_ = number_;
     return c;
 }
 
@@ -34,6 +39,11 @@ TypeRegistry& TypeRegistry::global() {
 void TypeRegistry::add(const ComponentType& type) {
     std::unique_lock<std::shared_mutex> writing(lock_);
     types_[type.name()] = &type;
+    if (type.number_ == 0) {
+        if (numbered_ + 1u >= detail::kMaxComponentTypes) throw std::length_error("too many component types");
+        type.number_ = ++numbered_;
+        detail::componentTypes[type.number_] = &type;
+    }
 }
 
 const ComponentType* TypeRegistry::find(std::string_view name) const {

@@ -93,9 +93,20 @@ struct MethodInfo {
     std::function<void(Component&)> call;
 };
 
+class ComponentType;
+
+namespace detail {
+/// Registered types by number (0: none), so a component keeps a 2-byte number, not a pointer.
+inline constexpr std::size_t kMaxComponentTypes = 4096;
+extern const ComponentType* componentTypes[kMaxComponentTypes];
+} // namespace detail
+
 class ComponentType {
 public:
     const std::string& name() const { return name_; }
+    /// The type's number among registered types (from 1), given when it is registered.
+    std::uint16_t number() const { return number_; }
+    static const ComponentType& byNumber(std::uint16_t number) { return *detail::componentTypes[number]; }
     std::uint32_t hooks() const { return hooks_; }
     bool has(std::uint32_t hookBit) const { return (hooks_ & hookBit) != 0; }
     /// A new component with its construction defaults.
@@ -114,7 +125,9 @@ public:
 private:
     template <class T>
     friend class TypeBuilder;
+    friend class TypeRegistry;
     std::string name_;
+    mutable std::uint16_t number_ = 0; // set once, by TypeRegistry::add
     std::uint32_t hooks_ = 0;
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<std::unique_ptr<FieldInfo>> fields_;
@@ -135,6 +148,7 @@ public:
 private:
     mutable std::shared_mutex lock_;
     std::unordered_map<std::string, const ComponentType*> types_;
+    std::uint16_t numbered_ = 0;
 };
 
 } // namespace gw

@@ -7,6 +7,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/scene_object.hpp"
+#include "platform/core/shared_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -133,6 +134,19 @@ struct FieldCodec<std::string> {
     }
     static nlohmann::json write(const std::string& v) { return v; }
     static void copy(const std::string& a, std::string& b, const CloneMap&) { b = a; }
+};
+
+/// A text field that clones share with their template (sprite and state names): read and
+/// written as a plain string.
+template <>
+struct FieldCodec<SharedText> {
+    static bool read(const nlohmann::json& v, SharedText& out, FieldReader& r) {
+        if (!v.is_string()) return detail::expected(r, "a string", v);
+        out = SharedText(v.get_ref<const std::string&>());
+        return true;
+    }
+    static nlohmann::json write(const SharedText& v) { return v.str(); }
+    static void copy(const SharedText& a, SharedText& b, const CloneMap&) { b = a; }
 };
 
 template <>

@@ -10,7 +10,8 @@ struct Slot {
     std::uint32_t generation = 1;
 };
 
-// Free slots are reused with a new generation; the table only grows to the peak live count.
+// Free slots are reused with a new generation; the table only grows to the peak count of
+// objects holding a handle.
 struct Table {
     std::vector<Slot> slots{Slot{}}; // slot 0 is never handed out
     std::vector<std::uint32_t> free;
@@ -25,7 +26,7 @@ Table& table() {
 
 } // namespace
 
-EngineObject::EngineObject() {
+Handle EngineObject::takeSlot() const {
     Table& t = table();
     std::uint32_t index;
     if (!t.free.empty()) {
@@ -35,17 +36,20 @@ EngineObject::EngineObject() {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
     }
-    t.slots[index].target = this;
-    handle_ = Handle{index, t.slots[index].generation};
+    t.slots[index].target = const_cast<EngineObject*>(this);
+    index_ = index;
+    return Handle{index, t.slots[index].generation};
 }
 
-EngineObject::~EngineObject() {
+void EngineObject::releaseSlot() {
     Table& t = table();
-    Slot& s = t.slots[handle_.index];
+    Slot& s = t.slots[index_];
     s.target = nullptr;
     if (++s.generation == 0) s.generation = 1;
-    t.free.push_back(handle_.index);
+    t.free.push_back(index_);
 }
+
+std::uint32_t EngineObject::generationAt(std::uint32_t index) { return table().slots[index].generation; }
 
 EngineObject* EngineObject::lookup(Handle h) {
     if (!h.isSet()) return nullptr;

@@ -21,22 +21,37 @@ struct HandleHash {
     std::size_t operator()(Handle h) const { return (std::uint64_t(h.generation) << 32) ^ h.index; }
 };
 
-/// Base of everything a handle can name: scene objects and components.
+/// Base of everything a handle can name: scene objects and components. An object takes a slot in
+/// the table when its handle is first asked for: most components of a crowd are never named by
+/// a reference, a contact or a scheduled call, and keep no slot. The generation lives in the
+/// slot alone, so an object holds only its index.
 class EngineObject {
 public:
-    EngineObject();
-    virtual ~EngineObject();
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
 
     /// This object's handle; lookups through it fail once the object is gone.
-    Handle handle() const { return handle_; }
+    Handle handle() const { return index_ ? Handle{index_, generationAt(index_)} : takeSlot(); }
+    /// Whether a handle was asked for (only then can a reference name this object).
+    bool hasHandle() const { return index_ != 0; }
 
     /// The live object behind a handle, or null when it was never set or is gone.
     static EngineObject* lookup(Handle h);
 
+protected:
+    EngineObject() = default;
+    // Not virtual: objects are deleted as what they are (scene objects, or components through
+    // Component's own virtual destructor), never through this base.
+    ~EngineObject() {
+        if (index_) releaseSlot();
+    }
+
 private:
-    Handle handle_;
+    Handle takeSlot() const;
+    void releaseSlot();
+    static std::uint32_t generationAt(std::uint32_t index);
+
+    mutable std::uint32_t index_ = 0; // 0 = no slot yet
 };
 
 } // namespace gw

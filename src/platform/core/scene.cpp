@@ -14,6 +14,7 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
     flushing_.reserve(kDestroyBatch);
     subtree_.reserve(kDestroyBatch);
     marking_.reserve(kDestroyBatch);
+    startQueue_.reserve(kStartQueueRoom);
 }
 
 Scene::~Scene() { clear(); }
@@ -23,7 +24,7 @@ SceneObject* Scene::makeObject(SharedText name, SceneObject* parent, bool isTemp
     SceneObject* o = owned.get();
     o->cosmetic_ = cosmetic || (parent && parent->cosmetic_);
     o->order_ = takeOrder(*o);
-    o->ownedIndex_ = owned_.size();
+    o->ownedIndex_ = static_cast<std::uint32_t>(owned_.size());
     owned_.push_back(std::move(owned));
     if (parent) {
         o->isTemplate_ = parent->isTemplate_;
@@ -53,7 +54,8 @@ SceneObject* Scene::createTemplate(std::string name, SceneObject* parent, bool c
 SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
                                    std::vector<std::pair<const Component*, Component*>>& pairs) {
     SceneObject* o = makeObject(src.name_, parent, false, src.cosmetic_); // the template's texts, shared
-    map[src.handle()] = o->handle();
+    // Only what something can name has a handle, and only that needs remapping.
+    if (src.hasHandle()) map[src.handle()] = o->handle();
     if (!(o->tag_ == src.tag_)) o->retag(src.tag_);
     o->localPosition_ = src.localPosition_;
     o->localRotation_ = src.localRotation_;
@@ -66,7 +68,7 @@ SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, 
         Component* copy = o->components_.back().get();
         copy->object_ = o;
         copy->order_ = takeOrder(*o);
-        map[c->handle()] = copy->handle();
+        if (c->hasHandle()) map[c->handle()] = copy->handle();
         pairs.emplace_back(c.get(), copy);
     }
     for (const SceneObject* child : src.children_) cloneRecursive(*child, o, map, pairs);
@@ -236,7 +238,8 @@ SceneObject* Scene::find(std::string_view name) const {
 }
 
 namespace {
-SceneObject* walk(const std::vector<SceneObject*>& level, std::string_view rest) {
+template <class Level>
+SceneObject* walk(const Level& level, std::string_view rest) {
     const auto slash = rest.find('/');
     const std::string_view head = rest.substr(0, slash);
     for (SceneObject* o : level) {
@@ -306,6 +309,15 @@ void Scene::runStarts() {
         if (c->type().has(kHookStart)) callHook(*c, "first frame", [&] { c->start(); });
     }
     startQueue_.resize(keep);
+    // A crowd cloned at once queues thousands of components; once they have started, that room
+    // goes back instead of staying with the scene for good. Only a pass after such a burst
+    // allocates: the queue keeps twice what waits, and never less than its starting room.
+    if (startQueue_.capacity() > kStartQueueRoom && startQueue_.size() < startQueue_.capacity() / 4) {
+        std::vector<Component*> kept;
+        kept.reserve(std::max(kStartQueueRoom, startQueue_.size() * 2));
+        kept.assign(startQueue_.begin(), startQueue_.end());
+        startQueue_.swap(kept);
+    }
 }
 
 void Scene::runUpdates() {
@@ -409,7 +421,7 @@ void Scene::deleteObject(SceneObject* o) {
         indexRemove(byTag_, o->tag_.str(), *o);
         indexRemove(byName_, o->name_.str(), *o);
     }
-    const std::size_t at = o->ownedIndex_;
+    const std::uint32_t at = o->ownedIndex_;
     if (at != owned_.size() - 1) {
         std::swap(owned_[at], owned_.back());
         owned_[at]->ownedIndex_ = at;

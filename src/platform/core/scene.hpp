@@ -140,6 +140,7 @@ private:
     std::vector<Component*> fixedList_;
     std::vector<Component*> stayList_;
     std::vector<Component*> startQueue_;
+    static constexpr std::size_t kStartQueueRoom = 256; // a few waves' worth of clones
     struct RoutineEntry {
         Handle owner;
         Routine routine;

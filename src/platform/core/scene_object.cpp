@@ -78,7 +78,7 @@ void SceneObject::markSubtreeDirty() {
 }
 
 void SceneObject::countBody(int delta) {
-    ownBodies_ += static_cast<std::uint32_t>(delta);
+    ownBodies_ = static_cast<std::uint16_t>(ownBodies_ + delta);
     addToBodyCounts(delta);
 }
 
@@ -125,7 +125,7 @@ void SceneObject::setParent(SceneObject* parent) {
 
 Component* SceneObject::getComponent(const ComponentType& type) const {
     for (const auto& c : components_)
-        if (&c->cachedType() == &type) return c.get();
+        if (c->typeNumber() == type.number()) return c.get();
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 // follows the parent chain, and moving under a new parent keeps the world position.
 
 #include "platform/core/handle.hpp"
+#include "platform/core/inline_vector.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/shared_text.hpp"
 
@@ -21,7 +22,7 @@ class Scene;
 
 class SceneObject : public EngineObject {
 public:
-    ~SceneObject() override;
+    ~SceneObject();
 
     const std::string& name() const { return name_.str(); }
     void setName(std::string name);
@@ -60,14 +61,14 @@ public:
     std::size_t childCount() const { return children_.size(); }
     /// Child by index, or null when there is no such child.
     SceneObject* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
-    const std::vector<SceneObject*>& children() const { return children_; }
+    const InlineVector<SceneObject*, 1>& children() const { return children_; }
 
     /// The first component of type T, or null.
     template <class T>
     T* getComponent() const;
     /// The first component of the given type, or null.
     Component* getComponent(const ComponentType& type) const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const InlineVector<std::unique_ptr<Component>, 2>& components() const { return components_; }
     /// Adds a component with construction defaults; its creation hook runs now if the object is live.
     template <class T>
     T* addComponent();
@@ -124,25 +125,28 @@ private:
     void detachFromParent();
     void addToBodyCounts(int delta) const;
 
+    // Ordered so that nothing pads: the 4-byte members beside the base's handle index and
+    // together at the end, the flags in bits. A crowd has thousands of objects: 120 bytes each,
+    // with their one child and couple of components inside.
+    std::uint32_t bodiesInSubtree_ = 0; // physics bodies of this object and its descendants
     Scene* scene_;
     SharedText name_; // the same text in every clone: shared, not a string an object
     SharedText tag_{"Untagged"};
     Vec3 localPosition_;
     Vec3 localRotation_;
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    InlineVector<SceneObject*, 1> children_;
+    InlineVector<std::unique_ptr<Component>, 2> components_;
     std::uint64_t order_ = 0;
-    std::size_t ownedIndex_ = 0;
-    std::uint32_t bodiesInSubtree_ = 0; // physics bodies of this object and its descendants
-    std::uint32_t ownBodies_ = 0;       // of this object alone
+    std::uint32_t ownedIndex_ = 0;
+    std::uint16_t ownBodies_ = 0; // of this object alone (one per body component on it)
     static inline thread_local std::uint64_t bodyMoves_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool isTemplate_ = false;
-    bool cosmetic_ = false;
-    bool destroyPending_ = false;
-    bool positionDirty_ = true;
+    bool activeSelf_ : 1 = true;
+    bool activeInHierarchy_ : 1 = false;
+    bool isTemplate_ : 1 = false;
+    bool cosmetic_ : 1 = false;
+    bool destroyPending_ : 1 = false;
+    bool positionDirty_ : 1 = true;
 };
 
 } // namespace gw
@@ -152,7 +156,7 @@ private:
 namespace gw {
 namespace detail {
 /// T is a final class that declares its own type() (GW_COMPONENT): a component is a T exactly
-/// when its type description is T's, so a pointer comparison can stand in for dynamic_cast.
+/// when its type description is T's, so comparing type numbers can stand in for dynamic_cast.
 template <class T>
 constexpr bool exactComponentType() {
     if constexpr (std::is_final_v<T>) {
@@ -167,9 +171,9 @@ template <class T>
 T* SceneObject::getComponent() const {
     if constexpr (detail::exactComponentType<T>()) {
         // Hot in every enemy's frame; dynamic_cast compares type names with strcmp here.
-        const ComponentType* want = &T::staticType();
+        const std::uint16_t want = T::staticType().number();
         for (const auto& c : components_)
-            if (&c->cachedType() == want) return static_cast<T*>(c.get());
+            if (c->typeNumber() == want) return static_cast<T*>(c.get());
     } else {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;

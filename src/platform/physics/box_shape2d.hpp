@@ -50,14 +50,15 @@ public:
 private:
     void rebuild();
 
+    // Grouped by size, so that nothing pads.
     Vec2 size_{1, 1};
     Vec2 offset_;
-    bool isTrigger_ = false;
     std::int32_t category_ = 1;
     std::int32_t mask_ = 0xFFFF;
     float friction_ = 0.2f;
-    Native* native_ = nullptr;
+    bool isTrigger_ = false;
     bool live_ = false;
+    Native* native_ = nullptr;
 };
 
 } // namespace gw

@@ -24,6 +24,13 @@ void Scheduler::dropDead() {
     compactAt_ = std::max(kMinCompact, heap_.size() * 2);
 }
 
+void Scheduler::giveBackRoom() {
+    std::vector<Entry> kept;
+    kept.reserve(std::max(kRoom, heap_.size() * 2));
+    kept.assign(heap_.begin(), heap_.end()); // the same sequence: still a heap, in the same order
+    heap_.swap(kept);
+}
+
 Scheduler::Entry Scheduler::pop() {
     std::pop_heap(heap_.begin(), heap_.end(), later);
     Entry e = heap_.back();

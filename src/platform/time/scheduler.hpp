@@ -60,8 +60,13 @@ private:
     Entry pop();
 
     void dropDead();
+    /// A crowd's one-off calls (each clone's start delay), once run, give their room back:
+    /// the heap keeps twice what is pending, and never less than kRoom.
+    void giveBackRoom();
 
     static constexpr std::size_t kMinCompact = 64;
+    // More than a game keeps pending, so a steady game never shrinks and regrows it.
+    static constexpr std::size_t kRoom = 256;
     // Catch-up of a repeating call in one pass: a 0.1 s frame (the frame-time cap) over a 0.02 s
     // period (the shortest a scene may set) is 5, so normal timers never reach it.
     static constexpr std::uint32_t kMaxRunsPerPass = 8;
@@ -101,6 +106,7 @@ void Scheduler::runDue(double now, Invoke&& invoke) {
     // Their (due, seq) is unchanged, so they run first, in order, on the next pass.
     for (const Entry& e : deferred_) push(e);
     deferred_.clear();
+    if (heap_.capacity() > kRoom && heap_.size() < heap_.capacity() / 4) giveBackRoom();
 }
 
 } // namespace gw

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/shared_text.hpp"
 #include "platform/core/type_builder.hpp"
 #include "platform/ui/unit_fraction.hpp"
 
@@ -21,18 +22,18 @@ public:
     float fillAmount() const { return fillAmount_.value; }
     /// Sets the fill, clamped to [0, 1] (NaN reads as 0).
     void setFillAmount(float amount);
-    const std::string& sprite() const { return sprite_; }
+    const std::string& sprite() const { return sprite_.str(); }
     /// Shows another sprite (a name from assets/sprites).
     void setSprite(const std::string& sprite) {
-        if (sprite_ != sprite) sprite_ = sprite;
+        if (sprite_.str() != sprite) sprite_ = SharedText(sprite);
     }
     Color color() const { return color_; }
     FillMethod fillMethod() const { return fillMethod_; }
 
 private:
     UnitFraction fillAmount_{1.0f};
-    std::string sprite_;
     Color color_;
+    SharedText sprite_; // the template's text, shared by every clone
     FillMethod fillMethod_ = FillMethod::Horizontal;
 };
 

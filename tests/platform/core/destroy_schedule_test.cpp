@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using gwtest::Recorder;
 
 namespace {
@@ -63,6 +65,31 @@ TEST(Destroy, TakesEffectAtEndOfFrameWithChildrenAndCancelsCalls) {
     EXPECT_FALSE(timedRef.exists());
     for (int i = 0; i < 5; ++i) engine.runFrame(kFrame); // the pending tick must not run
     EXPECT_EQ(s.liveObjectCount(), 0u);
+}
+
+TEST(Destroy, AReferenceToSomethingGoneStaysGoneWhenItsSlotIsTakenAgain) {
+    // Handles are made when first asked for, so slots are reused in another order than objects
+    // are made: a reused slot must not bring an old reference back to life.
+    gw::Engine engine(opts());
+    gw::Scene& s = engine.scene();
+    gw::SceneObject* gone = s.createObject("Gone");
+    auto* goneTimed = gone->addComponent<Timed>();
+    gw::Ref<gw::SceneObject> goneRef(gone);
+    gw::Ref<Timed> goneTimedRef(goneTimed);
+    gw::SceneObject* quiet = s.createObject("Quiet"); // never named: no handle while it lives
+    quiet->addComponent<Timed>();
+    s.destroy(*gone);
+    s.destroy(*quiet);
+    engine.runFrame(kFrame);
+    gw::SceneObject* next = s.createObject("Next");
+    auto* nextTimed = next->addComponent<Timed>();
+    gw::Ref<Timed> nextTimedRef(nextTimed);
+    gw::Ref<gw::SceneObject> nextRef(next);
+    EXPECT_FALSE(goneRef.exists());
+    EXPECT_FALSE(goneTimedRef.exists());
+    EXPECT_EQ(nextRef.get(), next);
+    EXPECT_EQ(nextTimedRef.get(), nextTimed);
+    EXPECT_EQ(next->handle(), nextRef.handle()); // asked again: the same handle
 }
 
 TEST(Destroy, ObjectStillGetsItsCallsAndHooksInTheFrameItIsDestroyed) {
@@ -154,6 +181,33 @@ TEST(Schedule, CallsOfDestroyedComponentsDoNotPileUp) {
     engine.time().setTimeScale(1);
     for (int i = 0; i < 4; ++i) engine.runFrame(kFrame);
     EXPECT_EQ(keeper->ticks, (std::vector<double>{0.75, 1.0}));
+}
+
+TEST(Schedule, CallsLeftAfterACrowdsCallsRanKeepTheirOrder) {
+    // A crowd of one-off calls runs in the first frame; the heap gives its room back with the
+    // later calls (ties among them included) still pending, and they run as scheduled.
+    gw::Engine engine(opts());
+    engine.time().setMaxFrameTime(1.0f);
+    std::vector<Timed*> crowd;
+    for (int i = 0; i < 2000; ++i) {
+        crowd.push_back(engine.scene().createObject("C")->addComponent<Timed>());
+        crowd.back()->scheduleCall("tick", 0.1f);
+    }
+    std::vector<int> order;
+    const float later[] = {0.75f, 0.25f, 0.5f, 0.25f, 0.75f};
+    for (int i = 0; i < 5; ++i) crowd[static_cast<std::size_t>(i) * 100]->scheduleCall("mark", later[i]);
+    engine.runFrame(kFrame);
+    EXPECT_EQ(engine.scheduler().pending(), 5u);
+    for (auto* c : crowd) c->ticks.clear();
+    for (int frame = 0; frame < 6; ++frame) {
+        engine.runFrame(kFrame);
+        for (int i = 0; i < 5; ++i)
+            if (crowd[static_cast<std::size_t>(i) * 100]->marks.size() == 1 &&
+                std::find(order.begin(), order.end(), i) == order.end())
+                order.push_back(i);
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2, 0, 4}));
+    EXPECT_EQ(crowd[100]->marks, crowd[300]->marks); // the tie ran in one frame
 }
 
 TEST(Schedule, UnknownNameIsAContractViolation) {

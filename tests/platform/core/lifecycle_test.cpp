@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using gwtest::hookLog;
 using gwtest::Recorder;
 
@@ -63,6 +67,33 @@ TEST(Lifecycle, InactiveObjectsWaitForActivation) {
     parent->setActive(false);
     engine.runFrame(1.0 / 60);
     EXPECT_TRUE(take().empty());
+}
+
+TEST(Lifecycle, ComponentsStillWaitingOutliveTheStartQueueShrinkingAfterACrowd) {
+    // A crowd far beyond the queue's starting room, two of them hidden between creation and
+    // their first frame: the queue gives its room back with those two still in it.
+    gw::Engine engine(gwtest::quietOptions());
+    constexpr int kCrowd = 3000;
+    std::vector<gw::SceneObject*> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        gw::SceneObject* o = engine.scene().createObject("C");
+        o->addComponent<Recorder>()->label = "c" + std::to_string(i);
+        crowd.push_back(o);
+    }
+    crowd[2500]->setActive(false);
+    crowd[10]->setActive(false);
+    hookLog().clear();
+    engine.runFrame(1.0 / 60);
+    const auto first = take();
+    EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& h) { return h.ends_with(":start"); }),
+              kCrowd - 2);
+    crowd[2500]->setActive(true);
+    crowd[10]->setActive(true);
+    engine.runFrame(1.0 / 60);
+    std::vector<std::string> starts;
+    for (const std::string& h : take())
+        if (h.ends_with(":start")) starts.push_back(h);
+    EXPECT_EQ(starts, (std::vector<std::string>{"c10:start", "c2500:start"}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/app/windowed/device_input.hpp"
 #include "platform/app/windowed/mixer_audio_backend.hpp"
+#include "platform/app/windowed/pending_audio_backend.hpp"
 #include "platform/app/windowed/quiet_alsa.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/png_file.hpp"
@@ -134,17 +135,35 @@ int WindowedApp::openEngine() {
     ads.loadSeconds = kAdLoadSeconds;
     ads.autoDismissSeconds = 0; // the player closes it
     engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
-    const QuietAlsa quiet; // the failure below is reported once, in the game's own words
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        auto mixer = std::make_unique<MixerAudioBackend>(options_.assetDir, log);
-        if (mixer->open()) {
-            mixer_ = mixer.get();
-            engine.audio().setBackend(std::move(mixer));
-        }
+    if (options_.deferAudio) {
+        auto pending = std::make_unique<PendingAudioBackend>();
+        pendingAudio_ = pending.get();
+        engine.audio().setBackend(std::move(pending));
     } else {
-        engine.log().write(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
+        openDevice();
     }
     return 0;
+}
+
+void WindowedApp::openAudio() {
+    if (pendingAudio_) openDevice();
+}
+
+void WindowedApp::openDevice() {
+    Engine& engine = *engine_;
+    PendingAudioBackend* pending = pendingAudio_;
+    pendingAudio_ = nullptr;
+    const QuietAlsa quiet; // the failure below is reported once, in the game's own words
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        engine.log().write(std::string("sound: no audio device (") + SDL_GetError() + "); playing silent");
+        return;
+    }
+    auto mixer = std::make_unique<MixerAudioBackend>(options_.assetDir,
+                                                     [&engine](const std::string& m) { engine.log().write(m); });
+    if (!mixer->open()) return;
+    if (pending) pending->handOver(*mixer); // the sources the scene started meanwhile
+    mixer_ = mixer.get();
+    engine.audio().setBackend(std::move(mixer));
 }
 
 int WindowedApp::openScene(std::ostream& err) {
@@ -189,33 +208,41 @@ void WindowedApp::followDrawableSize(int width, int height) {
 }
 
 bool WindowedApp::prepareStep() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    followDrawableSize(std::max(1, w), std::max(1, h));
-    // Nothing of this draw may show (a browser shows whatever a task left on the canvas), and a
-    // browser copies a canvas drawn on after each task: the draw goes to a small texture, clipped.
-    if (!prepareTarget_)
+    // Nothing of these draws may show (a browser shows whatever a task left on the canvas), and a
+    // browser copies a canvas drawn on after each task: they go to a small texture, clipped. It
+    // stays bound from the first pass to the last, as binding it waits for the GPU each time.
+    if (!prepareTarget_) {
+        SDL_GetRendererOutputSize(renderer_, &prepareWidth_, &prepareHeight_); // the screen's
         prepareTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 16, 16);
-    const bool offscreen = prepareTarget_ && SDL_SetRenderTarget(renderer_, prepareTarget_) == 0;
+        if (prepareTarget_ && SDL_SetRenderTarget(renderer_, prepareTarget_) != 0) {
+            SDL_DestroyTexture(prepareTarget_);
+            prepareTarget_ = nullptr;
+        }
+    }
+    const int w = std::max(1, prepareWidth_), h = std::max(1, prepareHeight_);
+    followDrawableSize(w, h);
     text_->limitBaking(1);
-    scene_->draw(*engine_, std::max(1, w), std::max(1, h));
+    scene_->draw(*engine_, w, h);
     const bool done = !text_->bakingDeferred();
     text_->limitBaking(-1);
-    if (offscreen) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-    } else { // the screen goes back to the transparent black it had before
+    if (!prepareTarget_) { // the screen goes back to the transparent black it had before
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
     }
     SDL_RenderFlush(renderer_);
-    if (done && prepareTarget_) {
-        SDL_DestroyTexture(prepareTarget_);
-        prepareTarget_ = nullptr;
-    }
+    if (done) endPrepare();
     return done;
 }
 
+void WindowedApp::endPrepare() {
+    if (!prepareTarget_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(prepareTarget_);
+    prepareTarget_ = nullptr;
+}
+
 bool WindowedApp::runFrame() {
+    endPrepare(); // passes left undone: the frame draws on the screen and bakes what is left
     Engine& engine = *engine_;
     bool quit = false;
     SDL_Event e;

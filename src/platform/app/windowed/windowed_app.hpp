@@ -26,6 +26,7 @@ namespace gw {
 class DeviceInput;
 class Engine;
 class MixerAudioBackend;
+class PendingAudioBackend;
 class SceneRenderer;
 class SpriteCache;
 class TextRenderer;
@@ -42,7 +43,8 @@ public:
     /// cannot be made).
     int open(std::ostream& err);
     /// open() in steps 0 .. kOpenSteps - 1 (font and window, renderer, engine and sound, main
-    /// menu), each called once in order, so that a browser can draw between them; 0 or the exit code.
+    /// menu), each called once in order, so that a browser can draw between them; 0 or the exit
+    /// code. With WindowedOptions::deferAudio the sound device waits for openAudio().
     int openStep(int step, std::ostream& err);
     static constexpr int kOpenSteps = 4;
     /// After open(): one unseen draw of the scene, into a small texture instead of the screen,
@@ -56,6 +58,9 @@ public:
     int run();
     /// True while nothing needs drawing soon (minimised): the native loop may sleep.
     bool idle() const { return minimised_; }
+    /// Opens the audio device when open() left it for later (WindowedOptions::deferAudio): the
+    /// sources started meanwhile go on on the device.
+    void openAudio();
     /// The running game's engine (null before open()).
     Engine* engine() const { return engine_.get(); }
     /// Something in front of the window hides the game: suspended as in the background.
@@ -67,19 +72,23 @@ private:
     void followDrawableSize(int width, int height);
     int openEngine();
     int openScene(std::ostream& err);
+    void openDevice();
+    void endPrepare();
     void windowEvent(int event);
     bool writeScreenshot(int width, int height);
 
     WindowedOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* prepareTarget_ = nullptr; // what prepareStep() draws into
+    SDL_Texture* prepareTarget_ = nullptr;     // what prepareStep() draws into, bound until done
+    int prepareWidth_ = 0, prepareHeight_ = 0; // the screen's size when it was bound
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SpriteCache> sprites_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<DeviceInput> input_;
-    MixerAudioBackend* mixer_ = nullptr; // owned by the engine's audio system
+    MixerAudioBackend* mixer_ = nullptr;          // owned by the engine's audio system
+    PendingAudioBackend* pendingAudio_ = nullptr; // likewise, until openAudio()
     bool sdlStarted_ = false;
     bool minimised_ = false;
     bool focused_ = true;

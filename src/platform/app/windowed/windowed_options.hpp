@@ -20,6 +20,7 @@ struct WindowedOptions {
     std::string screenshot;               ///< --screenshot FILE: the window's frame as a PNG, then quit
     double screenshotAfter = 2;           ///< --screenshot-after SECONDS of real time
     std::vector<SceneOverride> overrides; ///< values set on every scene load (the web page's ?set=)
+    bool deferAudio = false;              ///< the device opens on openAudio(), not in open()
 #ifdef __EMSCRIPTEN__
     bool coverUpright = false; ///< the phone page covers an upright phone itself
 #else
