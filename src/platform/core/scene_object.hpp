@@ -96,11 +96,12 @@ public:
     bool positionDirty() const { return positionDirty_; }
     void clearPositionDirty() { positionDirty_ = false; }
     /// Engine-side: starts loading what the physics push reads of this object (its placement,
-    /// parent and dirty flag), a few bodies ahead of the look, so those cache misses overlap.
+    /// parent, body count and the flags beside it), a few bodies ahead of the look, so those
+    /// cache misses overlap.
     void prefetchPlacement() const {
         __builtin_prefetch(&localPosition_);
         __builtin_prefetch(&parent_);
-        __builtin_prefetch(&positionDirty_);
+        __builtin_prefetch(&ownBodies_);
     }
     /// Engine-side: a pass over fewer objects than this finds them in the cache anyway, and
     /// prefetching would only cost instructions.
