@@ -345,8 +345,16 @@ void Scene::runStarts() {
 }
 
 void Scene::runUpdates() {
+    // A crowd's components and objects lie all over the heap: each is asked for a few hooks
+    // ahead (the component, then, once it is in, its object), so their misses overlap.
+    constexpr std::size_t kComponentAhead = 16, kObjectAhead = 8;
     const std::size_t n = updateList_.size();
+    const std::size_t prefetchBelow = n >= SceneObject::kPrefetchCrowd ? n - kComponentAhead : 0;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i < prefetchBelow) {
+            __builtin_prefetch(updateList_[i + kComponentAhead]);
+            updateList_[i + kObjectAhead]->object_->prefetchPlacement();
+        }
         Component* c = updateList_[i];
         if (c->started_ && c->object_->activeInHierarchy_) callHook(*c, "every frame", [&] { c->update(); });
     }

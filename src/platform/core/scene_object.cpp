@@ -57,7 +57,8 @@ void SceneObject::setLocalPosition(Vec3 local) {
 void SceneObject::setPositionFromPhysics(Vec3 world) {
     localPosition_ = parent_ ? parent_->toLocal(world) : world;
     // Children of a body move with it: they must be pushed to their own bodies, if any.
-    for (SceneObject* c : children_) c->markSubtreeDirty();
+    if (bodiesInSubtree_ != ownBodies_)
+        for (SceneObject* c : children_) c->markSubtreeDirty();
 }
 
 void SceneObject::setRotation(Vec3 eulerDegrees) {
@@ -70,6 +71,8 @@ void SceneObject::markSubtreeDirty() {
     if (bodiesInSubtree_ == 0) return;
     if (ownBodies_ && !positionDirty_) ++bodyMoves_;
     positionDirty_ = true;
+    // Children without bodies below them are not even looked at (each one a cache miss).
+    if (bodiesInSubtree_ == ownBodies_) return;
     for (SceneObject* c : children_)
         if (c->bodiesInSubtree_) c->markSubtreeDirty();
 }

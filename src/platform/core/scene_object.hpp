@@ -95,6 +95,17 @@ public:
     /// Kept only where physics looks: on objects with a body, or with bodies below them.
     bool positionDirty() const { return positionDirty_; }
     void clearPositionDirty() { positionDirty_ = false; }
+    /// Engine-side: starts loading what the physics push reads of this object (its placement,
+    /// parent, body count and the flags beside it), a few bodies ahead of the look, so those
+    /// cache misses overlap.
+    void prefetchPlacement() const {
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&parent_);
+        __builtin_prefetch(&ownBodies_);
+    }
+    /// Engine-side: a pass over fewer objects than this finds them in the cache anyway, and
+    /// prefetching would only cost instructions.
+    static constexpr std::size_t kPrefetchCrowd = 256;
     /// Engine-side: writes a position coming from the physics world without marking it dirty.
     void setPositionFromPhysics(Vec3 world);
     /// Engine-side: a physics body for this object came (+1) or went (-1).

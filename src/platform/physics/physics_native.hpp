@@ -30,13 +30,10 @@ struct Body2D::Native {
     SceneObject* object = nullptr;
     Body2D* owner = nullptr;             ///< null for a lone shape's static body
     UnitScale scale;                     ///< the world's, fixed while any body exists
-    std::size_t slot = 0;                ///< index in the world's body list
+    std::size_t slot = 0;                ///< index in the world's body list (where and when it last moved)
     std::size_t frozenSlot = kNotFrozen; ///< index in the world's list of bodies with frozen axes
     static constexpr std::size_t kNotFrozen = ~std::size_t{0};
-    b2Vec2 lastPosition{0, 0}; ///< where object and body last agreed, in metres (pull skips unmoved bodies)
-    float lastAngle = 0;
-    b2Vec2 held{0, 0};   ///< coordinates kept on frozen position axes, in metres
-    float shortSide = 0; ///< the least of its shapes' shortSide (moves below it cross nothing)
+    b2Vec2 held{0, 0}; ///< coordinates kept on frozen position axes, in metres (read only while frozen)
     /// Whether rotation is fixed changed since Box2D last heard (settleFixedRotation tells it).
     bool rotationPending = false;
 };

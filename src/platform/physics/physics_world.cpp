@@ -33,12 +33,6 @@ BoxShape2D::Native* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-void refreshShortSide(Body2D::Native& b) {
-    b.shortSide = std::numeric_limits<float>::infinity(); // no shapes: nothing to cross with
-    for (const b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext())
-        b.shortSide = std::min(b.shortSide, shapeOf(f)->shortSide);
-}
-
 /// A move shorter than `shortSide` on both axes is shorter than the moving box is wide and high
 /// however it is turned: the exact look (detail::moveMayCross on its bounds) would say no.
 bool moveMayCross(float shortSide, b2Vec2 move) {
@@ -50,6 +44,20 @@ float worldRotationZ(const SceneObject& o) {
     float z = 0;
     for (const SceneObject* p = &o; p; p = p->parent()) z += p->rotation().z;
     return z;
+}
+
+// How many bodies ahead a pass over the bodies asks for the memory it will read: far enough for
+// a cache miss (a few hundred cycles) to be over when the body's turn comes.
+constexpr std::size_t kPushAhead = 8;
+constexpr std::size_t kPullAhead = 16;
+
+/// Starts loading a b2Body's type, transform, sweep and velocity (its first 72 bytes), and with
+/// `fixtures` its fixture list too (a transform set walks it).
+void prefetchBody(const b2Body* body, bool fixtures) {
+    const char* at = reinterpret_cast<const char*>(body);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + 71);
+    if (fixtures) __builtin_prefetch(at + 119);
 }
 
 bool isTriggerPair(const b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
@@ -154,11 +162,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// Empties a delivered queue that held `used` events, giving back surplus room (see above).
     void recycle(std::vector<ContactEvent>& queue, std::size_t used, std::size_t& quietSteps);
     void refreshFrozen(Body2D::Native& n);
+    void refreshShortSide(const Body2D::Native& n);
     /// Marks the world for a checked push when the body's velocity is out of range.
-    void checkVelocity(const Body2D::Native& n);
+    void checkVelocity(const b2Body& body);
     /// The push that checks every body's velocity, in body order.
     bool pushChecked(std::string& problem);
-    bool pushOne(Body2D::Native& n, std::string& problem);
+    bool pushOne(std::size_t slot, std::string& problem);
     void holdFrozen(Body2D::Native& n);
     void queueStay(b2Contact* c);
 
@@ -179,8 +188,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     UnitScale scale{PhysicsWorld::kDefaultMetresPerUnit};
     Vec2 gravity = kDefaultGravity; // in world units, as set
     b2World world;
-    std::vector<Body2D::Native*> bodies;         // every body, Body2D's and lone shapes'
-    std::vector<char> follows;                   // per body: a Body2D's (its object follows it after the step)
+    /// What pushing and pulling read of a body every step, kept side by side in body order, so
+    /// that a pass over the bodies touches the b2Body and the object and nothing in between.
+    struct Synced {
+        b2Body* body;
+        SceneObject* object;
+        Body2D::Native* native;
+        b2Vec2 lastPosition; // where object and body last agreed, in metres (pull skips unmoved bodies)
+        float lastAngle;
+        float shortSide; // the least of its shapes' shortSide (moves below it cross nothing)
+        bool follows;    // a Body2D's: its object follows it after the step (not a lone shape's)
+        bool frozen;     // in the frozen list
+    };
+    std::vector<Synced> bodies; // every body, Body2D's and lone shapes'
     std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
     std::vector<Body2D::Native*> unsettled;      // bodies whose fixed rotation Box2D has yet to hear
     std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
@@ -221,15 +241,12 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->body = world.CreateBody(&def);
     n->object = &o;
     n->owner = owner;
-    n->lastPosition = def.position;
-    n->lastAngle = def.angle;
     n->held = def.position;
-    refreshShortSide(*n);
     n->slot = bodies.size();
-    bodies.push_back(n);
-    follows.push_back(owner != nullptr);
+    bodies.push_back(Synced{n->body, &o, n, def.position, def.angle, 0, owner != nullptr, false});
+    refreshShortSide(*n);
     refreshFrozen(*n);
-    checkVelocity(*n);
+    checkVelocity(*n->body);
     o.countBody(+1);
     o.clearPositionDirty();
     return n;
@@ -248,11 +265,8 @@ void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
     n.body = nullptr;
     n.object->countBody(-1);
     refreshFrozen(n);
-    Body2D::Native* last = bodies.back();
-    bodies[n.slot] = last;
-    follows[n.slot] = follows.back();
-    follows.pop_back();
-    last->slot = n.slot;
+    bodies[n.slot] = bodies.back();
+    bodies[n.slot].native->slot = n.slot;
     bodies.pop_back();
 }
 
@@ -362,9 +376,17 @@ void PhysicsWorld::Impl::recycle(std::vector<ContactEvent>& queue, std::size_t u
     queue.swap(smaller);
 }
 
+void PhysicsWorld::Impl::refreshShortSide(const Body2D::Native& n) {
+    float& least = bodies[n.slot].shortSide;
+    least = std::numeric_limits<float>::infinity(); // no shapes: nothing to cross with
+    for (const b2Fixture* f = n.body->GetFixtureList(); f; f = f->GetNext())
+        least = std::min(least, shapeOf(f)->shortSide);
+}
+
 void PhysicsWorld::Impl::refreshFrozen(Body2D::Native& n) {
     const bool want = n.body && n.owner && (n.owner->constraints() & (kFreezePositionX | kFreezePositionY));
     const bool listed = n.frozenSlot != Body2D::Native::kNotFrozen;
+    if (n.body) bodies[n.slot].frozen = want;
     if (want == listed) return;
     if (want) {
         n.frozenSlot = frozen.size();
@@ -468,12 +490,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine
 PhysicsWorld::~PhysicsWorld() {
     // Components normally leave first (the scene is cleared before the world goes); any left
     // over must not point into the freed world.
-    for (Body2D::Native* n : impl_->bodies) {
-        for (b2Fixture* f = n->body->GetFixtureList(); f; f = f->GetNext()) {
+    for (const Impl::Synced& b : impl_->bodies) {
+        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
             shapeOf(f)->fixture = nullptr;
             shapeOf(f)->body = nullptr;
         }
-        n->body = nullptr;
+        b.native->body = nullptr;
     }
     impl_->world.SetContactListener(nullptr);
 }
@@ -488,27 +510,29 @@ std::string vectorText(float x, float y) {
 }
 } // namespace
 
-void PhysicsWorld::Impl::checkVelocity(const Body2D::Native& n) {
-    if (!inPhysicsRange(scale.toUnits(n.body->GetLinearVelocity()))) velocitySuspect = true;
+void PhysicsWorld::Impl::checkVelocity(const b2Body& body) {
+    if (!inPhysicsRange(scale.toUnits(body.GetLinearVelocity()))) velocitySuspect = true;
 }
 
 bool PhysicsWorld::Impl::pushChecked(std::string& problem) {
-    for (Body2D::Native* n : bodies) {
-        SceneObject& o = *n->object;
-        const Vec2 velocity = scale.toUnits(n->body->GetLinearVelocity());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const Synced& b = bodies[i];
+        SceneObject& o = *b.object;
+        const Vec2 velocity = scale.toUnits(b.body->GetLinearVelocity());
         if (!inPhysicsRange(velocity)) {
             problem =
                 o.path() + ": velocity " + vectorText(velocity.x, velocity.y) + " is beyond what physics computes with";
             return false;
         }
-        if (o.positionDirty() && !pushOne(*n, problem)) return false;
-        if (n->frozenSlot != Body2D::Native::kNotFrozen) holdFrozen(*n);
+        if (o.positionDirty() && !pushOne(i, problem)) return false;
+        if (b.frozen) holdFrozen(*b.native);
     }
     velocitySuspect = false;
     return true;
 }
 
-bool PhysicsWorld::Impl::pushOne(Body2D::Native& n, std::string& problem) {
+bool PhysicsWorld::Impl::pushOne(std::size_t slot, std::string& problem) {
+    Synced& n = bodies[slot];
     SceneObject& o = *n.object;
     const Vec3 p = o.position();
     if (!inPhysicsRange(p.x) || !inPhysicsRange(p.y)) {
@@ -528,7 +552,7 @@ bool PhysicsWorld::Impl::pushOne(Body2D::Native& n, std::string& problem) {
         n.body->SetTransform(pos, angle);
         n.lastPosition = pos;
         n.lastAngle = angle;
-        n.held = pos;
+        if (n.frozen) n.native->held = pos;
     }
     return true;
 }
@@ -549,8 +573,16 @@ bool PhysicsWorld::pushPositions(std::string& problem) {
     // (the second push of a step, after the physics-step hooks, mostly finds nothing).
     if (SceneObject::bodyMoves() != m.movesSeen) {
         m.movesSeen = SceneObject::bodyMoves();
-        for (Body2D::Native* n : m.bodies)
-            if (n->object->positionDirty() && !m.pushOne(*n, problem)) return false;
+        const std::size_t count = m.bodies.size();
+        const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPushAhead : 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i < prefetchBelow) {
+                const Impl::Synced& ahead = m.bodies[i + kPushAhead];
+                ahead.object->prefetchPlacement();
+                prefetchBody(ahead.body, true);
+            }
+            if (m.bodies[i].object->positionDirty() && !m.pushOne(i, problem)) return false;
+        }
     }
     for (Body2D::Native* n : m.frozen) m.holdFrozen(*n);
     return true;
@@ -592,14 +624,17 @@ void PhysicsWorld::dispatchContacts() {
 
 void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
+    const std::size_t prefetchBelow = m.bodies.size() >= SceneObject::kPrefetchCrowd ? m.bodies.size() - kPullAhead : 0;
     for (std::size_t i = 0; i < m.bodies.size(); ++i) {
-        if (!m.follows[i]) continue; // a lone shape's static body: nothing to read
-        Body2D::Native* n = m.bodies[i];
-        if (n->body->GetType() == b2_staticBody) continue;
-        b2Body* body = n->body;
+        if (i < prefetchBelow) prefetchBody(m.bodies[i + kPullAhead].body, false);
+        Impl::Synced& b = m.bodies[i];
+        if (!b.follows) continue; // a lone shape's static body: nothing to read
+        b2Body* body = b.body;
+        if (body->GetType() == b2_staticBody) continue;
+        Body2D::Native* n = b.native;
         // The frozen list holds exactly the bodies with a frozen axis: the component is read
         // only for those.
-        if (n->frozenSlot != Body2D::Native::kNotFrozen) {
+        if (b.frozen) {
             const int bits = n->owner->constraints();
             // Box2D 2.4 can only fix rotation: frozen axes are held by putting the coordinate
             // back after the step and zeroing that velocity component.
@@ -616,28 +651,28 @@ void PhysicsWorld::pullPositions() {
             if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
             body->SetLinearVelocity(v);
         }
-        m.checkVelocity(*n);
+        m.checkVelocity(*body);
         const b2Vec2 p = body->GetPosition();
         const float angle = body->GetAngle();
-        const bool moved = p != n->lastPosition || angle != n->lastAngle;
+        const bool moved = p != b.lastPosition || angle != b.lastAngle;
         const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
         const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
         if (!moved && !below && !leftOf) continue; // nothing to tell the object: it is not read
-        SceneObject& o = *n->object;
+        SceneObject& o = *b.object;
         // Code moved the object after the step (in a contact hook): its position wins and
         // reaches the body at the next push.
         if (o.positionDirty()) continue;
         if (moved) {
             const Vec2 at = m.scale.toUnits(p);
             o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
-            if (angle != n->lastAngle) {
+            if (angle != b.lastAngle) {
                 Vec3 r = o.rotation();
-                r.z += degreesFromRadians(angle - n->lastAngle);
+                r.z += degreesFromRadians(angle - b.lastAngle);
                 o.setRotation(r);
                 o.clearPositionDirty();
             }
-            n->lastPosition = p;
-            n->lastAngle = angle;
+            b.lastPosition = p;
+            b.lastAngle = angle;
         }
         if ((below || leftOf) && !o.destroyPending()) o.scene().destroy(o);
     }
@@ -708,7 +743,7 @@ void PhysicsWorld::constraintsChanged(Body2D& b) {
 }
 
 void PhysicsWorld::velocityChanged(Body2D& b) {
-    if (b.native() && b.native()->body) impl_->checkVelocity(*b.native());
+    if (b.native() && b.native()->body) impl_->checkVelocity(*b.native()->body);
 }
 
 void PhysicsWorld::removeBody(Body2D& b, bool final) {

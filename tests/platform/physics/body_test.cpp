@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using gw::BodyType;
 using gwtest::PhysicsScene;
 
@@ -331,6 +335,60 @@ TEST(Body, BodiesBelowAMovedObjectReachTheirNewPlace) {
         elsewhere->setPosition({50, 0, 0});
         w.step();
         EXPECT_EQ(probe->enters, 1) << c.name << ", its new parent moved";
+    }
+}
+
+// Bodies leave the world's list from anywhere in it (the last one takes the place freed): each
+// one left keeps its own sync, a code move reaching its body, its motion coming back, and the
+// frozen one (under gravity) held at the height it was moved to until it is freed.
+TEST(Body, BodiesLeftBehindKeepTheirOwnSyncWhicheverLeft) {
+    enum class Leave { Destroyed, Hidden };
+    struct Case {
+        const char* name;
+        std::vector<int> leaving; // indices into the four bodies, in the order they go
+        Leave how;
+    };
+    constexpr int kFrozen = 1;
+    for (const Case& c : {Case{"first destroyed", {0}, Leave::Destroyed}, Case{"one after it hidden", {2}, Leave::Hidden},
+                          Case{"last destroyed", {3}, Leave::Destroyed}, Case{"two hidden", {0, 2}, Leave::Hidden},
+                          Case{"all but the frozen one destroyed", {0, 2, 3}, Leave::Destroyed}}) {
+        PhysicsScene w;
+        std::vector<gw::SceneObject*> objects;
+        for (int i = 0; i < 4; ++i)
+            objects.push_back(w.box("B" + std::to_string(i), {0, 10.0f * static_cast<float>(i), 0}, {1, 1}, false));
+        auto* frozen = objects[kFrozen]->getComponent<gw::Body2D>();
+        frozen->setConstraints(gw::kFreezePositionY);
+        frozen->setGravityScale(1);
+        for (gw::SceneObject* o : objects) o->getComponent<gw::Body2D>()->setVelocity({1, 1});
+        w.step();
+        for (int i : c.leaving) {
+            if (c.how == Leave::Destroyed) w.scene.destroy(*objects[i]);
+            else objects[i]->setActive(false);
+            w.step();
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (std::find(c.leaving.begin(), c.leaving.end(), i) != c.leaving.end()) continue;
+            gw::SceneObject* o = objects[i];
+            const float y = 100.0f + 10.0f * static_cast<float>(i);
+            o->setPosition({-50, y, 0});
+            w.step();
+            EXPECT_NEAR(o->position().x, -50 + 0.02f, 1e-4) << c.name << ", body " << i;
+            EXPECT_NEAR(o->position().y, i == kFrozen ? y : y + 0.02f, 1e-4) << c.name << ", body " << i;
+        }
+        const float held = objects[kFrozen]->position().y;
+        frozen->setConstraints(gw::kConstraintNone);
+        w.step();
+        EXPECT_LT(objects[kFrozen]->position().y, held) << c.name << ": freed, it falls";
+        if (c.how == Leave::Hidden)
+            for (int i : c.leaving) objects[i]->setActive(true);
+        w.step();
+        for (int i : c.leaving) {
+            if (c.how == Leave::Destroyed) continue;
+            gw::SceneObject* o = objects[i];
+            const gw::Vec3 before = o->position();
+            w.step();
+            EXPECT_NEAR(o->position().x, before.x + 0.02f, 1e-4) << c.name << ", shown again: " << i;
+        }
     }
 }
 
