@@ -200,7 +200,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         bool follows;    // a Body2D's: its object follows it after the step (not a lone shape's)
         bool frozen;     // in the frozen list
     };
-    std::vector<Synced> bodies; // every body, Body2D's and lone shapes'
+    std::vector<Synced> bodies;                  // every body, Body2D's and lone shapes'
     std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
     std::vector<Body2D::Native*> unsettled;      // bodies whose fixed rotation Box2D has yet to hear
     std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push

@@ -349,9 +349,10 @@ TEST(Body, BodiesLeftBehindKeepTheirOwnSyncWhicheverLeft) {
         Leave how;
     };
     constexpr int kFrozen = 1;
-    for (const Case& c : {Case{"first destroyed", {0}, Leave::Destroyed}, Case{"one after it hidden", {2}, Leave::Hidden},
-                          Case{"last destroyed", {3}, Leave::Destroyed}, Case{"two hidden", {0, 2}, Leave::Hidden},
-                          Case{"all but the frozen one destroyed", {0, 2, 3}, Leave::Destroyed}}) {
+    for (const Case& c :
+         {Case{"first destroyed", {0}, Leave::Destroyed}, Case{"one after it hidden", {2}, Leave::Hidden},
+          Case{"last destroyed", {3}, Leave::Destroyed}, Case{"two hidden", {0, 2}, Leave::Hidden},
+          Case{"all but the frozen one destroyed", {0, 2, 3}, Leave::Destroyed}}) {
         PhysicsScene w;
         std::vector<gw::SceneObject*> objects;
         for (int i = 0; i < 4; ++i)
