@@ -51,10 +51,11 @@ asan-build: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DGW_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS) --target test_programs
 
-# The real-window test is run without the leak check: SDL unloads the X11 and driver libraries it
-# opened before the check runs, so their own leaks at exit (D-Bus, Xlib) show as unknown modules
-# that no suppression can name. Memory errors and undefined behaviour are still caught there.
-WINDOW_TESTS = ^WindowedGame[.]
+# The real-window tests (under X, and in SDL's offscreen window) are run without the leak check:
+# SDL unloads the X11, EGL and driver libraries it opened before the check runs, so their own
+# leaks at exit (D-Bus, Xlib, Mesa) show as unknown modules that no suppression can name. Memory
+# errors and undefined behaviour are still caught there.
+WINDOW_TESTS = ^WindowedGame[./]
 
 test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'

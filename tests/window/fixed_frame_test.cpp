@@ -62,7 +62,7 @@ TEST_P(FixedFrame, EachFrameAdvancesTheGameByTheFixedTimeAndZeroGivesTheClockBac
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, FixedFrame,
+INSTANTIATE_TEST_SUITE_P(WindowedGame, FixedFrame,
                          ::testing::Values(FixedFrameCase{"At30Hz", 1.0 / 30}, FixedFrameCase{"At59_99Hz", 1.0 / 59.99},
                                            FixedFrameCase{"At60Hz", 1.0 / 60}, FixedFrameCase{"At90Hz", 1.0 / 90},
                                            FixedFrameCase{"At120Hz", 1.0 / 120}, FixedFrameCase{"At144Hz", 1.0 / 144}),
