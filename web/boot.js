@@ -132,7 +132,8 @@
     return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
   });
   var data = download('gravewatch.data').then(function (response) { return response.arrayBuffer(); });
-  var script = download('gravewatch.js').then(function (response) { return response.text(); });
+  // The game's script came inside the page (the build puts it there).
+  var script = Promise.resolve(document.getElementById('gw-script').textContent);
   // Probed while the files download: making a context costs a moment on a slow phone.
   if (!hasWebGL()) {
     fail('no WebGL', 'The game draws with WebGL, which this browser has turned off. Turn on hardware acceleration ' +

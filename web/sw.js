@@ -9,7 +9,7 @@
 
 var VERSION = '@GW_VERSION@';
 var CACHE = 'gravewatch-' + VERSION;
-var PAGE = ['./', 'boot.js', 'gravewatch.js', 'gravewatch.wasm', 'gravewatch.data', 'manifest.webmanifest',
+var PAGE = ['./', 'boot.js', 'gravewatch.wasm', 'gravewatch.data', 'manifest.webmanifest',
   'icons/icon-192.png'];
 
 self.addEventListener('install', function (event) {

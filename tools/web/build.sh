@@ -48,10 +48,12 @@ build_page() {
   cmake --build "$WASM" -j "$JOBS" --target gravewatch_web
   site=$OUT/site
   rm -rf "$site.new" && mkdir -p "$site.new/icons"
-  cp "$WASM"/page/gravewatch.js "$WASM"/page/gravewatch.wasm "$WASM"/page/gravewatch.data "$site.new/"
-  cp "$ROOT"/web/index.html "$ROOT"/web/manifest.webmanifest "$site.new/"
+  cp "$WASM"/page/gravewatch.wasm "$WASM"/page/gravewatch.data "$site.new/"
+  cp "$ROOT"/web/manifest.webmanifest "$site.new/"
+  # The game's script goes inside the page, which comes before the files anyway.
+  python3 "$ROOT/tools/web/inline_script.py" "$ROOT/web/index.html" "$WASM/page/gravewatch.js" "$site.new/index.html"
   # The loader counts its progress in bytes of the files it downloads: it is told their sizes.
-  sizes=$(cd "$site.new" && for f in gravewatch.js gravewatch.wasm gravewatch.data; do
+  sizes=$(cd "$site.new" && for f in gravewatch.wasm gravewatch.data; do
     printf '"%s": %s, ' "$f" "$(stat -c %s "$f")"; done)
   sed "s/@GW_SIZES@/{${sizes%, }}/" "$ROOT/web/boot.js" >"$site.new/boot.js"
   python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"

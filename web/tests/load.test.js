@@ -19,7 +19,7 @@ let browser;
 before(async () => { server = await h.serveSite(); browser = await h.launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-const GAME_FILES = ['/gravewatch.wasm', '/gravewatch.data', '/gravewatch.js'];
+const GAME_FILES = ['/gravewatch.wasm', '/gravewatch.data'];
 
 function get(url, headers = {}, method = 'GET') {
   return new Promise((resolve, reject) => {
@@ -51,7 +51,7 @@ test('the server sends the precompressed twin the browser accepts, and never the
   }
   const again = await get(server.url + 'gravewatch.wasm', { 'Accept-Encoding': 'br', 'If-None-Match': (await get(server.url + 'gravewatch.wasm', { 'Accept-Encoding': 'br' }, 'HEAD')).headers.etag });
   assert.equal(again.status, 304, 'a revalidation costs no body');
-  for (const bad of ['gravewatch.wasm.br', 'gravewatch.js.gz', '..%2f..%2fMakefile', 'nothing-here']) {
+  for (const bad of ['gravewatch.wasm.br', 'gravewatch.data.gz', '..%2f..%2fMakefile', 'nothing-here']) {
     assert.equal((await get(server.url + bad)).status, 404, bad);
   }
 });
@@ -92,7 +92,7 @@ test('the first visit fetches each file once, compressed, and shows its progress
   const before = server.requests.length;
   await h.openGame(page, server.url);
   await page.waitForFunction(async () => navigator.serviceWorker.controller !== null &&
-    (await (await caches.open((await caches.keys())[0])).keys()).length >= 7, null, { timeout: 30000, polling: 200 });
+    (await (await caches.open((await caches.keys())[0])).keys()).length >= 6, null, { timeout: 30000, polling: 200 });
   await page.waitForTimeout(500);
 
   const served = server.requests.slice(before);
