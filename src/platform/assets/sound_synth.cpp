@@ -17,6 +17,10 @@ constexpr std::size_t kMaxLayers = 32;
 constexpr double kMaxRenderSeconds = 480.0;
 constexpr double kHeadroom = 0.95; // peak level the whole mix is scaled to when it is louder
 
+// Whole seconds for a message; a sound asking for billions of them is said as it is, not cut to
+// an int (which they do not fit).
+std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(std::min(seconds, 1e15))); }
+
 // PCG32 (XSH-RR): a fixed sequence on every platform, unlike std:: distributions.
 class NoiseSource {
 public:
@@ -267,15 +271,14 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
     }
     if (duration <= 0.0) duration = end;
     if (duration > kMaxSeconds)
-        error(1, "the sound would last " + std::to_string(static_cast<int>(duration)) + " s, at most 120 are allowed");
+        error(1, "the sound would last " + wholeSeconds(duration) + " s, at most 120 are allowed");
     double rendered = 0.0;
     for (std::size_t k = 0; k < layers.size() && duration <= kMaxSeconds; ++k) {
         const SoundSynth::Layer& l = layers[k];
         rendered += std::max(0.0, std::min(l.at + l.span(), duration) - l.at);
         if (rendered > kMaxRenderSeconds) {
-            error(layerLines[k], "with this layer the sound's layers render " +
-                                     std::to_string(static_cast<int>(rendered)) + " s in all, at most " +
-                                     std::to_string(static_cast<int>(kMaxRenderSeconds)) + " are allowed");
+            error(layerLines[k], "with this layer the sound's layers render " + wholeSeconds(rendered) +
+                                     " s in all, at most " + wholeSeconds(kMaxRenderSeconds) + " are allowed");
             break;
         }
     }

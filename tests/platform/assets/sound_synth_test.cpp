@@ -200,6 +200,9 @@ TEST(SoundSynthErrors, ASoundAsksTheSynthesiserForBoundedWork) {
         {"duration 1\n" + repeated("layer\n pitch 440\n hold 110\n", 32), ""},
         {"tempo 20\n" + repeated("voice\n notes A4 4/1 A4 4/1\n", 6), // 96 s each
          "garbage:12: with this layer the sound's layers render 576 s in all, at most 480 are allowed"},
+        // Billions of seconds are said as they are (they do not fit an int).
+        {"tempo 84\nvoice\n notes A4 1777777777/4 A4 1777777777/4\n",
+         "garbage:1: the sound would last 2539682538 s, at most 120 are allowed"},
     };
     for (const auto& c : cases) {
         std::vector<AssetError> errors;
