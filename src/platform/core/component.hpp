@@ -78,14 +78,19 @@ private:
     friend class Scene;
     friend class SceneObject;
     friend class ComponentType;
-    // The flags and the type's number first: they fill the room beside the base's handle index.
+    // The flags, the creation number and the type's number fill the room beside the base's
+    // handle index: a component's own share is 24 bytes.
     bool awoken_ : 1 = false;
     bool started_ : 1 = false;
     bool startQueued_ : 1 = false;
     bool enabledNotified_ : 1 = false;
+    bool numbered_ : 1 = false; // has taken its creation number (Scene::number)
+    // Creation order within the scene, as the distance past its object's number: a component
+    // is numbered right after its object, nearly always. kFarOrder: the scene keeps the number.
+    std::uint8_t orderAfterObject_ = 0;
+    static constexpr std::uint8_t kFarOrder = 255;
     std::uint16_t typeNumber_ = 0; // set by ComponentType::create
     SceneObject* object_ = nullptr;
-    std::uint64_t order_ = 0; // creation order within the scene
 };
 
 } // namespace gw

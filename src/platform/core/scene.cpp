@@ -67,7 +67,7 @@ SceneObject* Scene::cloneRecursive(const SceneObject& src, SceneObject* parent, 
         o->components_.push_back(c->type().create());
         Component* copy = o->components_.back().get();
         copy->object_ = o;
-        copy->order_ = takeOrder(*o);
+        number(*copy);
         if (c->hasHandle()) map[c->handle()] = copy->handle();
         pairs.emplace_back(c.get(), copy);
     }
@@ -94,8 +94,25 @@ SceneObject* Scene::clone(const SceneObject& original, Vec3 position) {
     return root;
 }
 
+void Scene::number(Component& c) {
+    const std::uint64_t order = takeOrder(*c.object_);
+    const std::uint64_t after = order - c.object_->order_;
+    c.numbered_ = true;
+    if (after < Component::kFarOrder) {
+        c.orderAfterObject_ = static_cast<std::uint8_t>(after);
+    } else {
+        c.orderAfterObject_ = Component::kFarOrder;
+        farOrders_[&c] = order;
+    }
+}
+
+std::uint64_t Scene::orderOf(const Component& c) const {
+    if (c.orderAfterObject_ != Component::kFarOrder) return c.object_->order_ + c.orderAfterObject_;
+    return farOrders_.at(&c);
+}
+
 void Scene::onComponentAdded(Component& c) {
-    if (c.order_ == 0) c.order_ = takeOrder(*c.object_);
+    if (!c.numbered_) number(c);
     if (c.object_->isTemplate_) return;
     for (TypeIndex& t : byType_) {
         // A clone's components are in place before they are announced: an index built meanwhile
@@ -279,8 +296,15 @@ const Scene::TypeIndex& Scene::typeIndex(const ComponentType& type) const {
 
 Component* Scene::findFirst(const ComponentType& type) const {
     Component* best = nullptr;
-    for (Component* c : typeIndex(type).components)
-        if (c->object_->activeInHierarchy_ && (!best || c->order_ < best->order_)) best = c;
+    std::uint64_t bestOrder = 0;
+    for (Component* c : typeIndex(type).components) {
+        if (!c->object_->activeInHierarchy_) continue;
+        const std::uint64_t order = orderOf(*c);
+        if (!best || order < bestOrder) {
+            best = c;
+            bestOrder = order;
+        }
+    }
     return best;
 }
 
@@ -439,6 +463,7 @@ void Scene::deleteObject(SceneObject* o) {
             callHook(c, "disable", [&] { c.onDisable(); });
         }
         callHook(c, "destroy", [&] { c.onDestroy(); });
+        if (c.orderAfterObject_ == Component::kFarOrder) farOrders_.erase(&c);
     }
     if (!o->isTemplate_) {
         --liveCount_;
@@ -487,6 +512,7 @@ void Scene::clear() {
     byTag_.clear();
     byName_.clear();
     byType_.clear();
+    farOrders_.clear();
     roots_.clear();
     templateRoots_.clear();
     owned_.clear();

@@ -123,6 +123,10 @@ private:
     SceneObject* cloneRecursive(const SceneObject& src, SceneObject* parent, CloneMap& map,
                                 std::vector<std::pair<const Component*, Component*>>& pairs);
     void wake(SceneObject& o);
+    /// Gives a component its creation number (in its object's series).
+    void number(Component& c);
+    /// A component's creation number.
+    std::uint64_t orderOf(const Component& c) const;
     void indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
                   SceneObject& o);
     void indexRemove(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
@@ -155,6 +159,8 @@ private:
     std::vector<SceneObject*> marking_; // destroy()'s walk down a hierarchy, ditto
     std::vector<SceneObject*> awakeQueue_;
     std::vector<std::string> reported_;
+    /// The creation numbers of components numbered long after their object (added later).
+    std::unordered_map<const Component*, std::uint64_t> farOrders_;
     /// The live components of each type findFirst was asked for, kept as components come and go
     /// (built at the first question): the input asks every frame, and a scan of every object was
     /// a few per cent of a frame with a crowd on the field.

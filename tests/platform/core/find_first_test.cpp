@@ -77,3 +77,30 @@ TEST(FindFirst, ObjectsWithATypeComeOnceEachInCreationOrder) {
     s.objectsWith(Holder::staticType(), found);
     EXPECT_EQ(found, (std::vector<const gw::SceneObject*>{b, hidden}));
 }
+
+// A component added to an old object long after its creation (hundreds of objects later) keeps
+// the creation number it was given then: later than every component made in between.
+TEST(FindFirst, ComponentsAddedLongAfterTheirObjectKeepTheirCreationOrder) {
+    gw::Engine engine(gwtest::quietOptions());
+    gw::Scene& s = engine.scene();
+    gw::SceneObject* old = s.createObject("Old");
+    gw::SceneObject* tmpl = s.createTemplate("Filler");
+    tmpl->addComponent<Recorder>();
+    for (int i = 0; i < 300; ++i) s.clone(*tmpl, {});
+    gw::SceneObject* middle = s.createObject("Middle");
+    auto* inMiddle = middle->addComponent<Holder>();
+    for (int i = 0; i < 300; ++i) s.clone(*tmpl, {});
+    auto* late = old->addComponent<Holder>();
+    EXPECT_EQ(s.findFirst<Holder>(), inMiddle) << "the old object's component came last";
+    s.destroy(*middle);
+    s.flushDestroyed();
+    EXPECT_EQ(s.findFirst<Holder>(), late);
+    // Another late one on a newer object: still ordered by when each was added.
+    gw::SceneObject* newer = s.createObject("Newer");
+    for (int i = 0; i < 300; ++i) s.clone(*tmpl, {});
+    auto* later = newer->addComponent<Holder>();
+    EXPECT_EQ(s.findFirst<Holder>(), late);
+    s.destroy(*old);
+    s.flushDestroyed();
+    EXPECT_EQ(s.findFirst<Holder>(), later);
+}
