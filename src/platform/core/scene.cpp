@@ -178,9 +178,22 @@ void Scene::awakePending() {
     awakeQueue_.clear();
 }
 
-void Scene::indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
-                     SceneObject& o) {
-    auto& v = index[key];
+const std::vector<SceneObject*>& Scene::lookupList(LookupIndex& index, std::string_view key,
+                                                   const SharedText SceneObject::*field) const {
+    std::string k(key);
+    if (auto it = index.find(k); it != index.end()) return it->second;
+    std::vector<SceneObject*> built;
+    for (const auto& o : owned_)
+        if (!o->isTemplate_ && ((*o).*field).str() == key) built.push_back(o.get());
+    std::sort(built.begin(), built.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    return index.emplace(std::move(k), std::move(built)).first->second;
+}
+
+void Scene::indexAdd(LookupIndex& index, const std::string& key, SceneObject& o) {
+    auto it = index.find(key);
+    if (it == index.end()) return; // nobody asked for it: built from the objects when asked
+    auto& v = it->second;
     // Keep creation order: new objects append; a renamed or retagged one is inserted in place.
     if (v.empty() || v.back()->order_ < o.order_) {
         v.push_back(&o);
@@ -191,15 +204,14 @@ void Scene::indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>&
     }
 }
 
-void Scene::indexRemove(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
-                        SceneObject& o) {
+void Scene::indexRemove(LookupIndex& index, const std::string& key, SceneObject& o) {
     auto it = index.find(key);
     if (it == index.end()) return;
+    // An emptied list stays: the key is still asked for (every frame, some of them).
     auto& v = it->second;
     auto at = std::lower_bound(v.begin(), v.end(), &o,
                                [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
     if (at != v.end() && *at == &o) v.erase(at);
-    if (v.empty()) index.erase(it);
 }
 
 void Scene::onTagChanged(SceneObject& o, const std::string& oldTag) {
@@ -226,36 +238,29 @@ void Scene::onParentChanged(SceneObject& o, SceneObject* oldParent) {
 
 std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return out;
-    out.reserve(it->second.size());
-    for (SceneObject* o : it->second)
+    const auto& v = lookupList(byTag_, tag, &SceneObject::tag_);
+    out.reserve(v.size());
+    for (SceneObject* o : v)
         if (o->activeInHierarchy_) out.push_back(o);
     return out;
 }
 
 void Scene::forEachWithTag(std::string_view tag, const std::function<void(SceneObject&)>& visit) const {
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return;
     // Visiting may clone (append) objects with the same tag; only those present at the start count.
-    const auto& v = it->second;
+    const auto& v = lookupList(byTag_, tag, &SceneObject::tag_);
     const std::size_t n = v.size();
     for (std::size_t i = 0; i < n && i < v.size(); ++i)
         if (v[i]->activeInHierarchy_) visit(*v[i]);
 }
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
-    if (it == byTag_.end()) return nullptr;
-    for (SceneObject* o : it->second)
+    for (SceneObject* o : lookupList(byTag_, tag, &SceneObject::tag_))
         if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
 SceneObject* Scene::find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
-    if (it == byName_.end()) return nullptr;
-    for (SceneObject* o : it->second)
+    for (SceneObject* o : lookupList(byName_, name, &SceneObject::name_))
         if (o->activeInHierarchy_) return o;
     return nullptr;
 }

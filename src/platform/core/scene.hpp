@@ -127,10 +127,14 @@ private:
     void number(Component& c);
     /// A component's creation number.
     std::uint64_t orderOf(const Component& c) const;
-    void indexAdd(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
-                  SceneObject& o);
-    void indexRemove(std::unordered_map<std::string, std::vector<SceneObject*>>& index, const std::string& key,
-                     SceneObject& o);
+    /// Live objects by name or by tag, in creation order; only for the keys asked for.
+    using LookupIndex = std::unordered_map<std::string, std::vector<SceneObject*>>;
+    /// The objects with `key` as name or tag from `index`, built from every object at the first
+    /// question for that key and kept from then on.
+    const std::vector<SceneObject*>& lookupList(LookupIndex& index, std::string_view key,
+                                                const SharedText SceneObject::*field) const;
+    static void indexAdd(LookupIndex& index, const std::string& key, SceneObject& o);
+    static void indexRemove(LookupIndex& index, const std::string& key, SceneObject& o);
     void deleteObject(SceneObject* o);
     void reportFailure(const std::string& what);
 
@@ -141,8 +145,10 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> templateRoots_;
     std::vector<std::unique_ptr<SceneObject>> owned_; // every object, live or template
-    std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;
-    std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
+    // Kept only for the names and tags looked up (a few): a crowd's objects, untagged and named
+    // as their templates, are in none of them.
+    mutable LookupIndex byTag_;
+    mutable LookupIndex byName_;
     std::vector<Component*> updateList_;
     std::vector<Component*> fixedList_;
     std::vector<Component*> stayList_;
