@@ -242,7 +242,7 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->object = &o;
     n->owner = owner;
     n->held = def.position;
-    n->slot = bodies.size();
+    n->slot = static_cast<std::uint32_t>(bodies.size());
     bodies.push_back(Synced{n->body, &o, n, def.position, def.angle, 0, owner != nullptr, false});
     refreshShortSide(*n);
     refreshFrozen(*n);
@@ -389,7 +389,7 @@ void PhysicsWorld::Impl::refreshFrozen(Body2D::Native& n) {
     if (n.body) bodies[n.slot].frozen = want;
     if (want == listed) return;
     if (want) {
-        n.frozenSlot = frozen.size();
+        n.frozenSlot = static_cast<std::uint32_t>(frozen.size());
         frozen.push_back(&n);
         return;
     }
