@@ -21,6 +21,7 @@
 #include "platform/core/shared_text.hpp"
 #include "platform/core/type_builder.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,16 +37,41 @@ struct AnimatorState {
 };
 
 /// The rows of a state table, checked as a whole when a scene is read. A table never changes
-/// once read or set, so the clones of a template share its rows instead of copying them.
-struct AnimatorStateTable {
+/// once read or set, so the clones of a template share its rows instead of copying them: an
+/// animator holds one pointer to them (counted, gone with the last holder).
+class AnimatorStateTable {
+public:
+    AnimatorStateTable() = default;
+    AnimatorStateTable(const AnimatorStateTable& other) noexcept : shared_(other.shared_) { hold(shared_); }
+    AnimatorStateTable& operator=(const AnimatorStateTable& other) noexcept {
+        hold(other.shared_); // first: the table may be assigned to itself
+        release(shared_);
+        shared_ = other.shared_;
+        return *this;
+    }
+    ~AnimatorStateTable() { release(shared_); }
+
     const std::vector<AnimatorState>& rows() const {
         static const std::vector<AnimatorState> none;
-        return shared ? *shared : none;
+        return shared_ ? shared_->rows : none;
     }
     void set(std::vector<AnimatorState> rows) {
-        shared = std::make_shared<const std::vector<AnimatorState>>(std::move(rows));
+        release(shared_);
+        shared_ = new Shared{std::move(rows), {1}};
     }
-    std::shared_ptr<const std::vector<AnimatorState>> shared;
+
+private:
+    struct Shared {
+        const std::vector<AnimatorState> rows;
+        std::atomic<std::size_t> holders;
+    };
+    static void hold(Shared* s) {
+        if (s) s->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void release(Shared* s) {
+        if (s && s->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete s;
+    }
+    Shared* shared_ = nullptr;
 };
 
 class Animator final : public Component {
