@@ -34,7 +34,7 @@ struct FieldCodec<ConstraintSet> {
                 r.error("constraint bits " + v.dump() + " out of range 0.." + std::to_string(kAllConstraints));
                 return false;
             }
-            out.bits = static_cast<int>(bits);
+            out.bits = static_cast<std::uint8_t>(bits);
             return true;
         }
         if (!v.is_array()) return detail::expected(r, "an array of constraint names", v);
@@ -58,7 +58,7 @@ struct FieldCodec<ConstraintSet> {
             ok = ok && known;
             r.popPath();
         }
-        if (ok) out.bits = bits;
+        if (ok) out.bits = static_cast<std::uint8_t>(bits);
         return ok;
     }
     static nlohmann::json write(const ConstraintSet& v) {
@@ -148,7 +148,7 @@ void Body2D::setVelocity(Vec2 v) {
 
 void Body2D::setConstraints(int bits) {
     const bool wasFixed = (constraints_.bits & kFreezeRotation) != 0;
-    constraints_.bits = bits & kAllConstraints;
+    constraints_.bits = static_cast<std::uint8_t>(bits & kAllConstraints);
     if (!native_ || !native_->body) return;
     b2Body* body = native_->body;
     const bool fixed = (constraints_.bits & kFreezeRotation) != 0;

@@ -9,9 +9,11 @@
 #include "platform/core/math.hpp"
 #include "platform/core/type_builder.hpp"
 
+#include <cstdint>
+
 namespace gw {
 
-enum class BodyType { Dynamic, Kinematic, Static };
+enum class BodyType : std::uint8_t { Dynamic, Kinematic, Static };
 
 /// Constraint bits; setConstraints replaces the whole set.
 enum Constraints : int {
@@ -24,7 +26,7 @@ enum Constraints : int {
 /// The constraint bits as a serialized field: an array of names in scene files
 /// ("freezePositionX", "freezePositionY", "freezeRotation"), or the bits as an integer.
 struct ConstraintSet {
-    int bits = kConstraintNone;
+    std::uint8_t bits = kConstraintNone; // within kFreezePositionX | kFreezePositionY | kFreezeRotation
 };
 
 class Body2D final : public Component {
@@ -62,11 +64,12 @@ public:
     void setNative(Native* n) { native_ = n; }
 
 private:
+    // Grouped by size, so that nothing pads: 56 bytes.
     BodyType bodyType_ = BodyType::Dynamic;
+    ConstraintSet constraints_;
     float gravityScale_ = 1.0f;
     float mass_ = 1.0f;
     float linearDamping_ = 0.0f;
-    ConstraintSet constraints_;
     Vec2 velocity_; // the starting velocity; holds the last velocity while the body is away
     Native* native_ = nullptr;
 };
