@@ -24,6 +24,12 @@ class enemyMotion final : public gw::Component {
     GW_COMPONENT(enemyMotion)
 public:
     static void reflect(gw::TypeBuilder<enemyMotion>& t);
+    /// Making an enemy takes a generator's seed from the game's source, though an enemy draws
+    /// nothing of its own: every seeded game's sequence of draws counts on that one.
+    enemyMotion() {
+        std::uint64_t seed = 0, stream = 0;
+        gw::Random::nextSeed(seed, stream);
+    }
 
     // Members grouped by size, so that nothing pads.
     bool run = true;
@@ -39,7 +45,6 @@ public:
     float speed = 0;
 
 private:
-    gw::RandomGenerator rnd;
     double isStartRun = 0;
     float sizetX = 0;
     float posX = 0;
