@@ -37,12 +37,6 @@ void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
         .state("isDiedStartInvoke", &enemyAttribute::isDiedStartInvoke);
 }
 
-void enemyAttribute::awake() {
-    body_ = getComponent<gw::Body2D>();
-    anim_ = getComponent<gw::Animator>();
-    assert(body_ && anim_);
-}
-
 void enemyAttribute::start() {
     worldCanvas = scene().find("WorldCanvas");
     instanceHealthBar();
@@ -59,12 +53,17 @@ void enemyAttribute::update() {
     if (Health > maxHealth) Health = maxHealth;
 
     if (Health <= 0) {
-        body_->setGravityScale(kDeadGravityScale);
+        // Only a dead enemy's frames reach its body and animator (checkScene makes every enemy
+        // carry both): looked up then, not kept by every enemy.
+        gw::Body2D* body = getComponent<gw::Body2D>();
+        gw::Animator* anim = getComponent<gw::Animator>();
+        assert(body && anim);
+        body->setGravityScale(kDeadGravityScale);
         if (!isPlaySoundDied) {
             GameManager::instance->playSound(kSoundEnemyDeath);
             isPlaySoundDied = true;
         }
-        anim_->play("Dead");
+        anim->play("Dead");
         // A hit may have left the bar under the world canvas; from here on it goes with the enemy.
         if (gw::SceneObject* bar = dinamicHealthBar.get()) bar->setParent(&object());
         if (!isDiedStartInvoke) {
@@ -85,7 +84,7 @@ void enemyAttribute::update() {
             scheduleCall("Died", kRemovalDelay);
         }
         isDiedStartInvoke = true;
-        body_->setVelocity({0, 0});
+        body->setVelocity({0, 0});
     }
 
     if (gw::SceneObject* bar = dinamicHealthBar.get()) {

@@ -12,11 +12,6 @@
 #include <string>
 #include <vector>
 
-namespace gw {
-class Animator;
-class Body2D;
-} // namespace gw
-
 namespace game {
 
 class enemyAttribute final : public gw::Component {
@@ -52,11 +47,6 @@ public:
     static void checkScene(gw::Scene& scene, std::vector<std::string>& problems);
 
 private:
-    // Its object's body and animator, taken at creation (checkScene makes every enemy carry both).
-    gw::Body2D* body_ = nullptr;
-    gw::Animator* anim_ = nullptr;
-
-    void awake() override;
     void start() override;
     void update() override;
     void onDestroy() override;
