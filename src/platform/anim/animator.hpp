@@ -18,10 +18,10 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
+#include "platform/core/shared_fields.hpp"
 #include "platform/core/shared_text.hpp"
 #include "platform/core/type_builder.hpp"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,41 +37,11 @@ struct AnimatorState {
 };
 
 /// The rows of a state table, checked as a whole when a scene is read. A table never changes
-/// once read or set, so the clones of a template share its rows instead of copying them: an
-/// animator holds one pointer to them (counted, gone with the last holder).
-class AnimatorStateTable {
-public:
-    AnimatorStateTable() = default;
-    AnimatorStateTable(const AnimatorStateTable& other) noexcept : shared_(other.shared_) { hold(shared_); }
-    AnimatorStateTable& operator=(const AnimatorStateTable& other) noexcept {
-        hold(other.shared_); // first: the table may be assigned to itself
-        release(shared_);
-        shared_ = other.shared_;
-        return *this;
-    }
-    ~AnimatorStateTable() { release(shared_); }
-
-    const std::vector<AnimatorState>& rows() const {
-        static const std::vector<AnimatorState> none;
-        return shared_ ? shared_->rows : none;
-    }
-    void set(std::vector<AnimatorState> rows) {
-        release(shared_);
-        shared_ = new Shared{std::move(rows), {1}};
-    }
-
-private:
-    struct Shared {
-        const std::vector<AnimatorState> rows;
-        std::atomic<std::size_t> holders;
-    };
-    static void hold(Shared* s) {
-        if (s) s->holders.fetch_add(1, std::memory_order_relaxed);
-    }
-    static void release(Shared* s) {
-        if (s && s->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete s;
-    }
-    Shared* shared_ = nullptr;
+/// once read or set, so the clones of a template share its rows instead of copying them.
+struct AnimatorStateTable {
+    const std::vector<AnimatorState>& rows() const { return shared.get(); }
+    void set(std::vector<AnimatorState> rows) { shared.reset(std::move(rows)); }
+    SharedFields<std::vector<AnimatorState>> shared;
 };
 
 class Animator final : public Component {

@@ -5,6 +5,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/component_type.hpp"
 #include "platform/core/field_codec.hpp"
+#include "platform/core/shared_fields.hpp"
 
 #include <cmath>
 #include <initializer_list>
@@ -29,6 +30,32 @@ public:
 
 protected:
     F C::*member_;
+};
+
+/// A serialized field kept in a component's shared settings (see SharedFields): read into the
+/// holder's own copy, and shared with the settings as a whole by clone.
+template <class C, class S, class F>
+class SharedMemberField : public FieldInfo {
+public:
+    SharedMemberField(std::string name, SharedFields<S> C::*settings, F S::*member)
+        : FieldInfo(std::move(name)), settings_(settings), member_(member) {}
+    bool read(const nlohmann::json& v, Component& target, FieldReader& r) const override {
+        SharedFields<S>& s = static_cast<C&>(target).*settings_;
+        F value = s.get().*member_;
+        const bool ok = FieldCodec<F>::read(v, value, r);
+        s.edit().*member_ = std::move(value); // what the codec made of it, as a member read would
+        return ok;
+    }
+    nlohmann::json write(const Component& source) const override {
+        return FieldCodec<F>::write((static_cast<const C&>(source).*settings_).get().*member_);
+    }
+    void copy(const Component& from, Component& to, const CloneMap&) const override {
+        static_cast<C&>(to).*settings_ = static_cast<const C&>(from).*settings_;
+    }
+
+protected:
+    SharedFields<S> C::*settings_;
+    F S::*member_;
 };
 
 /// The range a field's numbers must lie in (each coordinate of a vector): what the library the
@@ -83,6 +110,23 @@ private:
     FieldBounds bounds_;
 };
 
+/// A shared-settings field whose numbers must lie within bounds (see BoundedField).
+template <class C, class S, class F>
+class BoundedSharedField final : public SharedMemberField<C, S, F> {
+public:
+    BoundedSharedField(std::string name, SharedFields<S> C::*settings, F S::*member, FieldBounds bounds)
+        : SharedMemberField<C, S, F>(std::move(name), settings, member), bounds_(bounds) {}
+    bool read(const nlohmann::json& v, Component& target, FieldReader& r) const override {
+        F value{};
+        if (!FieldCodec<F>::read(v, value, r) || !detail::withinBounds(value, bounds_, r)) return false;
+        (static_cast<C&>(target).*this->settings_).edit().*this->member_ = value;
+        return true;
+    }
+
+private:
+    FieldBounds bounds_;
+};
+
 template <class C, class Write>
 class WrittenState final : public StateInfo {
 public:
@@ -111,6 +155,23 @@ public:
     TypeBuilder& field(const char* name, F Owner::*member, FieldBounds bounds) {
         static_assert(std::is_base_of_v<Owner, C>);
         type_.fields_.push_back(std::make_unique<BoundedField<C, F>>(name, static_cast<F C::*>(member), bounds));
+        return *this;
+    }
+
+    /// A serialized field kept in the component's shared settings `settings`, as `member` of them.
+    template <class S, class F, class Owner>
+    TypeBuilder& field(const char* name, SharedFields<S> Owner::*settings, F S::*member) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        type_.fields_.push_back(std::make_unique<SharedMemberField<C, S, F>>(
+            name, static_cast<SharedFields<S> C::*>(settings), member));
+        return *this;
+    }
+    /// The same, its numbers within `bounds`.
+    template <class S, class F, class Owner>
+    TypeBuilder& field(const char* name, SharedFields<S> Owner::*settings, F S::*member, FieldBounds bounds) {
+        static_assert(std::is_base_of_v<Owner, C>);
+        type_.fields_.push_back(std::make_unique<BoundedSharedField<C, S, F>>(
+            name, static_cast<SharedFields<S> C::*>(settings), member, bounds));
         return *this;
     }
 

@@ -6,9 +6,9 @@ GW_DEFINE_COMPONENT(FillImage)
 
 void FillImage::reflect(TypeBuilder<FillImage>& t) {
     t.field("fillAmount", &FillImage::fillAmount_)
-        .field("sprite", &FillImage::sprite_)
-        .field("color", &FillImage::color_)
-        .field("fillMethod", &FillImage::fillMethod_);
+        .field("sprite", &FillImage::look_, &Look::sprite)
+        .field("color", &FillImage::look_, &Look::color)
+        .field("fillMethod", &FillImage::look_, &Look::fillMethod);
 }
 
 void FillImage::setFillAmount(float amount) { fillAmount_.value = UnitFraction::clamp(amount); }

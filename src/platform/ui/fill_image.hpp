@@ -4,6 +4,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/shared_fields.hpp"
 #include "platform/core/shared_text.hpp"
 #include "platform/core/type_builder.hpp"
 #include "platform/ui/unit_fraction.hpp"
@@ -22,19 +23,23 @@ public:
     float fillAmount() const { return fillAmount_.value; }
     /// Sets the fill, clamped to [0, 1] (NaN reads as 0).
     void setFillAmount(float amount);
-    const std::string& sprite() const { return sprite_.str(); }
+    const std::string& sprite() const { return look_->sprite.str(); }
     /// Shows another sprite (a name from assets/sprites).
     void setSprite(const std::string& sprite) {
-        if (sprite_.str() != sprite) sprite_ = SharedText(sprite);
+        if (look_->sprite.str() != sprite) look_.edit().sprite = SharedText(sprite);
     }
-    Color color() const { return color_; }
-    FillMethod fillMethod() const { return fillMethod_; }
+    Color color() const { return look_->color; }
+    FillMethod fillMethod() const { return look_->fillMethod; }
 
 private:
     UnitFraction fillAmount_{1.0f};
-    Color color_;
-    SharedText sprite_; // the template's text, shared by every clone
-    FillMethod fillMethod_ = FillMethod::Horizontal;
+    // What the image shows: the template's, shared by every clone until one changes it.
+    struct Look {
+        SharedText sprite;
+        Color color;
+        FillMethod fillMethod = FillMethod::Horizontal;
+    };
+    SharedFields<Look> look_;
 };
 
 } // namespace gw

@@ -11,31 +11,33 @@ namespace gw {
 GW_DEFINE_COMPONENT(UiRect)
 
 void UiRect::reflect(TypeBuilder<UiRect>& t) {
-    t.field("anchor", &UiRect::anchor_)
-        .field("offset", &UiRect::offset_)
-        .field("size", &UiRect::size_)
-        .field("pivot", &UiRect::pivot_);
+    t.field("anchor", &UiRect::layout_, &Layout::anchor)
+        .field("offset", &UiRect::layout_, &Layout::offset)
+        .field("size", &UiRect::layout_, &Layout::size)
+        .field("pivot", &UiRect::layout_, &Layout::pivot);
 }
 
 ScreenRect UiRect::place(const ScreenRect& parent, float scale) const {
+    const Layout& l = layout_.get();
     ScreenRect r;
-    r.w = size_.x * scale;
-    r.h = size_.y * scale;
+    r.w = l.size.x * scale;
+    r.h = l.size.y * scale;
     // Anchor and pivot count from the bottom-left; screen rows count down from the top.
-    const float ax = parent.x + anchor_.x * parent.w + offset_.x * scale;
-    const float ay = parent.y + (1.0f - anchor_.y) * parent.h - offset_.y * scale;
-    r.x = ax - pivot_.x * r.w;
-    r.y = ay - (1.0f - pivot_.y) * r.h;
+    const float ax = parent.x + l.anchor.x * parent.w + l.offset.x * scale;
+    const float ay = parent.y + (1.0f - l.anchor.y) * parent.h - l.offset.y * scale;
+    r.x = ax - l.pivot.x * r.w;
+    r.y = ay - (1.0f - l.pivot.y) * r.h;
     return r;
 }
 
 ScreenRect UiRect::worldBox() const {
+    const Layout& l = layout_.get();
     const Vec3 p = object().position();
     ScreenRect b;
-    b.w = size_.x;
-    b.h = size_.y;
-    b.x = p.x + offset_.x - pivot_.x * b.w;
-    b.y = p.y + offset_.y - pivot_.y * b.h;
+    b.w = l.size.x;
+    b.h = l.size.y;
+    b.x = p.x + l.offset.x - l.pivot.x * b.w;
+    b.y = p.y + l.offset.y - l.pivot.y * b.h;
     return b;
 }
 

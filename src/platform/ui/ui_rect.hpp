@@ -8,6 +8,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/shared_fields.hpp"
 #include "platform/core/type_builder.hpp"
 
 namespace gw {
@@ -25,10 +26,10 @@ class UiRect final : public Component {
 public:
     static void reflect(TypeBuilder<UiRect>& t);
 
-    Vec2 anchor() const { return anchor_; }
-    Vec2 offset() const { return offset_; }
-    Vec2 size() const { return size_; }
-    Vec2 pivot() const { return pivot_; }
+    Vec2 anchor() const { return layout_->anchor; }
+    Vec2 offset() const { return layout_->offset; }
+    Vec2 size() const { return layout_->size; }
+    Vec2 pivot() const { return layout_->pivot; }
 
     /// The widget's rectangle in screen pixels on a screen of the given size: laid out on a screen
     /// canvas, projected through the main camera on a world canvas; empty without a canvas.
@@ -41,10 +42,14 @@ public:
     const Canvas* canvas() const;
 
 private:
-    Vec2 anchor_{0.5f, 0.5f};
-    Vec2 offset_;
-    Vec2 size_{100, 100};
-    Vec2 pivot_{0.5f, 0.5f};
+    // Set by the scene and never changed after: every clone of a template shares them.
+    struct Layout {
+        Vec2 anchor{0.5f, 0.5f};
+        Vec2 offset;
+        Vec2 size{100, 100};
+        Vec2 pivot{0.5f, 0.5f};
+    };
+    SharedFields<Layout> layout_;
 };
 
 } // namespace gw
