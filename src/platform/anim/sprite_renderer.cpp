@@ -5,11 +5,11 @@ namespace gw {
 GW_DEFINE_COMPONENT(SpriteRenderer)
 
 void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
-    t.field("sprite", &SpriteRenderer::sprite_)
-        .field("size", &SpriteRenderer::size_)
-        .field("sortingOrder", &SpriteRenderer::sortingOrder_)
-        .field("tint", &SpriteRenderer::tint_)
-        .field("animation", &SpriteRenderer::animation_);
+    t.field("sprite", &SpriteRenderer::look_, &Look::sprite)
+        .field("size", &SpriteRenderer::look_, &Look::size)
+        .field("sortingOrder", &SpriteRenderer::look_, &Look::sortingOrder)
+        .field("tint", &SpriteRenderer::look_, &Look::tint)
+        .field("animation", &SpriteRenderer::look_, &Look::animation);
 }
 
 void SpriteRenderer::flash(Color color, double from, double until) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/shared_fields.hpp"
 #include "platform/core/shared_text.hpp"
 #include "platform/core/type_builder.hpp"
 
@@ -20,17 +21,19 @@ public:
     static void reflect(TypeBuilder<SpriteRenderer>& t);
 
     /// The sprite asset's name.
-    const std::string& sprite() const { return sprite_.str(); }
+    const std::string& sprite() const { return look_->sprite.str(); }
     /// Shows another sprite asset.
-    void setSprite(std::string_view sprite) { sprite_ = SharedText(sprite); }
+    void setSprite(std::string_view sprite) {
+        if (look_->sprite.str() != sprite) look_.edit().sprite = SharedText(sprite);
+    }
     /// Drawn size in world units (width, height); the sprite is stretched to it.
-    Vec2 size() const { return size_; }
+    Vec2 size() const { return look_->size; }
     /// Larger draws later (on top); ties by the object's z (smaller z on top), then creation order.
-    int sortingOrder() const { return sortingOrder_; }
+    int sortingOrder() const { return look_->sortingOrder; }
     /// Multiplies the sprite's colours (white: unchanged).
-    Color tint() const { return tint_; }
+    Color tint() const { return look_->tint; }
     /// Animation used when there is no Animator.
-    const std::string& animation() const { return animation_.str(); }
+    const std::string& animation() const { return look_->animation.str(); }
 
     /// Lights the sprite up with `color` (added over it, alpha the strength), fading from full at
     /// real time `from` to nothing at `until` (seconds since start-up). Feedback only: not a
@@ -42,12 +45,15 @@ public:
     Color flashColor() const { return flashColor_; }
 
 private:
-    // The names are the template's own texts, shared by every clone.
-    SharedText sprite_;
-    SharedText animation_;
-    Vec2 size_{1, 1};
-    std::int32_t sortingOrder_ = 0;
-    Color tint_;
+    // What the sprite shows: the template's, shared by every clone until one changes it.
+    struct Look {
+        SharedText sprite;
+        SharedText animation;
+        Vec2 size{1, 1};
+        std::int32_t sortingOrder = 0;
+        Color tint;
+    };
+    SharedFields<Look> look_;
     Color flashColor_;
     double flashFrom_ = 0, flashUntil_ = 0;
 };
