@@ -73,6 +73,8 @@ public:
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
+    /// Between the engine's onEnable and onDisable for it.
+    bool enableNotified() const { return enabledNotified_; }
 
 private:
     friend class Scene;

@@ -6,6 +6,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
+#include "platform/core/shared_fields.hpp"
 #include "platform/core/type_builder.hpp"
 
 #include <cstdint>
@@ -18,13 +19,13 @@ public:
     static void reflect(TypeBuilder<BoxShape2D>& t);
 
     /// Full width and height in world units.
-    Vec2 size() const { return size_; }
+    Vec2 size() const { return box_->size; }
     /// Centre of the box relative to the object's position, in the object's frame.
-    Vec2 offset() const { return offset_; }
-    bool isTrigger() const { return isTrigger_; }
-    std::uint16_t category() const { return static_cast<std::uint16_t>(category_); }
-    std::uint16_t mask() const { return static_cast<std::uint16_t>(mask_); }
-    float friction() const { return friction_; }
+    Vec2 offset() const { return box_->offset; }
+    bool isTrigger() const { return box_->isTrigger; }
+    std::uint16_t category() const { return static_cast<std::uint16_t>(box_->category); }
+    std::uint16_t mask() const { return static_cast<std::uint16_t>(box_->mask); }
+    float friction() const { return box_->friction; }
     /// True when a world point lies inside the box as placed now: its size around the offset
     /// carried by the object's position and turn, axis-aligned (tap hit tests; edges inside).
     bool containsPoint(Vec2 world) const;
@@ -45,19 +46,21 @@ public:
     Native* native() const { return native_; }
     void setNative(Native* n) { native_ = n; }
     /// Engine-side: between onEnable and onDisable.
-    bool live() const { return live_; }
+    bool live() const { return enableNotified(); }
 
 private:
     void rebuild();
 
-    // Grouped by size, so that nothing pads.
-    Vec2 size_{1, 1};
-    Vec2 offset_;
-    std::int32_t category_ = 1;
-    std::int32_t mask_ = 0xFFFF;
-    float friction_ = 0.2f;
-    bool isTrigger_ = false;
-    bool live_ = false;
+    // The box as the scene sets it: the template's, shared by every clone until one changes it.
+    struct Box {
+        Vec2 size{1, 1};
+        Vec2 offset;
+        std::int32_t category = 1;
+        std::int32_t mask = 0xFFFF;
+        float friction = 0.2f;
+        bool isTrigger = false;
+    };
+    SharedFields<Box> box_;
     Native* native_ = nullptr;
 };
 
