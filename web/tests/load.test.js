@@ -131,6 +131,16 @@ test('the first visit fetches each file once, compressed, and shows its progress
 test('what is missing is said, with what to do, instead of a blank page', async () => {
   const cases = [
     { what: 'a failed download', route: '**/gravewatch.wasm', failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: HTTP 404\).*connection/ },
+    { what: 'a wasm cut short (or from another build than the page)', route: '**/gravewatch.wasm',
+      fulfill: async (route) => { const whole = await route.fetch(); route.fulfill({ response: whole, body: (await whole.body()).subarray(0, 1000) }); },
+      failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: 1000 of the \d+ bytes the page expects arrived\)/ },
+    { what: 'a page whose data arrived damaged', route: (url) => url.pathname === '/',
+      fulfill: async (route) => {
+        const whole = await route.fetch();
+        const text = (await whole.text()).replace(/(id="gw-data">[^]*?)[^](<\/script>)/, '$1$2');
+        route.fulfill({ response: whole, body: text });
+      },
+      failed: 'data', says: /page arrived damaged.*Reload it/ },
     { what: 'no WebAssembly', init: () => { delete window.WebAssembly; }, failed: 'no WebAssembly', says: /no WebAssembly\. Update it/ },
     { what: 'no WebGL', init: () => {
       const real = HTMLCanvasElement.prototype.getContext;
@@ -141,7 +151,7 @@ test('what is missing is said, with what to do, instead of a blank page', async 
     const context = await h.phone(browser);
     const page = await context.newPage();
     if (c.init) await page.addInitScript(c.init);
-    if (c.route) await page.route(c.route, (route) => route.fulfill({ status: 404, body: 'gone' }));
+    if (c.route) await page.route(c.route, c.fulfill || ((route) => route.fulfill({ status: 404, body: 'gone' })));
     await page.goto(server.url);
     await page.waitForFunction(() => window.gravewatch && gravewatch.failed !== null, null, { timeout: 20000 });
     const seen = await page.evaluate(() => ({ failed: gravewatch.failed, first: gravewatch.firstFrameMs,
