@@ -1,4 +1,4 @@
-// The page around the game: the loader (every file of the first load counted in bytes, then
+// The page around the game: the loader (the page's own parts and the wasm counted in bytes, then
 // "Starting…" until the first frame, a message that says what to do when something fails), scene
 // overrides from the address, the cover of an upright phone, suspending on a hidden tab, no browser
 // gestures, fullscreen and landscape once the game starts, the safe area of a notched phone, and
@@ -6,7 +6,8 @@
 'use strict';
 
 (function () {
-  // The build writes the sizes of the files below (bytes as they arrive, after decoding).
+  // The build writes the sizes of the wasm (bytes as they arrive, after decoding) and of what came
+  // inside the page: the data file, and the memory image of the wasm's data section.
   var SIZES = @GW_SIZES@;
   var canvas = document.getElementById('canvas');
   var statusBox = document.getElementById('status');
@@ -90,9 +91,36 @@
     return;
   }
 
-  // ---- the downloads: all three at once, progress over their bytes ----
-  var total = 0, received = 0;
-  Object.keys(SIZES).forEach(function (name) { total += SIZES[name]; });
+  // ---- the first load: the page with the script, the data and the memory image, then the wasm ----
+  // Those came inside the page (the build puts them there, bytes written as characters:
+  // tools/web/inline_page.py); they count as received already.
+  var inPage = function (id) {
+    var element = document.getElementById(id);
+    var text = element.textContent;
+    element.textContent = ''; // kept once, where it is used
+    return text;
+  };
+  var script = inPage('gw-script');
+  var unpack = function (text, size) {
+    var bytes = new Uint8Array(size);
+    var n = 0, i = 0;
+    for (; i < text.length && n < size; ++i) {
+      var c = text.charCodeAt(i);
+      if (c === 1) c = text.charCodeAt(++i) - 0x40;
+      if (!(c >= 0 && c <= 255)) return null;
+      bytes[n++] = c;
+    }
+    return n === size && i === text.length ? bytes.buffer : null;
+  };
+  var data = unpack(inPage('gw-data'), SIZES['gravewatch.data']);
+  var memory = unpack(inPage('gw-memory'), SIZES['gravewatch.memory']);
+  if (!data || !memory) {
+    fail('data', 'The page arrived damaged (the game\'s data in it is incomplete). Reload it; if that does not help, ' +
+      'clear this site\'s data in the browser settings.', true);
+    return;
+  }
+  var inside = script.length + data.byteLength + memory.byteLength;
+  var total = inside + SIZES['gravewatch.wasm'], received = 0;
   var counted = function (n) {
     received += n;
     stats.progress = total > 0 ? Math.min(1, received / total) : 0;
@@ -107,14 +135,24 @@
   var download = function (name) {
     return fetch(name).then(function (response) {
       if (!response.ok) downloadFailed(name, 'HTTP ' + response.status);
+      // Cut short, or from another build than the page (whose memory image fits only its own wasm).
+      var whole = function (got) {
+        if (got !== SIZES[name]) downloadFailed(name, got + ' of the ' + SIZES[name] + ' bytes the page expects arrived');
+      };
       if (!response.body || !window.ReadableStream) {
-        return response.arrayBuffer().then(function (bytes) { counted(bytes.byteLength); return new Response(bytes, response); });
+        return response.arrayBuffer().then(function (bytes) {
+          counted(bytes.byteLength);
+          whole(bytes.byteLength);
+          return new Response(bytes, response);
+        });
       }
       var reader = response.body.getReader();
+      var got = 0;
       var stream = new ReadableStream({
         pull: function (controller) {
           return reader.read().then(function (part) {
-            if (part.done) { controller.close(); return; }
+            if (part.done) { whole(got); controller.close(); return; }
+            got += part.value.byteLength;
             counted(part.value.byteLength);
             controller.enqueue(part.value);
           }, function (e) { controller.error(e); });
@@ -124,16 +162,12 @@
     }, function (e) { downloadFailed(name, e && e.message ? e.message : 'no connection'); });
   };
 
-  show('Loading… 0%', 0);
-  // The wasm compiles while it downloads; the script runs once the data file is in, so that the
-  // file system is filled from memory instead of a second request.
+  counted(inside);
+  // The wasm compiles while it downloads.
   var wasm = download('gravewatch.wasm').then(function (response) {
     if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);
     return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
   });
-  var data = download('gravewatch.data').then(function (response) { return response.arrayBuffer(); });
-  // The game's script came inside the page (the build puts it there).
-  var script = Promise.resolve(document.getElementById('gw-script').textContent);
   // Probed while the files download: making a context costs a moment on a slow phone.
   if (!hasWebGL()) {
     fail('no WebGL', 'The game draws with WebGL, which this browser has turned off. Turn on hardware acceleration ' +
@@ -144,26 +178,38 @@
     if (stats.failed === null) fail('compile', 'This browser could not compile the game (' + e.message + '). Update it, or try another browser.', true);
   });
 
-  Module.getPreloadedPackage = function () { return Module.gwData; };
+  Module.getPreloadedPackage = function () { return data; };
+  // The wasm comes without its data section (tools/web/split_wasm_data.py): the memory image from
+  // the page goes where the section's segments would have put it, before anything of the game runs.
+  var fillMemory = function (instance) {
+    var exports = instance.exports;
+    var target = Object.keys(exports).map(function (k) { return exports[k]; })
+      .filter(function (e) { return e instanceof WebAssembly.Memory; })[0];
+    var at = new DataView(memory).getUint32(0, true);
+    if (!target || at + memory.byteLength - 4 > target.buffer.byteLength) throw new Error('the memory image does not fit');
+    new Uint8Array(target.buffer).set(new Uint8Array(memory, 4), at);
+    memory = null;
+  };
   Module.instantiateWasm = function (imports, receive) {
     wasm.then(function (module) {
-      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        fillMemory(instance);
+        receive(instance, module);
+      });
     }).catch(function (e) { fail('instantiate', 'The game could not start (' + e.message + '). Reload the page.', true); });
     return {};
   };
-  // The script runs as soon as it and the data file are in, while the larger wasm still comes: its
-  // start (the file system, the data unpacked into it) is then done when the wasm arrives, and
-  // the game opens once the wasm is compiled and instantiated (instantiateWasm above).
-  Promise.all([data, script]).then(function (parts) {
+  // The script runs now, while the wasm still comes: its start (the file system, the data file
+  // unpacked into it) is then done when the wasm arrives, and the game opens once the wasm is
+  // compiled and instantiated (instantiateWasm above).
+  setTimeout(function () {
     if (stats.failed !== null) return;
-    Module.gwData = parts[0];
-    setTimeout(function () {
-      var run = document.createElement('script');
-      run.text = parts[1];
-      document.body.appendChild(run);
-    }, 0);
-  }).catch(function () { /* reported where it happened */ });
-  Promise.all([data, script, wasm]).then(function () {
+    var run = document.createElement('script');
+    run.text = script;
+    script = null;
+    document.body.appendChild(run);
+  }, 0);
+  wasm.then(function () {
     if (stats.failed !== null) return;
     stats.loadedMs = performance.now() - started;
     stats.stage = 'starting';

@@ -9,8 +9,8 @@
 
 var VERSION = '@GW_VERSION@';
 var CACHE = 'gravewatch-' + VERSION;
-var PAGE = ['./', 'boot.js', 'gravewatch.wasm', 'gravewatch.data', 'manifest.webmanifest',
-  'icons/icon-192.png'];
+// The page carries the game's script, its loader and its data file inside it.
+var PAGE = ['./', 'gravewatch.wasm', 'manifest.webmanifest', 'icons/icon-192.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {

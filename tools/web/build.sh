@@ -48,14 +48,19 @@ build_page() {
   cmake --build "$WASM" -j "$JOBS" --target gravewatch_web
   site=$OUT/site
   rm -rf "$site.new" && mkdir -p "$site.new/icons"
-  cp "$WASM"/page/gravewatch.wasm "$WASM"/page/gravewatch.data "$site.new/"
+  # The wasm's data section travels inside the page, as the image of the memory it fills.
+  python3 "$ROOT/tools/web/split_wasm_data.py" "$WASM/page/gravewatch.wasm" "$site.new/gravewatch.wasm" \
+    "$WASM/page/gravewatch.memory"
   cp "$ROOT"/web/manifest.webmanifest "$site.new/"
-  # The game's script goes inside the page, which comes before the files anyway.
-  python3 "$ROOT/tools/web/inline_script.py" "$ROOT/web/index.html" "$WASM/page/gravewatch.js" "$site.new/index.html"
-  # The loader counts its progress in bytes of the files it downloads: it is told their sizes.
-  sizes=$(cd "$site.new" && for f in gravewatch.wasm gravewatch.data; do
-    printf '"%s": %s, ' "$f" "$(stat -c %s "$f")"; done)
-  sed "s/@GW_SIZES@/{${sizes%, }}/" "$ROOT/web/boot.js" >"$site.new/boot.js"
+  # The loader counts its progress in bytes and checks what it unpacks: it is told the sizes.
+  sizes=$(for f in "$site.new/gravewatch.wasm" "$WASM/page/gravewatch.data" "$WASM/page/gravewatch.memory"; do
+    printf '"%s": %s, ' "${f##*/}" "$(stat -c %s "$f")"; done)
+  sed "s/@GW_SIZES@/{${sizes%, }}/" "$ROOT/web/boot.js" >"$WASM/page/boot.js"
+  # The script, the data file, the memory image and the loader go inside the page, which comes
+  # before the wasm anyway.
+  python3 "$ROOT/tools/web/inline_page.py" "$ROOT/web/index.html" "$site.new/index.html" \
+    --text GW_SCRIPT="$WASM/page/gravewatch.js" --bytes GW_DATA="$WASM/page/gravewatch.data" \
+    --bytes GW_MEMORY="$WASM/page/gravewatch.memory" --text GW_BOOT="$WASM/page/boot.js"
   python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"
   # The offline cache is named after the files it holds: a new build replaces it whole.
   version=$(cd "$site.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-16)

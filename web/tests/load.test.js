@@ -19,7 +19,9 @@ let browser;
 before(async () => { server = await h.serveSite(); browser = await h.launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-const GAME_FILES = ['/gravewatch.wasm', '/gravewatch.data'];
+// Fetched by the loader; the page carries the game's script, its loader and its data file inside it.
+const GAME_FILES = ['/gravewatch.wasm'];
+const IN_PAGE = ['/boot.js', '/gravewatch.data', '/gravewatch.js'];
 
 function get(url, headers = {}, method = 'GET') {
   return new Promise((resolve, reject) => {
@@ -76,14 +78,15 @@ test('the first visit fetches each file once, compressed, and shows its progress
   // Every text the loader shows, with the time and the bytes of the game files received by then.
   await page.addInitScript(() => {
     window.__shown = [];
-    const watch = () => {
+    // From the moment the parser makes the box: the loader runs inside the page, before it ends.
+    new MutationObserver((_, finding) => {
       const box = document.getElementById('status');
-      if (!box) { requestAnimationFrame(watch); return; }
+      if (!box) return;
+      finding.disconnect();
       const note = () => window.__shown.push({ text: box.hidden ? '' : box.textContent, at: performance.now(),
-        done: performance.getEntriesByType('resource').filter((e) => /gravewatch\.(wasm|data|js)$/.test(e.name)).length });
+        done: performance.getEntriesByType('resource').filter((e) => /gravewatch\.wasm$/.test(e.name)).length });
       new MutationObserver(note).observe(box, { subtree: true, childList: true, characterData: true, attributes: true });
-    };
-    document.addEventListener('DOMContentLoaded', watch);
+    }).observe(document, { childList: true, subtree: true });
   });
   const cdp = await context.newCDPSession(page);
   // A slow line, so that the progress has steps to show.
@@ -92,7 +95,7 @@ test('the first visit fetches each file once, compressed, and shows its progress
   const before = server.requests.length;
   await h.openGame(page, server.url);
   await page.waitForFunction(async () => navigator.serviceWorker.controller !== null &&
-    (await (await caches.open((await caches.keys())[0])).keys()).length >= 6, null, { timeout: 30000, polling: 200 });
+    (await (await caches.open((await caches.keys())[0])).keys()).length >= 4, null, { timeout: 30000, polling: 200 });
   await page.waitForTimeout(500);
 
   const served = server.requests.slice(before);
@@ -102,20 +105,21 @@ test('the first visit fetches each file once, compressed, and shows its progress
     assert.equal(got.find((r) => r.status === 200).encoding, 'br', `${file} sent compressed`);
     assert.ok(got.every((r) => r.status === 200 || r.status === 304), `${file}: the offline cache only revalidates`);
   }
+  const pageGets = served.filter((r) => r.path === '/');
+  assert.equal(pageGets.filter((r) => r.status === 200).length, 1, `the page downloaded once: ${JSON.stringify(pageGets)}`);
+  assert.equal(pageGets.find((r) => r.status === 200).encoding, 'br', 'the page sent compressed');
+  for (const file of IN_PAGE) assert.deepEqual(served.filter((r) => r.path === file), [], `${file} is not fetched: it is inside the page`);
 
   const shown = await page.evaluate(() => window.__shown);
   const loading = shown.filter((s) => /^Loading… \d+%$/.test(s.text)).map((s) => ({ ...s, pct: Number(/(\d+)%/.exec(s.text)[1]) }));
   assert.ok(loading.length >= 3, `progress shown in steps: ${shown.map((s) => s.text).join(' | ')}`);
   for (let i = 1; i < loading.length; ++i) assert.ok(loading[i].pct >= loading[i - 1].pct, 'progress never goes back');
-  // When the data file is in, the wasm (the largest file) still has most of its way to go: the
-  // progress says so, and it reaches 100 % only with the wasm's last bytes.
-  const end = await page.evaluate(() => Object.fromEntries(performance.getEntriesByType('resource')
-    .filter((e) => /gravewatch\.(wasm|data|js)$/.test(e.name)).map((e) => [e.name.split('/').pop(), e.responseEnd])));
-  assert.ok(end['gravewatch.wasm'] > end['gravewatch.data'] + 100, `the wasm comes last: ${JSON.stringify(end)}`);
-  const atData = loading.find((l) => l.at >= end['gravewatch.data']);
-  assert.ok(atData && atData.pct < 90, `with the data file in and the wasm to come it shows ${atData && atData.text}`);
+  // With the page in, the wasm (the largest file) still has most of its way to go: the first figure
+  // counts the page's parts and no more, and 100 % comes only with the wasm's last bytes.
+  const wasmEnd = await page.evaluate(() => performance.getEntriesByType('resource').find((e) => /gravewatch\.wasm$/.test(e.name)).responseEnd);
+  assert.ok(loading[0].pct > 0 && loading[0].pct < 50, `with the page in and the wasm to come it shows ${loading[0].text}`);
   for (const l of loading) {
-    if (l.at < end['gravewatch.wasm'] - 30) assert.ok(l.pct < 100, `${l.text} at ${l.at} ms, before the wasm was in (${end['gravewatch.wasm']})`);
+    if (l.at < wasmEnd - 30) assert.ok(l.pct < 100, `${l.text} at ${l.at} ms, before the wasm was in (${wasmEnd})`);
   }
   const starting = shown.findIndex((s) => s.text === 'Starting…');
   assert.ok(starting > 0, 'a "Starting…" stage after the downloads');
@@ -127,6 +131,16 @@ test('the first visit fetches each file once, compressed, and shows its progress
 test('what is missing is said, with what to do, instead of a blank page', async () => {
   const cases = [
     { what: 'a failed download', route: '**/gravewatch.wasm', failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: HTTP 404\).*connection/ },
+    { what: 'a wasm cut short (or from another build than the page)', route: '**/gravewatch.wasm',
+      fulfill: async (route) => { const whole = await route.fetch(); route.fulfill({ response: whole, body: (await whole.body()).subarray(0, 1000) }); },
+      failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: 1000 of the \d+ bytes the page expects arrived\)/ },
+    { what: 'a page whose data arrived damaged', route: (url) => url.pathname === '/',
+      fulfill: async (route) => {
+        const whole = await route.fetch();
+        const text = (await whole.text()).replace(/(id="gw-data">[^]*?)[^](<\/script>)/, '$1$2');
+        route.fulfill({ response: whole, body: text });
+      },
+      failed: 'data', says: /page arrived damaged.*Reload it/ },
     { what: 'no WebAssembly', init: () => { delete window.WebAssembly; }, failed: 'no WebAssembly', says: /no WebAssembly\. Update it/ },
     { what: 'no WebGL', init: () => {
       const real = HTMLCanvasElement.prototype.getContext;
@@ -137,7 +151,7 @@ test('what is missing is said, with what to do, instead of a blank page', async 
     const context = await h.phone(browser);
     const page = await context.newPage();
     if (c.init) await page.addInitScript(c.init);
-    if (c.route) await page.route(c.route, (route) => route.fulfill({ status: 404, body: 'gone' }));
+    if (c.route) await page.route(c.route, c.fulfill || ((route) => route.fulfill({ status: 404, body: 'gone' })));
     await page.goto(server.url);
     await page.waitForFunction(() => window.gravewatch && gravewatch.failed !== null, null, { timeout: 20000 });
     const seen = await page.evaluate(() => ({ failed: gravewatch.failed, first: gravewatch.firstFrameMs,

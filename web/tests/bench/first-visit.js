@@ -54,7 +54,7 @@ async function visit(browser, server, profile) {
     if (!navigator.serviceWorker.controller) return false;
     const names = await caches.keys();
     if (names.length === 0) return false;
-    return (await (await caches.open(names[0])).keys()).length >= 6;
+    return (await (await caches.open(names[0])).keys()).length >= 4;
   }, null, { timeout: 120000, polling: 250 });
   let count = -1;
   while (count !== server.requests.length) { count = server.requests.length; await page.waitForTimeout(1500); }
