@@ -5,13 +5,13 @@
 namespace gw {
 namespace {
 
-// 12 bytes, not 16: the table holds a slot for every object that a handle ever named (a crowd
+// 12 bytes, not 16 (on 64 bits): the table holds a slot for every object that a handle ever named (a crowd
 // has thousands), and a pointer at a 4-byte boundary loads as fast.
 struct __attribute__((packed, aligned(4))) Slot {
     EngineObject* target = nullptr;
     std::uint32_t generation = 1;
 };
-static_assert(sizeof(Slot) == 12);
+static_assert(sizeof(Slot) == sizeof(EngineObject*) + sizeof(std::uint32_t));
 
 // Free slots are reused with a new generation; the table only grows to the peak count of
 // objects holding a handle.

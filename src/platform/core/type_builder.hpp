@@ -162,8 +162,8 @@ public:
     template <class S, class F, class Owner>
     TypeBuilder& field(const char* name, SharedFields<S> Owner::*settings, F S::*member) {
         static_assert(std::is_base_of_v<Owner, C>);
-        type_.fields_.push_back(std::make_unique<SharedMemberField<C, S, F>>(
-            name, static_cast<SharedFields<S> C::*>(settings), member));
+        type_.fields_.push_back(
+            std::make_unique<SharedMemberField<C, S, F>>(name, static_cast<SharedFields<S> C::*>(settings), member));
         return *this;
     }
     /// The same, its numbers within `bounds`.

@@ -65,16 +65,10 @@ void BoxShape2D::setFriction(float friction) {
     if (native_ && native_->fixture) native_->fixture->SetFriction(friction);
 }
 
-void BoxShape2D::onEnable() {
-    engine().physics().addShape(*this);
-}
+void BoxShape2D::onEnable() { engine().physics().addShape(*this); }
 
-void BoxShape2D::onDisable() {
-    engine().physics().removeShape(*this, false);
-}
+void BoxShape2D::onDisable() { engine().physics().removeShape(*this, false); }
 
-void BoxShape2D::onDestroy() {
-    engine().physics().removeShape(*this, true);
-}
+void BoxShape2D::onDestroy() { engine().physics().removeShape(*this, true); }
 
 } // namespace gw

@@ -68,7 +68,8 @@ struct BoxShape2D::Native {
         return objectHooks;
     }
 };
-static_assert(sizeof(Body2D::Native) == 48 && sizeof(BoxShape2D::Native) == 40);
+// Their sizes with 64-bit pointers: a field added or moved shows here first.
+static_assert(sizeof(void*) != 8 || (sizeof(Body2D::Native) == 48 && sizeof(BoxShape2D::Native) == 40));
 
 /// b2 angle (radians) from the object's z rotation (degrees), and back.
 inline float radiansFromDegrees(float d) { return d * (b2_pi / 180.0f); }

@@ -47,8 +47,8 @@ const std::vector<std::function<void(Story&)>>& steps() {
             t.s.destroy(*t.made[0]);
             t.s.flushDestroyed();
         },
-        [](Story& t) { t.made[3]->setName("boy"); },   // the same name again: nothing moves
-        [](Story& t) { t.made[2]->setTag("Enemy"); },  // back in its place among the enemies
+        [](Story& t) { t.made[3]->setName("boy"); },  // the same name again: nothing moves
+        [](Story& t) { t.made[2]->setTag("Enemy"); }, // back in its place among the enemies
         [](Story& t) { t.made[1]->setActive(true); },
         [](Story& t) { t.s.createObject("Late")->setTag("Gone"); },
         [](Story& t) {
