@@ -93,6 +93,12 @@ TEST_F(BadInput, WrongCommandLinesGiveTheMessageTheUsageAndExitTwo) {
         {{"--scene", "1", "--frames", "1", "--screen", "99999x99999"}, "--screen \"99999x99999\" must read WxH"},
         {{"--scene", "1", "--frames", "1", "--set", "="},
          "--set \"=\" must read /Path/To/Object.Component.field=value"},
+        // Kept as a string of stray bytes, then written by the recording at the run's end: a crash.
+        {{"--scene", "0", "--frames", "1", "--set",
+          "boy.Body2D.linearDamping=-1@\xB4"
+          "1",
+          "--record", missing},
+         "is not UTF-8 text"},
         {{"--scene-file", missing, "--frames", "1"}, "--scene-file: File does not exist"},
         {{"--scene-file", dir_.string(), "--frames", "1"}, "--scene-file: File is actually a directory"},
         {{"--scene", "1", "--frames", "1", "--input", missing}, "--input: File does not exist"},
@@ -250,6 +256,18 @@ TEST_F(BadInput, ARecordingIsReplacedOnlyByARunThatSucceeded) {
     EXPECT_THAT(readText(record), HasSubstr("\"replay\":1"));
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST_F(BadInput, ARecordingRefusesBeforeTheRunAScenePathItCannotHold) {
+    const fs::path record = dir_ / "run.replay", scene = dir_ / "sc\xE8ne.json"; // Latin-1, not UTF-8
+    fs::copy_file(fs::path(GW_SOURCE_DIR) / "scenes" / "menu.json", scene);
+    std::ofstream(record) << "the old recording\n";
+    const GameRun r = sim({"--scene-file", scene.string(), "--frames", "5", "--record", record.string()});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("the path of --scene-file is not UTF-8 text"));
+    EXPECT_EQ(r.out, "") << "nothing ran";
+    EXPECT_EQ(readText(record), "the old recording\n");
+    EXPECT_EQ(sim({"--scene-file", scene.string(), "--frames", "5"}).code, 0) << "the same run without a recording";
 }
 
 // A balance run never touches the player's record unless --data-dir names a store.

@@ -1,5 +1,5 @@
 #pragma once
-// A bound on how deeply the JSON the game reads may nest: the JSON library copies, compares and
+// A bound on how deeply the JSON the game reads may nest, and what text JSON may hold. Nesting: the JSON library copies, compares and
 // frees nested values recursively, so a file of a million '[' would overflow the stack.
 
 #include <cstddef>
@@ -13,5 +13,9 @@ constexpr std::size_t kMaxJsonDepth = 512;
 /// True when arrays and objects in `text` nest more than `maxDepth` levels (strings skipped).
 /// The text need not be valid JSON: the parser reports everything else.
 bool jsonNestsDeeperThan(std::string_view text, std::size_t maxDepth = kMaxJsonDepth);
+
+/// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF): what a JSON string may hold, and what the JSON library refuses to write otherwise.
+bool isUtf8Text(std::string_view text);
 
 } // namespace gw

@@ -334,6 +334,12 @@ bool SceneLoader::checkOverrideTargets(const std::vector<SceneOverride>& overrid
 }
 
 bool SceneOverride::parse(const std::string& text, SceneOverride& out, std::string& error) {
+    // Scene values are JSON text: a name or a string that is not UTF-8 could never match or be
+    // written again (a dump, a replay's settings).
+    if (!isUtf8Text(text)) {
+        error = "\"" + text + "\" is not UTF-8 text";
+        return false;
+    }
     const auto eq = text.find('=');
     if (eq == std::string::npos) {
         error = "\"" + text + "\" must read /Path/To/Object.Component.field=value";

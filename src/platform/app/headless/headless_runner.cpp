@@ -415,6 +415,12 @@ private:
 } // namespace
 
 int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
+    // A replay is JSON text, which holds the scene file's path: refused before the run, not after.
+    if (!options_.recordFile.empty() && !isUtf8Text(options_.sceneFile)) {
+        err << "--record " << options_.recordFile << ": the path of --scene-file is not UTF-8 text, which a replay "
+            << "cannot hold\n";
+        return 2;
+    }
     std::vector<InputAction> scripted;
     if (!options_.replayFile.empty()) {
         if (!readReplay(options_.replayFile, options_, scripted, err)) return 2;
