@@ -16,7 +16,9 @@ public:
     SharedFields() = default;
     SharedFields(const SharedFields& other) noexcept : shared_(other.shared_) { hold(shared_); }
     SharedFields& operator=(const SharedFields& other) noexcept {
-        hold(other.shared_); // first: the settings may be assigned to themselves
+        // A clone copies the settings once for each of their fields: after the first, the same.
+        if (shared_ == other.shared_) return *this;
+        hold(other.shared_);
         release(shared_);
         shared_ = other.shared_;
         return *this;
