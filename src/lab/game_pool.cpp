@@ -43,11 +43,12 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
     }
 
     std::atomic<std::uint64_t> next{first};
+    std::atomic<bool> stop{false};
     std::mutex lock;
     std::condition_variable finished;
     std::map<std::uint64_t, GameRecord> ready; // finished, not yet handed over
     auto work = [&] {
-        for (std::uint64_t i = next++; i < last; i = next++) {
+        for (std::uint64_t i = next++; i < last && !stop; i = next++) {
             GameRecord record = playOne(sweep, sceneDir, i);
             std::lock_guard<std::mutex> hold(lock);
             ready.emplace(i, std::move(record));
@@ -55,6 +56,18 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
         }
     };
     std::vector<std::thread> pool;
+    // A thread that cannot start (no memory for its stack) or a failure while handing rows over
+    // stops the others after their current game, so the exception leaves no thread running.
+    struct Joiner {
+        std::vector<std::thread>& pool;
+        std::atomic<bool>& stop;
+        ~Joiner() {
+            stop = true;
+            for (auto& t : pool)
+                if (t.joinable()) t.join();
+        }
+    } joiner{pool, stop};
+    pool.reserve(threads);
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
 
     std::uint64_t handed = first;
@@ -76,7 +89,6 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
         batch.clear();
         tick(GamePoolProgress{done, total});
     }
-    for (auto& t : pool) t.join();
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 // The `lab` subcommand of the gravewatch executable:
 //   gravewatch lab SWEEP --out DIR [--jobs N] [--shard K/N] [--quiet] [--scene-dir DIR]
 //   gravewatch lab SWEEP --check       (checks it, prints its size)
+//   gravewatch lab --resume DIR        (continues an interrupted run)
 
 #include <iosfwd>
 #include <string>
@@ -12,6 +13,8 @@ class App;
 
 namespace game {
 
+struct LabRunOptions;
+
 class LabCommand {
 public:
     /// Adds the subcommand to `app`; `executable` is argv[0] (to find the scenes).
@@ -21,8 +24,12 @@ public:
     int run(std::ostream& err) const;
 
 private:
+    int runParsed(std::ostream& err) const;
+    struct LabRunOptions options() const;
+
     CLI::App* command_ = nullptr;
-    std::string sweepFile_, outDir_, sceneDir_, shard_ = "1/1";
+    std::string sweepFile_, outDir_, sceneDir_, shard_ = "1/1", resumeDir_, rowsFrom_;
+    bool replace_ = false;
     unsigned jobs_ = 0;
     bool quiet_ = false;
     bool checkOnly_ = false;

@@ -10,11 +10,6 @@
 
 namespace game {
 
-namespace {
-// A game whose time stands still (paused, never resumed) still ends: after this much real time.
-double realSecondsBound(double capSeconds) { return 2 * capSeconds + 60; }
-} // namespace
-
 GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index) {
     const Sweep::Game game = sweep.game(index);
     const LabPlayer& player = sweep.players[game.player];
@@ -24,8 +19,8 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     gw::HeadlessOptions o;
     o.sceneIndex = 1;
     o.sceneDir = sceneDir;
-    o.frames =
-        static_cast<long>(std::min(gw::framesFor(realSecondsBound(sweep.cap), sweep.dt), double(gw::kMaxRunFrames)));
+    // The recorder ends a game that stalls or uses its CPU budget; this only bounds the counter.
+    o.frames = gw::kMaxRunFrames;
     o.dt = sweep.dt;
     o.seed = game.seed;
     o.memoryStore = true;
@@ -39,8 +34,8 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
         const classCharacter hero = player.hero;
         o.autoplay = [hero] { return std::make_unique<AutoPlayer>(hero); };
     }
-    const double cap = sweep.cap;
-    o.observer = [&record, cap] { return std::make_unique<GameRecorder>(record, cap); };
+    const double cap = sweep.cap, budget = sweep.budget, dt = sweep.dt;
+    o.observer = [&record, cap, budget, dt] { return std::make_unique<GameRecorder>(record, cap, budget, dt); };
 
     std::ostringstream summary, problems; // the summary text is not kept: the record holds it all
     if (gw::HeadlessRunner(std::move(o)).run(summary, problems) != 0) {

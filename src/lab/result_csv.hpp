@@ -23,9 +23,11 @@ public:
     /// Appends the game's row to `games` and its wave rows to `waves`.
     void append(const GameRecord& record, std::string& games, std::string& waves) const;
 
+    /// The first columns of a game's rows: game, seed, player, the swept values.
+    std::string prefix(std::uint64_t index) const;
+
 private:
     std::string header(const char* tail) const;
-    std::string prefix(std::uint64_t index) const;
 
     const Sweep& sweep_;
 };

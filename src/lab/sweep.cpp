@@ -24,11 +24,11 @@ public:
 
     void read(const json& doc) {
         if (!doc.is_object()) return problem("", "must be a JSON object");
-        static const std::set<std::string> known{"players", "seeds", "grid", "cap", "dt", "screen", "about"};
+        static const std::set<std::string> known{"players", "seeds", "grid", "cap", "dt", "screen", "about", "budget"};
         for (const auto& [key, value] : doc.items()) {
             (void)value;
             if (!known.count(key))
-                problem("/" + key, "unknown key (known: about, cap, dt, grid, players, screen, seeds)");
+                problem("/" + key, "unknown key (known: about, budget, cap, dt, grid, players, screen, seeds)");
         }
         if (!doc.contains("players")) problem("/players", "missing: the players, e.g. [\"archer\", \"idle\"]");
         else readPlayers(doc["players"]);
@@ -37,6 +37,7 @@ public:
         if (doc.contains("grid")) readGrid(doc["grid"]);
         if (doc.contains("cap")) readSeconds(doc["cap"], "/cap", 1e-3, kMaxCapSeconds, out_.cap);
         if (doc.contains("dt")) readSeconds(doc["dt"], "/dt", 1e-4, 1.0, out_.dt);
+        if (doc.contains("budget")) readSeconds(doc["budget"], "/budget", 1e-3, kMaxCapSeconds, out_.budget);
         if (doc.contains("screen")) readScreen(doc["screen"]);
         if (errors_.empty() && out_.games() > kMaxGames)
             problem("", std::to_string(out_.games()) + " games is more than " + std::to_string(kMaxGames));

@@ -51,6 +51,7 @@ struct Sweep {
     std::vector<GridAxis> grid;
     double cap = 3600;      ///< game seconds a game may last
     double dt = 1.0 / 60.0; ///< real seconds per frame
+    double budget = 600;    ///< CPU seconds a game may take (its row then says `budget`)
     int screenWidth = 1280, screenHeight = 720;
 
     /// One game of the sweep.
