@@ -34,9 +34,12 @@ bool FinishedRows::take(const ResultCsv& csv, std::uint64_t first, std::uint64_t
     // Wave rows reach the disk before their game's row: a whole game row means whole wave rows.
     std::size_t at = gamesHeader.size();
     next = first;
+    failed = 0;
     while (next < last) {
         const std::size_t end = recordEnd(gamesText, at);
-        if (end == std::string::npos || !startsWith(gamesText, at, csv.prefix(next) + ",")) break;
+        const std::string head = csv.prefix(next) + ",";
+        if (end == std::string::npos || !startsWith(gamesText, at, head)) break;
+        if (startsWith(gamesText, at + head.size(), "error,") && failed++ == 0) firstFailed = next;
         at = end;
         ++next;
     }

@@ -18,8 +18,10 @@ public:
     bool take(const ResultCsv& csv, std::uint64_t first, std::uint64_t last, const std::string& games,
               const std::string& waves, std::string& problem);
 
-    std::string games, waves;  ///< the text kept, headers included
-    std::uint64_t next = 0;    ///< the first game not finished
+    std::string games, waves; ///< the text kept, headers included
+    std::uint64_t next = 0;   ///< the first game not finished
+    std::uint64_t failed = 0; ///< rows kept that say `error`
+    std::uint64_t firstFailed = 0;
 };
 
 } // namespace game

@@ -47,11 +47,19 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
     std::mutex lock;
     std::condition_variable finished;
     std::map<std::uint64_t, GameRecord> ready; // finished, not yet handed over
+    std::exception_ptr failure;                // what stopped a thread (no memory for a record): rethrown below
     auto work = [&] {
-        for (std::uint64_t i = next++; i < last && !stop; i = next++) {
-            GameRecord record = playOne(sweep, sceneDir, i);
+        try {
+            for (std::uint64_t i = next++; i < last && !stop; i = next++) {
+                GameRecord record = playOne(sweep, sceneDir, i);
+                std::lock_guard<std::mutex> hold(lock);
+                ready.emplace(i, std::move(record));
+                finished.notify_one();
+            }
+        } catch (...) {
             std::lock_guard<std::mutex> hold(lock);
-            ready.emplace(i, std::move(record));
+            if (!failure) failure = std::current_exception();
+            stop = true;
             finished.notify_one();
         }
     };
@@ -77,7 +85,9 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
         {
             std::unique_lock<std::mutex> hold(lock);
             // Wakes for the next game in order, or now and then to redraw the progress.
-            finished.wait_for(hold, std::chrono::milliseconds(200), [&] { return ready.count(handed) > 0; });
+            finished.wait_for(hold, std::chrono::milliseconds(200),
+                              [&] { return ready.count(handed) > 0 || failure != nullptr; });
+            if (failure) std::rethrow_exception(failure);
             for (auto it = ready.begin(); it != ready.end() && it->first == handed; it = ready.begin()) {
                 batch.push_back(std::move(it->second));
                 ready.erase(it);

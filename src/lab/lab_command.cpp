@@ -1,6 +1,7 @@
 #include "lab/lab_command.hpp"
 
 #include "lab/lab_run.hpp"
+#include "lab/lab_version.hpp"
 #include "lab/sweep_scene_check.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 
@@ -89,7 +90,8 @@ int LabCommand::runParsed(std::ostream& err) const {
     }
     if (checkOnly_) {
         std::cout << sweep.games() << " games: " << sweep.seedCount() << " seeds x " << sweep.players.size()
-                  << " players x " << sweep.gridPoints() << " grid points\n";
+                  << " players x " << sweep.gridPoints() << " grid points\n"
+                  << "built from " << labBuildVersion() << '\n';
         return 0;
     }
     if (outDir_.empty()) {

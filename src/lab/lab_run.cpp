@@ -117,8 +117,8 @@ int playAndSeal(const Sweep& sweep, const Inputs& inputs, const Plan& plan, Resu
         if (!wavesFile.append(waves) || !gamesFile.append(games)) return fail(folder.partDir() + ": cannot be written");
     }
 
-    std::uint64_t failed = 0;
-    std::string firstError;
+    std::uint64_t failed = kept ? kept->failed : 0;
+    std::string firstError = failed ? "game " + std::to_string(kept->firstFailed) + " (its row says why)" : "";
     bool written = true;
     const unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
     ProgressBar bar(err);

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // What a lab result folder may hold: a folder with anything else is not ours to clear.
 bool isLabResult(const fs::path& dir, std::string& stranger) {
-    static const std::set<std::string> ours{"games.csv", "waves.csv", "sweep.json", "shard.json",
+    static const std::set<std::string> ours{"games.csv",   "waves.csv",   "sweep.json", "shard.json",
                                             "result.json", "report.html", "report"};
     bool marked = false;
     std::error_code ec;
@@ -141,8 +141,8 @@ bool ResultFolder::finish(std::string& problem) {
         old = dir_ + ".old-" + std::to_string(::getpid());
         fs::remove_all(old, ec);
         if (::rename(dir_.c_str(), old.c_str()) != 0) {
-            problem = dir_ + ": the old result cannot be moved aside (" + std::strerror(errno) + "); the new one is in " +
-                      part_;
+            problem = dir_ + ": the old result cannot be moved aside (" + std::strerror(errno) +
+                      "); the new one is in " + part_;
             return false;
         }
     }

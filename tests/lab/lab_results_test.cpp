@@ -145,26 +145,34 @@ TEST(LabResults, RowsAgreeWithTheTraceOfTheSameGame) {
 
 TEST(LabResults, EachWayAGameEnds) {
     ScratchFolder dir;
+    // Health nobody can lose within the cap: the game's end is the cap's, the budget's or a stall's.
+    const std::string kHealthy =
+        ", \"grid\": [{\"set\": \"/Managers/GameManager.GameManager.PlayerHealth\", \"values\": [100000]}]";
     gwtest::writeText(dir.path() / "leave.txt", "5 load 0\n");
     gwtest::writeText(dir.path() / "pause.txt", "1 command /Managers/GameManager.PauseGame\n");
     const struct {
         const char* what;
         std::string player;
         double cap;
+        std::string more; // further sweep keys
         std::string end;
         double minTime, maxTime;
     } cases[] = {
-        {"nobody plays: the stone falls", "\"idle\"", 3600, "over", 10, 600},
-        {"the cap comes first", "\"warrior\"", 30, "cap", 30, 30.05},
-        {"the player goes back to the menu", "{\"script\": \"leave.txt\"}", 3600, "left", 0, 5.1},
-        {"paused for good: the real-time bound", "{\"script\": \"pause.txt\"}", 20, "stalled", 0, 1.1},
+        {"nobody plays: the stone falls", "\"idle\"", 3600, "", "over", 10, 600},
+        {"the cap comes first", "\"warrior\"", 30, "", "cap", 30, 30.05},
+        {"the player goes back to the menu", "{\"script\": \"leave.txt\"}", 3600, "", "left", 0, 5.1},
+        {"paused for good: the real-time bound", "{\"script\": \"pause.txt\"}", 20, "", "stalled", 0, 1.1},
+        // A frame of a whole second gives less game time than a second: the game runs on to its cap.
+        {"long frames: a running game is not stalled", "\"idle\"", 300, ", \"dt\": 1" + kHealthy, "cap", 300, 300.05},
+        {"the CPU budget comes first", "\"idle\"", 3600, ", \"budget\": 0.01" + kHealthy, "budget", 0, 3599},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto sweep = dir.path() / "sweep.json";
-        const auto out = dir.path() / "out";
-        gwtest::writeText(sweep, "{\"players\": [" + c.player +
-                                     "], \"seeds\": {\"from\": 5, \"to\": 5}, \"cap\": " + std::to_string(c.cap) + "}");
+        const auto out = dir.path() / ("out" + std::to_string(n++));
+        gwtest::writeText(sweep, "{\"players\": [" + c.player + "], \"seeds\": {\"from\": 5, \"to\": 5}, \"cap\": " +
+                                     std::to_string(c.cap) + c.more + "}");
         const gwtest::CommandResult r = gwtest::runLab(sweep.string() + " --out " + out.string() + " --jobs 1 --quiet");
         ASSERT_EQ(r.code, 0) << r.output;
         const auto rows = gwtest::readCsv(out / "games.csv");
@@ -223,7 +231,7 @@ TEST(LabResults, ThreadsAndShardsGiveTheSameFiles) {
     for (const char* name : {"games.csv", "waves.csv"}) {
         std::string joined;
         for (int k = 1; k <= 3; ++k) {
-            const auto part = dir.path() / ("shard" + std::to_string(k));
+            const auto part = dir.path() / (std::string(name) + "-shard" + std::to_string(k));
             ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + part.string() + " --jobs 1 --quiet --shard " +
                                      std::to_string(k) + "/3")
                           .code,
