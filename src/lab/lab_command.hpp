@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -25,10 +26,16 @@ public:
 
 private:
     int runParsed(std::ostream& err) const;
+    /// The sweep file with the command line's --players, --seeds, --set and --grid applied.
+    bool readSweep(struct Sweep& sweep, std::vector<std::string>& errors) const;
+    /// "about N s on T threads (...)": a few games played to time them.
+    static std::string estimateTime(const struct Sweep& sweep, const std::string& sceneDir, unsigned jobs);
     struct LabRunOptions options() const;
 
     CLI::App* command_ = nullptr;
     std::string sweepFile_, outDir_, sceneDir_, shard_ = "1/1", resumeDir_, rowsFrom_;
+    std::vector<std::string> players_, sets_, grids_;
+    std::string seeds_;
     bool replace_ = false;
     unsigned jobs_ = 0;
     bool quiet_ = false;

@@ -128,6 +128,9 @@ int playAndSeal(const Sweep& sweep, const Inputs& inputs, const Plan& plan, Resu
     playGames(
         played, sceneDir, next, plan.last, jobs,
         [&](GameRecord&& r) {
+            // The copy's folder is this run's alone: a row names the scene file, wherever it ran.
+            for (std::size_t at; (at = r.error.find(sceneDir + "/")) != std::string::npos;)
+                r.error.erase(at, sceneDir.size() + 1);
             if (r.end == GameRecord::End::Error && failed++ == 0)
                 firstError = "game " + std::to_string(r.index) + ": " + r.error;
             csv.append(r, games, waves);

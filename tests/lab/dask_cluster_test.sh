@@ -57,20 +57,26 @@ if timeout 60 /usr/bin/python3 "$root/tools/lab_dask.py" "$work/sweep.json" --ou
 fi
 grep -q "must be 1 or more" "$work/none.err" || { echo "--workers 0: $(cat "$work/none.err")"; status=1; }
 
-# A game that cannot be played (an enemy too fast for physics) and a worker killed while it plays.
+# A game that cannot be played (the player goes to the menu, whose scene file is damaged in the
+# scene folder given here: the workers' own scenes are whole, so their rows match only if this
+# folder travelled with the tasks) and a worker killed while it plays.
+mkdir "$work/scenes"
+cp "$root/scenes/game.json" "$work/scenes/game.json"
+printf '{"objects": [' > "$work/scenes/menu.json"
+printf '2 load 0\n' > "$work/leave.txt"
 cat > "$work/failing.json" <<'SWEEP'
 {
-  "players": ["archer", "idle"],
+  "players": ["archer", {"script": "leave.txt"}],
   "seeds": {"from": 1, "to": 12},
-  "grid": [{"set": "boy.enemyMotion.speed", "values": [10, 1e12]}],
+  "grid": [{"set": "/Managers/GameManager.GameManager.PlayerHealth", "values": [3, 10]}],
   "cap": 300
 }
 SWEEP
 set +e
-"$binary" lab "$work/failing.json" --out "$work/one-failing" --jobs 2 --quiet 2>/dev/null
+"$binary" lab "$work/failing.json" --out "$work/one-failing" --jobs 2 --quiet --scene-dir "$work/scenes" 2>/dev/null
 [ $? -eq 1 ] || { echo "the one-process run of a failing game did not exit 1"; status=1; }
 /usr/bin/python3 "$root/tools/lab_dask.py" "$work/failing.json" --out "$work/dask-failing" --binary "$binary" \
-  --scheduler "tcp://127.0.0.1:$port" --wait-workers 2 --shards 6 --quiet 2>"$work/failing.err" &
+  --scene-dir "$work/scenes" --scheduler "tcp://127.0.0.1:$port" --wait-workers 2 --shards 6 --quiet 2>"$work/failing.err" &
 client=$!
 child=""
 for i in $(seq 1 2000); do
@@ -89,7 +95,7 @@ set -e
 for f in games.csv waves.csv sweep.json result.json; do
   cmp "$work/one-failing/$f" "$work/dask-failing/$f" || { echo "failing: $f differs"; status=1; }
 done
-grep -q ',error,.*beyond what physics computes with' "$work/dask-failing/games.csv" || { echo "no error row with its reason"; status=1; }
+grep -q ',error,.*menu.json' "$work/dask-failing/games.csv" || { echo "no error row with its reason"; status=1; }
 if [ -n "$child" ]; then
   sleep 1
   # Ended: gone, or a zombie nobody reaped (the state of a process whose parent died in a container).

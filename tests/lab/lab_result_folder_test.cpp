@@ -42,7 +42,8 @@ fs::path copyScenes(const fs::path& dir) {
 // Enough games that a run is still playing when the test acts on it.
 std::string longSweep(const fs::path& dir) {
     const auto sweep = dir / "long.json";
-    gwtest::writeText(sweep, "{\"players\": [\"archer\", \"idle\"], \"seeds\": {\"from\": 1, \"to\": 60}, \"cap\": 400}\n");
+    gwtest::writeText(sweep,
+                      "{\"players\": [\"archer\", \"idle\"], \"seeds\": {\"from\": 1, \"to\": 60}, \"cap\": 400}\n");
     return sweep.string();
 }
 
@@ -50,7 +51,8 @@ TEST(LabResultFolder, AFolderThatHoldsFilesIsRefusedOrReplacedWhole) {
     ScratchFolder dir;
     const auto small = dir.path() / "small.json", other = dir.path() / "other.json";
     gwtest::writeText(small, "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 3}}\n");
-    gwtest::writeText(other, "{\"players\": [\"idle\", \"archer\"], \"seeds\": {\"from\": 4, \"to\": 5}, \"cap\": 60}\n");
+    gwtest::writeText(other,
+                      "{\"players\": [\"idle\", \"archer\"], \"seeds\": {\"from\": 4, \"to\": 5}, \"cap\": 60}\n");
     const auto out = dir.path() / "out";
     ASSERT_EQ(gwtest::runLab(small.string() + " --out " + out.string() + " --quiet").code, 0);
     const std::string before = gwtest::readText(out / "games.csv");
@@ -87,11 +89,13 @@ TEST(LabResultFolder, ResultSaysWhatMadeIt) {
     ScratchFolder dir;
     gwtest::writeText(dir.path() / "walk.txt", "0.5 axis Horizontal 1\n2 axis Horizontal 0\n");
     const auto sweep = dir.path() / "sweep.json";
-    gwtest::writeText(sweep, "{\"players\": [\"idle\", {\"script\": \"walk.txt\"}], \"seeds\": {\"from\": 1, \"to\": 2}, "
-                             "\"cap\": 60}\n");
+    gwtest::writeText(sweep,
+                      "{\"players\": [\"idle\", {\"script\": \"walk.txt\"}], \"seeds\": {\"from\": 1, \"to\": 2}, "
+                      "\"cap\": 60}\n");
     const auto out = dir.path() / "out";
-    ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + out.string() + " --quiet --scene-dir " + kSceneDir.string()).code,
-              0);
+    ASSERT_EQ(
+        gwtest::runLab(sweep.string() + " --out " + out.string() + " --quiet --scene-dir " + kSceneDir.string()).code,
+        0);
     const auto r = nlohmann::json::parse(gwtest::readText(out / "result.json"));
     const auto sha = [](const fs::path& p) { return game::Sha256::of(gwtest::readText(p)); };
     EXPECT_FALSE(r.at("version").get<std::string>().empty());
@@ -176,8 +180,7 @@ TEST(LabResultFolder, AKilledRunResumesToTheBytesOfAWholeRun) {
 
     r = gwtest::runLab("--resume " + cut.string() + " --quiet --jobs 2" + sceneDir);
     ASSERT_EQ(r.code, 0) << r.output;
-    for (const char* name : kFiles)
-        EXPECT_EQ(gwtest::readText(cut / name), gwtest::readText(whole / name)) << name;
+    for (const char* name : kFiles) EXPECT_EQ(gwtest::readText(cut / name), gwtest::readText(whole / name)) << name;
     EXPECT_FALSE(fs::exists(part));
     r = gwtest::runLab("--resume " + cut.string() + " --quiet" + sceneDir);
     EXPECT_EQ(r.code, 2);
@@ -203,8 +206,7 @@ TEST(LabResultFolder, SceneFilesAreReadOnceForTheWholeRun) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    for (const char* name : kFiles)
-        EXPECT_EQ(gwtest::readText(edited / name), gwtest::readText(whole / name)) << name;
+    for (const char* name : kFiles) EXPECT_EQ(gwtest::readText(edited / name), gwtest::readText(whole / name)) << name;
     EXPECT_EQ(nlohmann::json::parse(gwtest::readText(edited / "result.json"))["scenes"]["game.json"],
               game::Sha256::of(game));
 }
@@ -214,8 +216,8 @@ TEST(LabResultFolder, OutOfThreadsIsAMessageAndNoResult) {
     ScratchFolder dir;
     const std::string sweep = longSweep(dir.path());
     const auto out = dir.path() / "out";
-    const gwtest::CommandResult r = gwtest::runCommand("ulimit -v 4000000; " + std::string(GW_BINARY) + " lab " + sweep +
-                                                       " --out " + out.string() + " --jobs 1000 --quiet");
+    const gwtest::CommandResult r = gwtest::runCommand("ulimit -v 4000000; " + std::string(GW_BINARY) + " lab " +
+                                                       sweep + " --out " + out.string() + " --jobs 1000 --quiet");
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("fewer --jobs"), std::string::npos) << r.output;

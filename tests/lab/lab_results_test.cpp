@@ -245,3 +245,88 @@ TEST(LabResults, ThreadsAndShardsGiveTheSameFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// The columns after a row's swept values: what happened in the game.
+std::string outcomeOf(const std::string& line, std::size_t columnsBefore) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < columnsBefore; ++i) at = line.find(',', at) + 1;
+    return line.substr(at);
+}
+
+std::vector<std::string> outcomes(const std::filesystem::path& games, std::size_t columnsBefore) {
+    std::istringstream in(gwtest::readText(games));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> out;
+    while (std::getline(in, line)) out.push_back(outcomeOf(line, columnsBefore));
+    return out;
+}
+
+double sceneSpeedOf(const std::string& templ) {
+    const auto scene = nlohmann::json::parse(
+        gwtest::readText(std::filesystem::path(GW_TEST_FIXTURES).parent_path().parent_path() / "scenes/game.json"));
+    for (const auto& t : scene["templates"])
+        if (t["name"] == templ)
+            for (const auto& c : t["components"])
+                if (c["type"] == "enemyMotion") return c["speed"].get<double>();
+    return 0;
+}
+
+} // namespace
+
+// --players, --seeds, --set and --grid make the sweep a file would (kept as the result's
+// sweep.json), and linked and scaled values play the games their explicit values play.
+TEST(LabResults, CommandLineAndLinkedValuesPlayWhatTheyName) {
+    ScratchFolder dir;
+    const std::string health = "/Managers/GameManager.GameManager.PlayerHealth";
+    const auto file = dir.path() / "file.json";
+    gwtest::writeText(file, "{\"players\": [\"idle\", \"archer\"], \"seeds\": {\"from\": 2, \"to\": 3}, \"cap\": 120, "
+                            "\"grid\": [{\"set\": \"" +
+                                health +
+                                "\", \"values\": [2]}, "
+                                "{\"set\": \"boy.enemyMotion.speed\", \"values\": [9, 14.5]}]}");
+    const auto fromFile = dir.path() / "from-file", fromFlags = dir.path() / "from-flags";
+    ASSERT_EQ(gwtest::runLab(file.string() + " --out " + fromFile.string() + " --quiet").code, 0);
+    const auto base = dir.path() / "base.json";
+    gwtest::writeText(base, "{\"players\": [\"warrior\"], \"seeds\": {\"from\": 1, \"to\": 1}, \"cap\": 120}");
+    const gwtest::CommandResult flags =
+        gwtest::runLab(base.string() + " --players idle,archer --seeds 2..3 --set " + health +
+                       "=2 --grid boy.enemyMotion.speed=9,14.5 --out " + fromFlags.string() + " --quiet");
+    ASSERT_EQ(flags.code, 0) << flags.output;
+    EXPECT_EQ(gwtest::readText(fromFlags / "games.csv"), gwtest::readText(fromFile / "games.csv"));
+    EXPECT_EQ(gwtest::readText(fromFlags / "waves.csv"), gwtest::readText(fromFile / "waves.csv"));
+    const auto kept = nlohmann::json::parse(gwtest::readText(fromFlags / "sweep.json"));
+    EXPECT_EQ(kept["players"], nlohmann::json({"idle", "archer"}));
+    EXPECT_EQ(kept["grid"][1]["values"], nlohmann::json({9, 14.5}));
+    const gwtest::CommandResult check = gwtest::runLab("--players idle --seeds 1..4 --check");
+    EXPECT_EQ(check.code, 0);
+    EXPECT_NE(check.output.find("4 games: 4 seeds x 1 players x 1 grid points"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("s of CPU each"), std::string::npos) << check.output;
+
+    // Linked: one value for two paths; scaled: each path's scene value times the factor.
+    const double boy = sceneSpeedOf("boy"), girl = sceneSpeedOf("girl");
+    ASSERT_GT(boy, 0);
+    ASSERT_GT(girl, 0);
+    const auto linked = dir.path() / "linked.json", plain = dir.path() / "plain.json";
+    const std::string head = "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 3}, \"cap\": 300, \"grid\": [";
+    gwtest::writeText(linked,
+                      head + "{\"scale\": [\"boy.enemyMotion.speed\", \"girl.enemyMotion.speed\"], \"values\": [1.5], "
+                             "\"name\": \"speed x\"}, {\"set\": \"boy.enemyAttribute.Health\", \"with\": "
+                             "[\"girl.enemyAttribute.Health\"], \"values\": [4]}]}");
+    gwtest::writeText(plain, head + "{\"set\": \"boy.enemyMotion.speed\", \"values\": [" + std::to_string(boy * 1.5) +
+                                 "]}, {\"set\": \"girl.enemyMotion.speed\", \"values\": [" +
+                                 std::to_string(girl * 1.5) +
+                                 "]}, {\"set\": \"boy.enemyAttribute.Health\", \"values\": [4]}, "
+                                 "{\"set\": \"girl.enemyAttribute.Health\", \"values\": [4]}]}");
+    const auto linkedOut = dir.path() / "linked", plainOut = dir.path() / "plain", noneOut = dir.path() / "none";
+    ASSERT_EQ(gwtest::runLab(linked.string() + " --out " + linkedOut.string() + " --quiet").code, 0);
+    ASSERT_EQ(gwtest::runLab(plain.string() + " --out " + plainOut.string() + " --quiet").code, 0);
+    EXPECT_EQ(outcomes(linkedOut / "games.csv", 5), outcomes(plainOut / "games.csv", 7));
+    EXPECT_EQ(gwtest::readCsv(linkedOut / "games.csv").at(0).at("speed x"), "1.5");
+    // And they change the games: without them, other outcomes.
+    gwtest::writeText(plain, "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 3}, \"cap\": 300}");
+    ASSERT_EQ(gwtest::runLab(plain.string() + " --out " + noneOut.string() + " --quiet").code, 0);
+    EXPECT_NE(outcomes(linkedOut / "games.csv", 5), outcomes(noneOut / "games.csv", 3));
+}
