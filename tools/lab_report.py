@@ -57,6 +57,7 @@ def sha256_of(path):
 
 def median_ci(x, rng, level=0.95):
     """The median of x and its bootstrap interval (percentile method, BOOTSTRAP resamples)."""
+    rng = np.random.default_rng(1)  # the same games give the same interval in every table and picture
     x = np.asarray(x, dtype=float)
     if len(x) == 0:
         return np.nan, np.nan, np.nan
@@ -72,7 +73,8 @@ def median_ci(x, rng, level=0.95):
         meds = np.concatenate([np.median(x[rng.integers(0, len(x), (50, len(x)))], axis=1)
                                for _ in range(BOOTSTRAP // 50)])
     a = (1 - level) / 2
-    return float(np.median(x)), float(np.quantile(meds, a)), float(np.quantile(meds, 1 - a))
+    # "lower"/"higher": the bounds are medians a resample gave, not values between two of them.
+    return float(np.median(x)), float(np.quantile(meds, a, method="lower")), float(np.quantile(meds, 1 - a, method="higher"))
 
 
 def fmt(v):
@@ -147,16 +149,20 @@ class Result:
             tail = header[header.index("wave"):]
             width = len(tail)
             numbers, chunk, games = [], [], []
+            heads = []
             for line in f:
-                games.append(int(line[:line.index(",")]))
+                heads.append(line[:line.index(",")])
                 chunk.append(numeric_tail(line, width))
                 if len(chunk) == 200000:
                     numbers.append(ints(chunk, width))
-                    chunk = []
+                    games.append(np.array(heads, dtype=np.int64))
+                    chunk, heads = [], []
             if chunk:
                 numbers.append(ints(chunk, width))
+                games.append(np.array(heads, dtype=np.int64))
         w = np.concatenate(numbers) if numbers else np.zeros((0, width), dtype=np.int32)
-        self.w_game = np.array(games, dtype=np.int64) - self.first
+        del numbers
+        self.w_game = (np.concatenate(games) if games else np.zeros(0, dtype=np.int64)) - self.first
         self.w_wave = w[:, 0]
         idx = {h: i for i, h in enumerate(tail)}
         self.w_spawned = w[:, [idx["spawned_" + k] for k in KINDS]]
@@ -387,7 +393,7 @@ def plot_axis(r, axis, rng):
     xs = np.arange(len(values))
     cols = min(3, len(points))
     rows = (len(points) + cols - 1) // cols
-    fig, axes = plt.subplots(2 * rows, cols, figsize=(5.2 * cols, 6.4 * rows), squeeze=False)
+    fig, axes = plt.subplots(2 * rows, cols, figsize=(max(8, 5.2 * cols), 6.4 * rows), squeeze=False)
     flagged = []
     for i, pt in enumerate(points):
         top, bottom = axes[2 * (i // cols)][i % cols], axes[2 * (i // cols) + 1][i % cols]
