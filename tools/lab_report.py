@@ -496,6 +496,20 @@ def summary_table(r, rng):
     return html_table(head, rows)
 
 
+def open_table(r):
+    """For each player its worst, median and best game, with the commands that replay it."""
+    rows = []
+    for p in r.players:
+        m = np.flatnonzero(r.mask(p))
+        order = m[np.argsort(r.wave[m], kind="stable")]
+        for what, i in (("worst", order[0]), ("median", order[len(order) // 2]), ("best", order[-1])):
+            game = int(r.number[i])
+            rows.append([p, what, game, int(r.seed[i]), int(r.wave[i]),
+                         f"gravewatch lab --record-row {game} --from {r.folder} --out game-{game}.rec && "
+                         f"gravewatch sim --replay game-{game}.rec"])
+    return html_table(["player", "game", "row", "seed", "wave", "replay it"], rows)
+
+
 def provenance_table(r):
     p = r.provenance
     rows = [["program version (commit)", p.get("version", "?")],
@@ -556,7 +570,9 @@ def build(result_dir, page, image_dir):
     errors = np.flatnonzero(r.end == "error")
     if len(errors):
         body.append(f"<p>{len(errors)} games could not be played (end <code>error</code>; their rows say why).</p>")
-    body += parts + ["<h2>What made it</h2>", provenance_table(r), "<h2>The sweep</h2>",
+    body += parts + ["<h2>Open a game</h2>", "<p>Any row: <code>gravewatch lab --record-row GAME --from RESULT --out "
+                     "FILE</code> records its game again (checked against its row), <code>gravewatch sim --replay FILE"
+                     "</code> plays it.</p>", open_table(r), "<h2>What made it</h2>", provenance_table(r), "<h2>The sweep</h2>",
                      f"<pre>{html.escape(r.sweep_text)}</pre>"]
     title = f"Balance lab: {thousands(len(r.wave))} games of {r.name}"
     write_page(page, title, r.sweep.get("about", ""), "\n".join(body))

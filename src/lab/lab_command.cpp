@@ -37,6 +37,10 @@ LabCommand::LabCommand(CLI::App& app, const std::string& executable) : sceneDir_
     auto* resume = command_->add_option("--resume", resumeDir_,
                                         "Continue the run interrupted in DIR (its DIR.part): the same files as a "
                                         "whole run; refused when this build, the scenes or the scripts differ");
+    command_->add_option("--record-row", recordRow_,
+                         "Play game N of the result --from names again and record it into --out FILE, for "
+                         "`gravewatch sim --replay FILE`; its row is checked against the result's");
+    command_->add_option("--from", from_, "The result folder whose game --record-row plays");
     command_->add_flag("--replace", replace_,
                        "Replace the lab result in --out when the new one is complete (a folder that is not a lab "
                        "result is never cleared)");
@@ -183,6 +187,13 @@ LabRunOptions LabCommand::options() const {
 
 int LabCommand::runParsed(std::ostream& err) const {
     if (!resumeDir_.empty()) return resumeSweep(options(), err);
+    if (recordRow_) {
+        if (from_.empty() || outDir_.empty()) {
+            err << "gravewatch lab: --record-row N needs --from RESULT and --out FILE\n";
+            return 2;
+        }
+        return recordRow(options(), *recordRow_, from_, err);
+    }
     if (sweepFile_.empty() && (players_.empty() || seeds_.empty())) {
         err << "gravewatch lab: give a sweep file, or --players and --seeds (or --resume DIR)\n";
         return 2;

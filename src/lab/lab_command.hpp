@@ -3,8 +3,11 @@
 //   gravewatch lab SWEEP --out DIR [--jobs N] [--shard K/N] [--quiet] [--scene-dir DIR]
 //   gravewatch lab SWEEP --check       (checks it, prints its size)
 //   gravewatch lab --resume DIR        (continues an interrupted run)
+//   gravewatch lab --record-row N --from RESULT --out FILE   (one game of a result, recorded)
 
 #include <iosfwd>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,8 @@ private:
     CLI::App* command_ = nullptr;
     std::string sweepFile_, outDir_, sceneDir_, shard_ = "1/1", resumeDir_, rowsFrom_;
     std::vector<std::string> players_, sets_, grids_;
-    std::string seeds_;
+    std::string seeds_, from_;
+    std::optional<std::uint64_t> recordRow_;
     bool replace_ = false;
     unsigned jobs_ = 0;
     bool quiet_ = false;

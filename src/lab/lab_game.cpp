@@ -10,7 +10,8 @@
 
 namespace game {
 
-GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index) {
+GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index,
+                       const std::string& recordFile) {
     const Sweep::Game game = sweep.game(index);
     const LabPlayer& player = sweep.players[game.player];
     GameRecord record;
@@ -28,6 +29,7 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     o.screenHeight = sweep.screenHeight;
     o.overrides = sweep.overridesOf(game);
     o.quiet = true;
+    o.recordFile = recordFile;
     o.untilGameOver = true;
     if (player.kind == LabPlayer::Kind::Script) o.inputFile = player.script;
     if (player.kind == LabPlayer::Kind::Autoplay) {

@@ -2,6 +2,7 @@
 
 #include "lab/finished_rows.hpp"
 #include "lab/game_pool.hpp"
+#include "lab/lab_game.hpp"
 #include "lab/lab_version.hpp"
 #include "lab/progress_bar.hpp"
 #include "lab/result_csv.hpp"
@@ -296,6 +297,67 @@ int resumeSweep(const LabRunOptions& options, std::ostream& err) {
     LabRunOptions resumed = options;
     resumed.shard = shard;
     return playAndSeal(sweep, inputs, plan, folder, true, &kept, resumed, err);
+}
+
+int recordRow(const LabRunOptions& options, std::uint64_t game, const std::string& result, std::ostream& err) {
+    const fs::path dir(result);
+    std::string resultText, sweepText, games;
+    if (!readPart((dir / "result.json").string(), resultText, err) ||
+        !readPart((dir / "sweep.json").string(), sweepText, err) || !readPart((dir / "games.csv").string(), games, err))
+        return 2;
+    json made;
+    try {
+        made = json::parse(resultText);
+        made.at("sweep").at("file").get<std::string>();
+    } catch (const json::exception&) {
+        err << (dir / "result.json").string() << ": is not what gravewatch lab wrote there\n";
+        return 2;
+    }
+    Sweep sweep;
+    std::vector<std::string> errors;
+    if (!Sweep::parse(sweepText, made["sweep"]["file"].get<std::string>(), sweep, errors) ||
+        !checkSweepScene(sweep, options.sceneDir, errors)) {
+        for (const auto& e : errors) err << e << '\n';
+        return 2;
+    }
+    const std::uint64_t first = made.value("games", json::object()).value("from", std::uint64_t(0));
+    const std::uint64_t last = made.value("games", json::object()).value("to", std::uint64_t(0));
+    if (game < first || game > last) {
+        err << "gravewatch lab: --record-row " << game << ": " << result << " holds games " << first << " to " << last
+            << '\n';
+        return 2;
+    }
+    Inputs inputs;
+    if (!readInputs(sweep, options.sceneDir, inputs, err)) return 2;
+    const json now = provenanceOf(sweep, inputs, 0, 1);
+    for (const char* key : {"scenes", "scripts"})
+        if (made.value(key, json()) != now[key]) {
+            err << "gravewatch lab: --record-row: the " << key << " are not those " << result
+                << " was played with, so the game would not be its row's\n";
+            return 2;
+        }
+    const GameRecord record = playLabGame(sweep, options.sceneDir, game, options.outDir);
+    if (record.end == GameRecord::End::Error) {
+        err << "gravewatch lab: game " << game << " could not be played: " << record.error << '\n';
+        return 1;
+    }
+    const ResultCsv csv(sweep);
+    std::string row, waves;
+    csv.append(record, row, waves);
+    const std::string head = "\n" + csv.prefix(game) + ",";
+    const auto at = games.find(head);
+    const std::string stored = at == std::string::npos ? "" : games.substr(at + 1, games.find('\n', at + 1) - at);
+    const Sweep::Game g = sweep.game(game);
+    err << options.outDir << ": game " << game << " (seed " << g.seed << ", " << sweep.players[g.player].name
+        << "); watch it with: gravewatch sim --replay " << options.outDir
+        << (options.sceneDir.empty() ? "" : " --scene-dir " + options.sceneDir) << '\n';
+    if (stored != row) {
+        err << "gravewatch lab: the game played differently from its row in " << result << " (this build "
+            << labBuildVersion() << ", the result's " << made.value("version", "?") << "):\n  row:   " << stored
+            << "  today: " << row;
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace game

@@ -34,4 +34,9 @@ int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err
 /// with exit 2 when this build, the scene files or the scripts are not those it began with.
 int resumeSweep(const LabRunOptions& options, std::ostream& err);
 
+/// `--record-row N --from RESULT --out FILE`: plays game N of the result again, recorded into FILE
+/// (for `gravewatch sim --replay`), and checks its row against the result's. Exit 0 when the rows
+/// agree, 1 when they do not or the game fails, 2 when the result or the scenes do not fit.
+int recordRow(const LabRunOptions& options, std::uint64_t game, const std::string& result, std::ostream& err);
+
 } // namespace game

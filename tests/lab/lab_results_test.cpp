@@ -330,3 +330,52 @@ TEST(LabResults, CommandLineAndLinkedValuesPlayWhatTheyName) {
     ASSERT_EQ(gwtest::runLab(plain.string() + " --out " + noneOut.string() + " --quiet").code, 0);
     EXPECT_NE(outcomes(linkedOut / "games.csv", 5), outcomes(noneOut / "games.csv", 3));
 }
+
+// Any row's game can be recorded again and replayed by `gravewatch sim --replay`: the replay is
+// the game its row describes. With other scene files it would not be, so that is refused.
+TEST(LabResults, ARowIsRecordedAndReplayedAsItsGame) {
+    namespace fs = std::filesystem;
+    ScratchFolder dir;
+    gwtest::writeText(dir.path() / "kite.txt", "0.2 tap /HUD/SelectMage\n1 axis Horizontal 1\n3 axis Horizontal 0\n");
+    const auto sweep = dir.path() / "sweep.json";
+    gwtest::writeText(sweep,
+                      "{\"players\": [\"archer\", {\"script\": \"kite.txt\"}], \"seeds\": {\"from\": 3, \"to\": 4}, "
+                      "\"grid\": [{\"set\": \"/Managers/GameManager.GameManager.PlayerHealth\", "
+                      "\"values\": [3, 8]}]}");
+    const fs::path scenes = dir.path() / "scenes";
+    fs::create_directories(scenes);
+    for (const char* name : {"menu.json", "game.json"})
+        fs::copy_file(fs::path(GW_TEST_FIXTURES).parent_path().parent_path() / "scenes" / name, scenes / name);
+    const std::string sceneDir = " --scene-dir " + scenes.string();
+    const auto result = dir.path() / "result";
+    ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + result.string() + " --quiet" + sceneDir).code, 0);
+    const auto rows = gwtest::readCsv(result / "games.csv");
+    for (const int game : {2, 5}) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        const Row& row = rows.at(static_cast<std::size_t>(game));
+        const auto recording = dir.path() / ("game-" + std::to_string(game) + ".rec");
+        const gwtest::CommandResult recorded =
+            gwtest::runLab("--record-row " + std::to_string(game) + " --from " + result.string() + " --out " +
+                           recording.string() + sceneDir);
+        ASSERT_EQ(recorded.code, 0) << recorded.output;
+        EXPECT_NE(recorded.output.find("gravewatch sim --replay " + recording.string()), std::string::npos)
+            << recorded.output;
+        const auto trace = dir.path() / "replay.trace";
+        const gwtest::CommandResult replay =
+            gwtest::runCommand(std::string(GW_BINARY) + " sim --replay " + recording.string() +
+                               " --quiet --no-summary --trace " + trace.string() + sceneDir);
+        ASSERT_EQ(replay.code, 0) << replay.output;
+        const TraceGame played = readTrace(trace);
+        EXPECT_EQ(std::stoi(row.at("wave")), played.wave);
+        EXPECT_NEAR(std::stod(row.at("game_time")), played.overAt, 0.001);
+    }
+    const gwtest::CommandResult outside = gwtest::runLab("--record-row 8 --from " + result.string() + " --out " +
+                                                         (dir.path() / "x.rec").string() + sceneDir);
+    EXPECT_EQ(outside.code, 2);
+    EXPECT_NE(outside.output.find("holds games 0 to 7"), std::string::npos) << outside.output;
+    gwtest::writeText(scenes / "game.json", gwtest::readText(scenes / "game.json") + " ");
+    const gwtest::CommandResult changed = gwtest::runLab("--record-row 1 --from " + result.string() + " --out " +
+                                                         (dir.path() / "y.rec").string() + sceneDir);
+    EXPECT_EQ(changed.code, 2);
+    EXPECT_NE(changed.output.find("the scenes are not those"), std::string::npos) << changed.output;
+}
