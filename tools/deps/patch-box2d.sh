@@ -36,6 +36,17 @@ B2_API bool b2TestOverlapOfLibrary(const b2Shape* shapeA, int32 indexA, const b2
 	const b2Transform\& xfA, const b2Transform\& xfB);\
 '
 
+# Lengths for the engine's world: the physics bridge hands Box2D metres at 16 world units a metre
+# (PhysicsWorld::kDefaultMetresPerUnit), and the game's boxes are a unit or two. The library's
+# tolerances scale with b2_lengthUnitsPerMeter, so they are set for a unit: the fattened boxes
+# 0.1 unit past a shape instead of 1.6 (pairs kept with every neighbour in a crowd), the slop
+# half the skin the bridge gives every box. The step's largest move stays 2 m (a limit against
+# numerical trouble, not a tolerance: falls reach 150 units a second).
+change include/box2d/b2_settings.h '^#define b2_lengthUnitsPerMeter 1.0f$' \
+  's|^#define b2_lengthUnitsPerMeter 1.0f$|#define b2_lengthUnitsPerMeter (1.0f / 16) // one world unit of the engine|'
+change include/box2d/b2_common.h '^#define b2_maxTranslation[[:space:]]*(2.0f \* b2_lengthUnitsPerMeter)$' \
+  's|^#define b2_maxTranslation[[:space:]]*(2.0f \* b2_lengthUnitsPerMeter)$|#define b2_maxTranslation 2.0f // metres, whatever the length unit|'
+
 # Nothing of the statistics is left.
 if grep -rn 'b2_gjk\|b2_toi\(Calls\|Iters\|MaxIters\|RootIters\|MaxRootIters\|Time\|MaxTime\)\b' "$tree/src" "$tree/include"; then
   echo "patch-box2d: query statistics left (above)" >&2
