@@ -35,6 +35,7 @@ private:
     static std::string estimateTime(const struct Sweep& sweep, const std::string& sceneDir, unsigned jobs);
     struct LabRunOptions options() const;
 
+    std::string executable_;
     CLI::App* command_ = nullptr;
     std::string sweepFile_, outDir_, sceneDir_, shard_ = "1/1", resumeDir_, rowsFrom_;
     std::vector<std::string> players_, sets_, grids_;
