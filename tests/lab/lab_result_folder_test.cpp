@@ -157,8 +157,9 @@ TEST(LabResultFolder, AKilledRunResumesToTheBytesOfAWholeRun) {
     EXPECT_FALSE(fs::exists(cut));
     // Rows reached the disk as games finished, and no file is empty.
     EXPECT_GT(gwtest::linesIn(part / "games.csv"), 10u);
-    for (const auto& entry : fs::recursive_directory_iterator(part))
-        if (entry.is_regular_file()) EXPECT_GT(entry.file_size(), 0u) << entry.path();
+    for (const auto& entry : fs::recursive_directory_iterator(part)) {
+        if (entry.is_regular_file()) { EXPECT_GT(entry.file_size(), 0u) << entry.path(); }
+    }
     // A tail torn mid-line, as a kill during a write leaves it.
     { std::ofstream(part / "games.csv", std::ios::app) << "99,17,arch"; }
 
