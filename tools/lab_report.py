@@ -336,7 +336,7 @@ def plot_difficulty(r):
         ax.xaxis.set_major_locator(MaxNLocator(integer=True))
         ax.set_ylim(bottom=0)
         ax.grid(alpha=0.3)
-        if i == 0:
+        if i == 0 and ax.get_legend_handles_labels()[0]:
             ax.legend(loc="upper left", fontsize=7)
     for j in range(n, rows * cols):
         axes[j // cols][j % cols].set_visible(False)

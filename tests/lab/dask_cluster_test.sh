@@ -50,6 +50,16 @@ done
 rows=$(wc -l < "$work/dask/games.csv")
 [ "$rows" -eq 31 ] || { echo "games.csv has $rows lines, not a header and 30 games"; status=1; }
 
+# Links planted in --out are never written through: the folder holds files, so it is refused.
+printf 'precious' > "$work/victim"
+mkdir "$work/planted"
+for f in games.csv.part waves.csv.part sweep.json.part games.csv; do ln -s ../victim "$work/planted/$f"; done
+if /usr/bin/python3 "$root/tools/lab_dask.py" "$work/sweep.json" --out "$work/planted" --binary "$binary" \
+     --workers 1 --quiet 2>/dev/null; then
+  echo "a --out holding planted links was accepted"; status=1
+fi
+[ "$(cat "$work/victim")" = precious ] || { echo "lab_dask wrote through a planted link"; status=1; }
+
 # No workers: refused with a message, not a wait for ever.
 if timeout 60 /usr/bin/python3 "$root/tools/lab_dask.py" "$work/sweep.json" --out "$work/none" --binary "$binary" \
      --workers 0 --quiet 2>"$work/none.err"; then
