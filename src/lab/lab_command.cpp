@@ -139,13 +139,17 @@ std::string LabCommand::estimateTime(const Sweep& sweep, const std::string& scen
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::uint64_t> picked;
     for (std::uint64_t i = 0; i < sample; ++i) picked.push_back(i * sweep.gamesPerSeed() / sample);
+    // A sample game stops at two CPU seconds: the estimate then says "at least".
+    Sweep timed = sweep;
+    timed.budget = std::min(sweep.budget, 2.0);
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> cut{false};
     std::vector<std::thread> pool;
     const unsigned threads = static_cast<unsigned>(std::min<std::uint64_t>(jobs, sweep.games()));
     for (unsigned t = 0; t < std::min<std::size_t>(threads, picked.size()); ++t)
         pool.emplace_back([&] {
             for (std::size_t i = next++; i < picked.size(); i = next++) try {
-                    playLabGame(sweep, sceneDir, picked[i]);
+                    if (playLabGame(timed, sceneDir, picked[i]).end == GameRecord::End::Budget) cut = true;
                 } catch (const std::exception&) {} // timing only: the run itself reports failures
         });
     for (auto& t : pool) t.join();
@@ -155,8 +159,8 @@ std::string LabCommand::estimateTime(const Sweep& sweep, const std::string& scen
     const double perGame = cpu / double(played);
     const double total = std::max(wall, perGame * double(sweep.games()) / std::max(1u, threads));
     char line[200];
-    std::snprintf(line, sizeof line, "about %.0f s on %u threads (%llu sample games of seed %llu: %.2f s of CPU each)",
-                  std::ceil(total), threads, static_cast<unsigned long long>(played),
+    std::snprintf(line, sizeof line, "%s %.0f s on %u threads (%llu sample games of seed %llu: %.2f s of CPU each)",
+                  cut ? "at least" : "about", std::ceil(total), threads, static_cast<unsigned long long>(played),
                   static_cast<unsigned long long>(sweep.seedFrom), perGame);
     return line;
 }

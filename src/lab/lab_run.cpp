@@ -240,7 +240,7 @@ int runSweep(const Sweep& sweep, const LabRunOptions& options, std::ostream& err
 int resumeSweep(const LabRunOptions& options, std::ostream& err) {
     ResultFolder folder(options.outDir);
     std::string problem;
-    if (!folder.resume(problem)) {
+    if (!folder.resume(options.replace, problem)) {
         err << "gravewatch lab: " << problem << '\n';
         return 2;
     }

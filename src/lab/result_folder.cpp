@@ -61,6 +61,7 @@ ResultFolder::ResultFolder(const std::string& dir) {
 std::string ResultFolder::path(const std::string& name) const { return part_ + "/" + name; }
 
 bool ResultFolder::begin(bool replace, std::string& problem) {
+    replace_ = replace;
     std::error_code ec;
     if (fs::is_symlink(fs::symlink_status(part_, ec)) || fs::exists(fs::symlink_status(part_, ec))) {
         problem = part_ + ": an unfinished run is there; continue it with --resume " + dir_ + ", or remove it";
@@ -94,7 +95,8 @@ bool ResultFolder::begin(bool replace, std::string& problem) {
     return true;
 }
 
-bool ResultFolder::resume(std::string& problem) {
+bool ResultFolder::resume(bool replace, std::string& problem) {
+    replace_ = replace;
     if (isRealFolder(part_)) return true;
     std::error_code ec;
     problem = fs::exists(fs::symlink_status(part_, ec))
@@ -138,6 +140,13 @@ bool ResultFolder::finish(std::string& problem) {
     std::error_code ec;
     std::string old;
     if (fs::exists(fs::symlink_status(dir_, ec)) && !fs::is_empty(dir_, ec)) {
+        std::string stranger;
+        if (!replace_ || !isLabResult(dir_, stranger)) {
+            problem = dir_ + ": holds files now (" + listOf(dir_) +
+                      "), which are left alone; the complete result is in " + part_ +
+                      (replace_ ? "" : " (--resume " + dir_ + " --replace replaces a lab result there)");
+            return false;
+        }
         old = dir_ + ".old-" + std::to_string(::getpid());
         fs::remove_all(old, ec);
         if (::rename(dir_.c_str(), old.c_str()) != 0) {

@@ -16,8 +16,8 @@ public:
     /// A new run: refuses (false, `problem` says why and what to do) a DIR that holds files
     /// (unless `replace` and it is a lab result) and an existing DIR.part; creates DIR.part.
     bool begin(bool replace, std::string& problem);
-    /// Continues the run in DIR.part, which must be a folder (not a link).
-    bool resume(std::string& problem);
+    /// Continues the run in DIR.part, which must be a folder (not a link); `replace` as for begin.
+    bool resume(bool replace, std::string& problem);
 
     /// The path of `name` inside the part folder.
     std::string path(const std::string& name) const;
@@ -30,13 +30,15 @@ public:
     bool makeFolder(const std::string& name, std::string& problem) const;
     /// Removes `name` (a file or a folder) from the part folder.
     void remove(const std::string& name) const;
-    /// Renames the part folder to DIR (replacing an old result when begun with `replace`).
+    /// Renames the part folder to DIR, replacing what is there only when begun with `replace` and
+    /// it is (still) a lab result; otherwise a DIR that holds files by then is left alone (false).
     bool finish(std::string& problem);
     /// Removes the part folder: a run that could not start leaves nothing.
     void discard();
 
 private:
     std::string dir_, part_;
+    bool replace_ = false;
 };
 
 } // namespace game

@@ -83,6 +83,20 @@ TEST(LabResultFolder, AFolderThatHoldsFilesIsRefusedOrReplacedWhole) {
     fs::create_directories(empty);
     EXPECT_EQ(gwtest::runLab(small.string() + " --out " + empty.string() + " --quiet").code, 0);
     for (const char* name : kFiles) EXPECT_TRUE(fs::exists(empty / name)) << name;
+
+    // A folder made at DIR while the run plays is left alone at the end; the result stays in DIR.part.
+    const auto late = dir.path() / "late";
+    const pid_t pid = gwtest::startLab({longSweep(dir.path()), "--out", late.string(), "--jobs", "2", "--quiet"});
+    for (int i = 0; i < 20000 && gwtest::linesIn(dir.path() / "late.part" / "games.csv") < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fs::create_directories(late);
+    gwtest::writeText(late / "notes.txt", "mine");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(gwtest::readText(late / "notes.txt"), "mine");
+    EXPECT_TRUE(fs::exists(dir.path() / "late.part" / "result.json"));
 }
 
 TEST(LabResultFolder, ResultSaysWhatMadeIt) {
