@@ -2,13 +2,18 @@
 
 #include "lab/lab_game.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <exception>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -18,6 +23,8 @@ namespace {
 GameRecord playOne(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index) {
     try {
         return playLabGame(sweep, sceneDir, index);
+    } catch (const std::bad_alloc&) {
+        throw; // the machine's fault, not the game's: the run stops (see playGames)
     } catch (const std::exception& e) {
         GameRecord record;
         record.index = index;
@@ -99,6 +106,22 @@ void playGames(const Sweep& sweep, const std::string& sceneDir, std::uint64_t fi
         batch.clear();
         tick(GamePoolProgress{done, total});
     }
+}
+
+unsigned threadsThatFit(unsigned jobs) {
+    // Measured: a game thread's stack (8 MiB), its malloc arena (64 MiB reserved) and a game's
+    // own memory, with room to spare.
+    constexpr std::uint64_t kPerThread = std::uint64_t(160) << 20;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return jobs;
+    std::uint64_t used = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        unsigned long long pages = 0;
+        if (std::fscanf(f, "%llu", &pages) == 1) used = pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+        std::fclose(f);
+    }
+    const std::uint64_t room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+    return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(jobs, room / kPerThread)));
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "lab/lab_game.hpp"
 #include "lab/lab_run.hpp"
 #include "lab/lab_version.hpp"
+#include "lab/memory_reserve.hpp"
 #include "lab/sweep_scene_check.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 
@@ -169,7 +170,10 @@ int LabCommand::run(std::ostream& err) const {
     // Out of memory or threads (a --jobs beyond what a memory limit allows) is a message, not an
     // abort; the run leaves no result behind.
     try {
-        return runParsed(err);
+        const MemoryReserve reserve(std::size_t(4) << 20);
+        const int code = runParsed(err);
+        MemoryReserve::stopIfSpent();
+        return code;
     } catch (const std::bad_alloc&) {
         err << "gravewatch lab: out of memory; fewer --jobs or a smaller sweep may fit\n";
     } catch (const std::system_error& e) {
@@ -214,7 +218,9 @@ int LabCommand::runParsed(std::ostream& err) const {
     }
     Sweep sweep;
     std::vector<std::string> errors;
-    if (!readSweep(sweep, errors) || !checkSweepScene(sweep, sceneDir_, errors)) {
+    const bool checked = readSweep(sweep, errors) && checkSweepScene(sweep, sceneDir_, errors);
+    MemoryReserve::stopIfSpent(); // a check that ran out of memory says nothing of the sweep
+    if (!checked) {
         for (const auto& e : errors) err << e << '\n';
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "lab/game_pool.hpp"
 #include "lab/lab_game.hpp"
 #include "lab/lab_version.hpp"
+#include "lab/memory_reserve.hpp"
 #include "lab/progress_bar.hpp"
 #include "lab/result_csv.hpp"
 #include "lab/result_folder.hpp"
@@ -121,7 +122,11 @@ int playAndSeal(const Sweep& sweep, const Inputs& inputs, const Plan& plan, Resu
     std::uint64_t failed = kept ? kept->failed : 0;
     std::string firstError = failed ? "game " + std::to_string(kept->firstFailed) + " (its row says why)" : "";
     bool written = true;
-    const unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned asked = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = threadsThatFit(std::min<std::uint64_t>(asked, std::max<std::uint64_t>(1, plan.last - next)));
+    if (jobs < std::min<std::uint64_t>(asked, plan.last - next))
+        err << "gravewatch lab: " << jobs << " games at once, not " << asked
+            << ": the memory limit (ulimit -v) leaves room for no more\n";
     ProgressBar bar(err);
     const auto start = std::chrono::steady_clock::now();
     std::string games, waves;
@@ -134,6 +139,7 @@ int playAndSeal(const Sweep& sweep, const Inputs& inputs, const Plan& plan, Resu
                 r.error.erase(at, sceneDir.size() + 1);
             if (r.end == GameRecord::End::Error && failed++ == 0)
                 firstError = "game " + std::to_string(r.index) + ": " + r.error;
+            MemoryReserve::stopIfSpent(); // a game that ran out of memory is no game's row
             csv.append(r, games, waves);
             // Each game on the disk as it comes, its wave rows first (see FinishedRows).
             written = wavesFile.append(waves) && gamesFile.append(games) && written;

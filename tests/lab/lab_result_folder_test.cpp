@@ -226,18 +226,45 @@ TEST(LabResultFolder, SceneFilesAreReadOnceForTheWholeRun) {
               game::Sha256::of(game));
 }
 
-TEST(LabResultFolder, OutOfThreadsIsAMessageAndNoResult) {
+TEST(LabResultFolder, UnderAMemoryLimitFewerThreadsOrAMessageAndNoResult) {
     if (kAsan) GTEST_SKIP() << "sanitizers reserve more address space than the limit";
     ScratchFolder dir;
     const std::string sweep = longSweep(dir.path());
-    const auto out = dir.path() / "out";
+    const auto out = dir.path() / "out", two = dir.path() / "two";
+    // A thousand threads do not fit in 4 GB of address space: as many as fit play, the same rows.
     const gwtest::CommandResult r = gwtest::runCommand("ulimit -v 4000000; " + std::string(GW_BINARY) + " lab " +
                                                        sweep + " --out " + out.string() + " --jobs 1000 --quiet");
-    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("fewer --jobs"), std::string::npos) << r.output;
-    EXPECT_FALSE(fs::exists(out));
-    EXPECT_FALSE(fs::exists(dir.path() / "out.part"));
+    EXPECT_NE(r.output.find("games at once, not 1000: the memory limit (ulimit -v) leaves room for no more"),
+              std::string::npos)
+        << r.output;
+    ASSERT_EQ(gwtest::runLab(sweep + " --out " + two.string() + " --jobs 2 --quiet").code, 0);
+    for (const char* name : kFiles) EXPECT_EQ(gwtest::readText(out / name), gwtest::readText(two / name)) << name;
+
+    // Across the limit where even one game no longer fits: a message and exit 2, never an abort
+    // or a crash, and no result or part of one.
+    const auto tiny = dir.path() / "tiny.json";
+    gwtest::writeText(tiny, "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 2}, \"cap\": 20}");
+    int outOfMemory = 0;
+    for (int kib = 30000; kib <= 60000; kib += 250) {
+        const auto o = dir.path() / ("o" + std::to_string(kib));
+        const gwtest::CommandResult c =
+            gwtest::runCommand("ulimit -v " + std::to_string(kib) + "; " + std::string(GW_BINARY) + " lab " +
+                               tiny.string() + " --out " + o.string() + " --jobs 4 --quiet");
+        // Before main: the loader could not map the libraries (127), or a library's own start-up
+        // gave up (GLib aborts when its first malloc fails).
+        const bool beforeMain = c.code == 127 || (c.code == 134 && c.output.find("GLib") != std::string::npos);
+        EXPECT_TRUE(c.code == 0 || c.code == 2 || beforeMain) << kib << " KiB: exit " << c.code << "\n" << c.output;
+        if (c.code == 0) continue;
+        EXPECT_FALSE(fs::exists(o)) << kib << " KiB";
+        EXPECT_FALSE(fs::exists(dir.path() / ("o" + std::to_string(kib) + ".part"))) << kib << " KiB";
+        if (c.code == 2) {
+            EXPECT_NE(c.output.find("out of memory"), std::string::npos) << kib << " KiB: " << c.output;
+            ++outOfMemory;
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit in the range made the lab run out of memory";
 }
 
 } // namespace
