@@ -8,11 +8,13 @@
 namespace gw {
 namespace {
 
-struct Slot {
+// 12 bytes, not 16 (on 64 bits): the table holds a slot for every object that a handle ever named (a crowd
+// has thousands), and a pointer at a 4-byte boundary loads as fast.
+struct __attribute__((packed, aligned(4))) Slot {
     EngineObject* target = nullptr;
     std::uint32_t generation = 1;
-    std::uint32_t engine = 0; // the engine whose object holds the slot
 };
+static_assert(sizeof(Slot) == sizeof(EngineObject*) + sizeof(std::uint32_t));
 
 // Free slots are reused with a new generation; the table only grows to the peak count of
 // objects holding a handle.
@@ -28,7 +30,7 @@ Table& table() {
     return t;
 }
 
-thread_local std::uint32_t currentEngine = 0;
+thread_local std::uint32_t engineNow = 0;
 
 } // namespace
 
@@ -43,9 +45,8 @@ Handle EngineObject::takeSlot() const {
         t.slots.push_back(Slot{});
     }
     t.slots[index].target = const_cast<EngineObject*>(this);
-    t.slots[index].engine = currentEngine;
     index_ = index;
-    return Handle{index, t.slots[index].generation, currentEngine};
+    return Handle{index, t.slots[index].generation, engineNow};
 }
 
 void EngineObject::releaseSlot() {
@@ -56,22 +57,21 @@ void EngineObject::releaseSlot() {
     t.free.push_back(index_);
 }
 
-Handle EngineObject::handleAt(std::uint32_t index) {
-    const Slot& s = table().slots[index];
-    return Handle{index, s.generation, s.engine};
-}
+std::uint32_t EngineObject::generationAt(std::uint32_t index) { return table().slots[index].generation; }
 
-void EngineObject::setCurrentEngine(std::uint32_t serial) { currentEngine = serial; }
+void EngineObject::setCurrentEngine(std::uint32_t serial) { engineNow = serial; }
+
+std::uint32_t EngineObject::currentEngine() { return engineNow; }
 
 EngineObject* EngineObject::lookup(Handle h) {
     if (!h.isSet()) return nullptr;
-    if (h.engine != currentEngine)
+    if (h.engine != engineNow)
         contractFailed("a handle of engine #" + std::to_string(h.engine) + " looked up in engine #" +
-                       std::to_string(currentEngine) + " (objects of one engine are named in that engine only)");
+                       std::to_string(engineNow) + " (objects of one engine are named in that engine only)");
     const Table& t = table();
     if (h.index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[h.index];
-    return s.generation == h.generation && s.engine == h.engine ? s.target : nullptr;
+    return s.generation == h.generation ? s.target : nullptr;
 }
 
 } // namespace gw

@@ -35,7 +35,8 @@ public:
     EngineObject& operator=(const EngineObject&) = delete;
 
     /// This object's handle; lookups through it fail once the object is gone.
-    Handle handle() const { return index_ ? handleAt(index_) : takeSlot(); }
+    /// It names the engine current on the thread: the object's own, whose code is the one running.
+    Handle handle() const { return index_ ? Handle{index_, generationAt(index_), currentEngine()} : takeSlot(); }
     /// Whether a handle was asked for (only then can a reference name this object).
     bool hasHandle() const { return index_ != 0; }
 
@@ -58,7 +59,8 @@ protected:
 private:
     Handle takeSlot() const;
     void releaseSlot();
-    static Handle handleAt(std::uint32_t index);
+    static std::uint32_t generationAt(std::uint32_t index);
+    static std::uint32_t currentEngine();
 
     mutable std::uint32_t index_ = 0; // 0 = no slot yet
 };

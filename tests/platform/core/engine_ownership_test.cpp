@@ -27,9 +27,7 @@ struct ThrowingContracts {
 std::string failureOf(const std::function<void()>& call) {
     try {
         call();
-    } catch (const gw::ContractViolation& e) {
-        return e.what();
-    }
+    } catch (const gw::ContractViolation& e) { return e.what(); }
     return "";
 }
 
