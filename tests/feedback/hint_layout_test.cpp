@@ -1,8 +1,11 @@
 // The first game's hints cover no control at any screen size the camera knows: not the joystick,
-// the attack button, the hero buttons with their markers, pause, sound, the health or the sign.
+// the attack button, the hero buttons with their markers, pause, sound, the health, the sign or
+// the wave banner (up with the first hint). A hint is a bubble, or a step of several bubbles.
 #include "../game/real_game.hpp"
 
 #include "platform/ui/ui_rect.hpp"
+
+#include <vector>
 
 namespace gwtest {
 namespace {
@@ -14,14 +17,22 @@ TEST_F(HintLayout, NoHintCoversAControlAtAnyScreenSize) {
     engine.runFrame(1.0 / 60);
     gw::SceneObject& hints = object("/HUD/Hints");
     ASSERT_EQ(hints.childCount(), 4u);
-    const char* controls[] = {"/HUD/Joystick",   "/HUD/AttackButton",  "/HUD/SelectArcher", "/HUD/SelectArcher/Marker",
-                              "/HUD/SelectMage", "/HUD/SelectWarrior", "/HUD/Pause",        "/HUD/Sound",
-                              "/HUD/Health",     "/HUD/Sign"};
+    std::vector<gw::SceneObject*> bubbles;
+    for (gw::SceneObject* hint : hints.children()) {
+        if (hint->getComponent<gw::UiRect>()) bubbles.push_back(hint);
+        else
+            for (gw::SceneObject* part : hint->children()) bubbles.push_back(part);
+    }
+    ASSERT_EQ(bubbles.size(), 5u) << "goal and attack, move, climb, swap";
+    const char* controls[] = {
+        "/HUD/Joystick",   "/HUD/AttackButton",  "/HUD/SelectArcher",   "/HUD/SelectArcher/Marker",
+        "/HUD/SelectMage", "/HUD/SelectWarrior", "/HUD/Pause",          "/HUD/Sound",
+        "/HUD/Health",     "/HUD/Sign",          "/HUD/WaveMenu/Banner"};
     const struct {
         int w, h;
     } screens[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {800, 480}, {2160, 1080}, {2960, 1440}};
     for (const auto s : screens) {
-        for (gw::SceneObject* hint : hints.children()) {
+        for (gw::SceneObject* hint : bubbles) {
             const gw::ScreenRect a = hint->getComponent<gw::UiRect>()->screenRect(s.w, s.h);
             SCOPED_TRACE(hint->name() + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
             ASSERT_GT(a.w, 0);
