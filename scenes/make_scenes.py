@@ -575,14 +575,15 @@ def hint(name, text, anchor, offset, size, pivot, active=False):
 
 def first_game_hints():
     """First game (and How to play): one step after another, each until the player has done what it
-    teaches or its patience ran out. The first says the goal, centred below the wave banner, with the
+    teaches or its patience ran out. The first says the goal, below the wave banner and left of centre, with the
     attack beside its button (enemies are on screen within a second); then the stick, the stairs and
     the hero buttons, each beside its control and clear of it (a tap on a hint brings the next)."""
     start = obj("Start", [], [
-        obj("Goal", [rect((0.5, 0.5), (0, -40), (560, 96)), comp("FillImage", color="#1a1226e0")], [
-            label("Text", "Guard the tomb stone", (0.5, 1), (0, -8), (520, 50), font=40, color="#f0d070",
+        # Left of centre, so it keeps clear of the attack hint beside it at every width.
+        obj("Goal", [rect((0.5, 0.5), (-120, -40), (480, 96)), comp("FillImage", color="#1a1226e0")], [
+            label("Text", "Guard the tomb stone", (0.5, 1), (0, -8), (456, 48), font=38, color="#f0d070",
                   pivot=(0.5, 1)),
-            label("More", "every enemy that reaches it costs a health point", (0.5, 0), (0, 8), (520, 30),
+            label("More", "an enemy that reaches it costs a point", (0.5, 0), (0, 8), (456, 28),
                   font=22, color="#c8c4e0", pivot=(0.5, 0)),
         ]),
         hint("Attack", "Tap to attack, hold to repeat", (1, 0), (-40, 236), (450, 60), (1, 0), active=True),
@@ -617,7 +618,7 @@ def game_over_result():
         label("Wave", "", (0.5, 1), (-12, 0), (260, 56), font=40, color="#f0d070", pivot=(1, 1), align="right"),
         label("Best", "", (0.5, 1), (12, 0), (260, 56), font=40, color="#c8a040", pivot=(0, 1), align="left"),
         # Instead of the best when this game raised it (newBestMoment).
-        {**label("NewBest", "NEW BEST!", (0.5, 1), (12, 0), (260, 56), font=40, color="#ffe060", pivot=(0, 1),
+        {**label("NewBest", "NEW BEST!", (0.5, 1), (12, 0), (260, 56), font=40, color="#ffc23a", pivot=(0, 1),
                  align="left"), "active": False},
         *kinds,
     ], cosmetic=True)

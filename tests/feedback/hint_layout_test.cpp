@@ -18,10 +18,13 @@ TEST_F(HintLayout, NoHintCoversAControlAtAnyScreenSize) {
     gw::SceneObject& hints = object("/HUD/Hints");
     ASSERT_EQ(hints.childCount(), 4u);
     std::vector<gw::SceneObject*> bubbles;
+    std::vector<std::vector<gw::SceneObject*>> together; // the bubbles of a step show at once
     for (gw::SceneObject* hint : hints.children()) {
         if (hint->getComponent<gw::UiRect>()) bubbles.push_back(hint);
-        else
+        else {
+            together.emplace_back(hint->children().begin(), hint->children().end());
             for (gw::SceneObject* part : hint->children()) bubbles.push_back(part);
+        }
     }
     ASSERT_EQ(bubbles.size(), 5u) << "goal and attack, move, climb, swap";
     const char* controls[] = {
@@ -31,7 +34,16 @@ TEST_F(HintLayout, NoHintCoversAControlAtAnyScreenSize) {
     const struct {
         int w, h;
     } screens[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {800, 480}, {2160, 1080}, {2960, 1440}};
+    const auto apart = [](const gw::ScreenRect& a, const gw::ScreenRect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
     for (const auto s : screens) {
+        for (const auto& step : together)
+            for (std::size_t i = 0; i < step.size(); ++i)
+                for (std::size_t j = i + 1; j < step.size(); ++j)
+                    EXPECT_TRUE(apart(step[i]->getComponent<gw::UiRect>()->screenRect(s.w, s.h),
+                                      step[j]->getComponent<gw::UiRect>()->screenRect(s.w, s.h)))
+                        << step[i]->path() << " covers " << step[j]->path() << " at " << s.w << "x" << s.h;
         for (gw::SceneObject* hint : bubbles) {
             const gw::ScreenRect a = hint->getComponent<gw::UiRect>()->screenRect(s.w, s.h);
             SCOPED_TRACE(hint->name() + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
@@ -39,8 +51,7 @@ TEST_F(HintLayout, NoHintCoversAControlAtAnyScreenSize) {
             EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= s.w && a.y + a.h <= s.h) << "off the screen";
             for (const char* path : controls) {
                 const gw::ScreenRect b = object(path).getComponent<gw::UiRect>()->screenRect(s.w, s.h);
-                const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-                EXPECT_TRUE(apart) << "covers " << path;
+                EXPECT_TRUE(apart(a, b)) << "covers " << path;
             }
         }
     }
