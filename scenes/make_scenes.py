@@ -595,7 +595,7 @@ def first_game_hints():
         ]),
         hint("Attack", "Tap to attack, hold to repeat", (1, 0), (-40, 236), (450, 60), (1, 0), active=True),
     ], active=False)
-    return obj("Hints", [comp("firstGameHints", teaches=["attack", "move", "climb", "swap"], minSeconds=1.5,
+    return obj("Hints", [comp("firstGameHints", teaches=["attack", "move", "climb", "swap"], minSeconds=2.5,
                               patience=15.0, climbRise=6.0, attackButton="/HUD/AttackButton",
                               attackGauge="/HUD/AttackButton")], [
         start,
