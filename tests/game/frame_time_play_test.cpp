@@ -3,6 +3,7 @@
 #include "game/common/ControlActiveCharacter.hpp"
 #include "game/common/GameManager.hpp"
 #include "game/game_types.hpp"
+#include "hero/arrowAndMageDefault.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/app/headless/headless_runner.hpp"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -185,6 +188,64 @@ TEST(FrameTimePlay, AttackButtonHoldsFromPressToTheLastReleaseAtEveryFrameTime) 
                 EXPECT_LE(n, w.most) << "shots from " << w.from << " s to " << w.to << " s";
             }
         }
+    }
+}
+
+TEST(FrameTimePlay, ArrowsAndBoltsFlyAsFarAtEveryFrameTime) {
+    struct Shooter {
+        const char* hero;
+        const char* select;
+        float least, most; // flight, in world units
+    };
+    // An arrow flies about 84 units (at the speed Box2D caps a step at), a bolt 16.
+    const Shooter shooters[] = {{"archer", "/HUD/SelectArcher", 80, 86}, {"mage", "/HUD/SelectMage", 15, 17}};
+    for (const Shooter& sh : shooters) {
+        std::map<std::string, float> flights;
+        for (const FrameTime& ft : kFrameTimes) {
+            for (double dt : {ft.dt, 1.0 / 20}) {
+                if (ft.jitter != 0 && dt != ft.dt) continue;
+                SCOPED_TRACE(std::string(sh.hero) + " at " + (dt == ft.dt ? ft.label : "1/20"));
+                auto engine = gameScene(1);
+                gw::InputAction a;
+                a.kind = gw::InputAction::Kind::Tap;
+                a.target = sh.select;
+                std::string problem;
+                ASSERT_TRUE(gw::applyInputAction(*engine, a, problem)) << problem;
+                playFor(*engine, dt, 1.0);
+                engine->input().setAxis("Horizontal", -1); // face the empty graveyard behind the stone
+                playFor(*engine, dt, 1.2);
+                engine->input().setAxis("Horizontal", 0);
+                a.kind = gw::InputAction::Kind::Command;
+                a.target = "/HUD/AttackButton";
+                a.method = "Attack";
+                ASSERT_TRUE(gw::applyInputAction(*engine, a, problem)) << problem;
+                float from = 0, farthest = 0;
+                bool seen = false, gone = false;
+                std::mt19937 jitter(9);
+                for (int f = 0; f < 400 && !gone; ++f) {
+                    const double step = dt + ft.jitter * (2.0 * jitter() / double(std::mt19937::max()) - 1.0);
+                    engine->runFrame(step);
+                    bool alive = false;
+                    engine->scene().forEachObject([&](gw::SceneObject& o) {
+                        if (!o.getComponent<arrowAndMageDefault>() || o.destroyPending()) return;
+                        alive = true;
+                        if (!seen) from = o.position().x;
+                        seen = true;
+                        farthest = std::max(farthest, from - o.position().x);
+                    });
+                    gone = seen && !alive;
+                }
+                ASSERT_TRUE(gone) << "the shot was made and its life ended";
+                EXPECT_GE(farthest, sh.least);
+                EXPECT_LE(farthest, sh.most);
+                flights[dt == ft.dt ? ft.label : "1/20"] = farthest;
+            }
+        }
+        const auto [low, high] = std::minmax_element(flights.begin(), flights.end(),
+                                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        // The clone's place in the physics step differs by frame time: at most a step's flight apart.
+        EXPECT_LT(high->second - low->second, 2.5f)
+            << sh.hero << ": " << low->first << " " << low->second << ", " << high->first << " " << high->second;
     }
 }
 
