@@ -161,7 +161,7 @@ void playerAttack::Attack() {
             const float distance = std::sqrt(dx * dx + dy * dy);
             if (distance < reach && o->getComponent<enemyAttribute>()->Health > 0) {
                 enemy = o;
-                engine().log().write(o->name());
+                engine().log().diagnostic(o->name());
                 hitEnemy(*o);
                 reach = distance;
             }
