@@ -53,9 +53,12 @@ void arrowAndMageDefault::start() {
     if (activeIs(classCharacter::Archer)) lifeSteps_ = steps(kArrowLifeTime);
 }
 
+// A hit asks for the projectile's destruction, which comes at the end of the frame: the contacts
+// of that step all count (a bolt's crowd of three), later steps of a long frame none, so a shot
+// hits as much at any frame time.
 void arrowAndMageDefault::fixedUpdate() {
     if (spent_) return;
-    if (lifeSteps_ >= 0 && stepsPushed_ >= lifeSteps_) {
+    if (destroyAsked_ || (lifeSteps_ >= 0 && stepsPushed_ >= lifeSteps_)) {
         endLife();
         return;
     }
@@ -71,7 +74,10 @@ void arrowAndMageDefault::endLife() {
     destroyThisObj();
 }
 
-void arrowAndMageDefault::destroyThisObj() { scene().destroy(object()); }
+void arrowAndMageDefault::destroyThisObj() {
+    destroyAsked_ = true;
+    scene().destroy(object());
+}
 
 void arrowAndMageDefault::hit(gw::SceneObject& enemy) {
     hitEnemy(enemy);

@@ -28,6 +28,7 @@ private:
     int lifeSteps_ = -1;
     int stepsPushed_ = 0;
     bool spent_ = false;
+    bool destroyAsked_ = false; // a hit asked for its destruction: spent from the next step on
 
     void awake() override;
     void start() override;
