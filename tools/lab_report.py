@@ -77,7 +77,8 @@ def figure_png(fig):
 
 
 def plot_wave_reached(r):
-    fig, ax = plt.subplots(figsize=(8, 4.5))
+    many = len(r.players) > 6  # side by side, the labels of a dozen players run into each other
+    fig, ax = plt.subplots(figsize=(max(8, 0.7 * len(r.players)), 6 if many else 4.5))
     data = [r.reached(p) for p in r.players]
     box = ax.boxplot(data, patch_artist=True, widths=0.55, medianprops={"color": "black", "linewidth": 2})
     for patch, p in zip(box["boxes"], r.players):
@@ -88,8 +89,11 @@ def plot_wave_reached(r):
     for i, d in enumerate(data, start=1):
         ax.scatter(i + rng.uniform(-0.2, 0.2, len(d)), d, s=6, color="black", alpha=0.25, linewidths=0)
     ax.set_xticks(range(1, len(r.players) + 1))
-    ax.set_xticklabels([f"{p}\n(median {np.median(d):g}, n={len(d)})" for p, d in zip(r.players, data)])
-    ax.set_title("Wave reached per player")
+    if many:
+        ax.set_xticklabels([f"{p} ({np.median(d):g})" for p, d in zip(r.players, data)], rotation=40, ha="right")
+    else:
+        ax.set_xticklabels([f"{p}\n(median {np.median(d):g}, n={len(d)})" for p, d in zip(r.players, data)])
+    ax.set_title("Wave reached per player" + (" (median)" if many else ""))
     ax.set_xlabel("player")
     ax.set_ylabel("wave reached")
     ax.yaxis.set_major_locator(MaxNLocator(integer=True))
