@@ -29,12 +29,12 @@ def walk_to_the_hill(hero):
 
 
 def kiter(hero):
-    # Back and forth in front of the tomb stone for a minute, then stands facing the enemies.
-    lines = pick(hero) + ["1    down /HUD/AttackButton", "1.5  axis Horizontal 1"]
-    turns = [3, 5, 7, 9, 11, 13, 15, 20, 25, 30, 35, 40, 45, 50, 55]
-    for i, t in enumerate(turns):
-        lines.append(f"{t}  axis Horizontal {'-1' if i % 2 == 0 else '1'}")
-    lines += ["58   axis Horizontal 1", "59   axis Horizontal 0"]
+    # Back and forth in front of the tomb stone for a minute, a second each way, holding the
+    # button; then stands facing the enemies.
+    lines = pick(hero) + ["1    down /HUD/AttackButton"]
+    for k, t in enumerate(range(2, 60)):
+        lines.append(f"{t}  axis Horizontal {'1' if k % 2 == 0 else '-1'}")
+    lines += ["60   axis Horizontal 1", "60.2 axis Horizontal 0"]
     return lines
 
 
@@ -42,7 +42,7 @@ STRATEGIES = {
     "stand-and-hold": ("Stands at the start and holds the attack button.", stand_and_hold),
     "tap-once-a-second": ("Stands at the start and taps the attack button once a second.", tap_once_a_second),
     "walk-to-the-hill": ("Walks right to the foot of the hill and holds the attack button there.", walk_to_the_hill),
-    "kiter": ("Holds the button and walks back and forth for a minute, then stands facing the enemies.", kiter),
+    "kiter": ("Holds the button and walks back and forth in front of the stone for a minute, then stands facing the enemies.", kiter),
 }
 
 

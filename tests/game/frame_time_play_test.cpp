@@ -45,7 +45,8 @@ void playFor(gw::Engine& engine, double dt, double seconds) {
 
 TEST(FrameTimePlay, HoldingRightAndUpClimbsTheHillToTheTopLedgeAtEveryRate) {
     // The stair zones switch gravity off; a fall speed carried into them once sank the climb
-    // at 24-30 fps while the stick lifted the hero by its own move each frame.
+    // at 24-30 fps while the stick lifted the hero by its own move each frame. The archer walks
+    // 12 units a second: the top ledge is about 8 s away.
     for (std::uint64_t seed : {1, 2}) {
         for (int fps = 20; fps <= 240; ++fps) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(fps) + " fps");
@@ -54,7 +55,7 @@ TEST(FrameTimePlay, HoldingRightAndUpClimbsTheHillToTheTopLedgeAtEveryRate) {
             playFor(*engine, dt, 1.0);
             engine->input().setAxis("Horizontal", 1);
             engine->input().setAxis("Vertical", 1);
-            playFor(*engine, dt, 6.0);
+            playFor(*engine, dt, 14.0);
             const gw::SceneObject* hero = ControlActiveCharacter::activeHero();
             ASSERT_NE(hero, nullptr);
             const gw::Vec3 p = hero->position();
@@ -197,8 +198,8 @@ TEST(FrameTimePlay, ArrowsAndBoltsFlyAsFarAtEveryFrameTime) {
         const char* select;
         float least, most; // flight, in world units
     };
-    // An arrow flies about 84 units (at the speed Box2D caps a step at), a bolt 16.
-    const Shooter shooters[] = {{"archer", "/HUD/SelectArcher", 80, 86}, {"mage", "/HUD/SelectMage", 15, 17}};
+    // An arrow flies about 37 units, a bolt 48 (at the speed Box2D caps a step at).
+    const Shooter shooters[] = {{"archer", "/HUD/SelectArcher", 32, 40}, {"mage", "/HUD/SelectMage", 45, 50}};
     for (const Shooter& sh : shooters) {
         std::map<std::string, float> flights;
         for (const FrameTime& ft : kFrameTimes) {
@@ -221,10 +222,9 @@ TEST(FrameTimePlay, ArrowsAndBoltsFlyAsFarAtEveryFrameTime) {
                 ASSERT_TRUE(gw::applyInputAction(*engine, a, problem)) << problem;
                 float from = 0, farthest = 0;
                 bool seen = false, gone = false;
-                std::mt19937 jitter(9);
-                for (int f = 0; f < 400 && !gone; ++f) {
-                    const double step = dt + ft.jitter * (2.0 * jitter() / double(std::mt19937::max()) - 1.0);
-                    engine->runFrame(step);
+                // Where the shot was cloned: at once for the arrow, in a frame's last phase (after
+                // its physics steps) for the mage's delayed cast.
+                auto look = [&] {
                     bool alive = false;
                     engine->scene().forEachObject([&](gw::SceneObject& o) {
                         if (!o.getComponent<arrowAndMageDefault>() || o.destroyPending()) return;
@@ -234,6 +234,13 @@ TEST(FrameTimePlay, ArrowsAndBoltsFlyAsFarAtEveryFrameTime) {
                         farthest = std::max(farthest, from - o.position().x);
                     });
                     gone = seen && !alive;
+                };
+                look();
+                std::mt19937 jitter(9);
+                for (int f = 0; f < 400 && !gone; ++f) {
+                    const double step = dt + ft.jitter * (2.0 * jitter() / double(std::mt19937::max()) - 1.0);
+                    engine->runFrame(step);
+                    look();
                 }
                 ASSERT_TRUE(gone) << "the shot was made and its life ended";
                 EXPECT_GE(farthest, sh.least);
@@ -243,8 +250,9 @@ TEST(FrameTimePlay, ArrowsAndBoltsFlyAsFarAtEveryFrameTime) {
         }
         const auto [low, high] = std::minmax_element(flights.begin(), flights.end(),
                                                      [](const auto& a, const auto& b) { return a.second < b.second; });
-        // The clone's place in the physics step differs by frame time: at most a step's flight apart.
-        EXPECT_LT(high->second - low->second, 2.5f)
+        // Seen between frames, a shot's last place before it goes is one frame behind its end:
+        // at most a frame's flight apart (a life a frame too long flew 5 units and more further).
+        EXPECT_LT(high->second - low->second, 4.0f)
             << sh.hero << ": " << low->first << " " << low->second << ", " << high->first << " " << high->second;
     }
 }

@@ -55,7 +55,7 @@ TEST(FrameRateClimb, KeysHeldRightAndUpClimbTheHillInTheWindowAtLowRates) {
         while (engine.time().gameTime() < 1.0) ASSERT_TRUE(app.runFrame());
         pushKey(SDLK_RIGHT);
         pushKey(SDLK_UP);
-        while (engine.time().gameTime() < 6.0) ASSERT_TRUE(app.runFrame());
+        while (engine.time().gameTime() < 14.0) ASSERT_TRUE(app.runFrame());
         engine.makeCurrent();
         const gw::SceneObject* hero = game::ControlActiveCharacter::activeHero();
         ASSERT_NE(hero, nullptr);
