@@ -124,6 +124,7 @@ void Engine::reportOnce(const std::string& what) {
 void Engine::runFrame(double realSeconds) {
     makeCurrent();
     if (halted()) return;
+    store_->retrySave(); // what a busy lock held back, without waiting
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);

@@ -223,6 +223,8 @@ long HeadlessRunner::framesToRun() const {
 
 namespace {
 
+constexpr double kStoreFlushSeconds = 2.0; // at the end of a run, for a save that found the lock held
+
 Engine::Options engineOptions(const HeadlessOptions& options) {
     Engine::Options eo;
     eo.seed = options.seed;
@@ -244,6 +246,8 @@ public:
         const long ran = runFrames(frames);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!closeTrace() || !stillRunning() || !writeFiles(ran)) return 2;
+        // The run is over, so a save another game's lock held back may wait a little now.
+        engine_.store().flush(kStoreFlushSeconds);
         return writeSummary(ran, wall) ? 0 : 2;
     }
 
@@ -362,7 +366,7 @@ private:
             return false;
         }
         if (!options_.dumpFile.empty() &&
-            !writeWholeFile(options_.dumpFile, dumpScene(engine_, options_.dumpAll) + '\n', problem)) {
+            !writeOutputFile(options_.dumpFile, dumpScene(engine_, options_.dumpAll) + '\n', problem)) {
             err_ << problem << '\n';
             return false;
         }
