@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"string_value.json", "value of \"best\" is a string, not an integer"},
                     DamagedCase{"out_of_range.json",
                                 "value of \"best\" (3000000000) is outside the 32-bit integer range"},
-                    DamagedCase{"fraction.json", "value of \"best\" (1.5) is not a whole number"}),
+                    DamagedCase{"fraction.json", "value of \"best\" (1.5) is not a whole number"},
+                    DamagedCase{"duplicate_key.json", "line 1, column 14: duplicate key \"best\""}),
     [](const testing::TestParamInfo<DamagedCase>& info) {
         const std::string name = info.param.fixture;
         return name.substr(0, name.find('.'));

@@ -116,6 +116,11 @@ bool parseReplayLine(const std::string& line, const std::string& where, nlohmann
         err << where << "not a JSON line\n";
         return false;
     }
+    std::string key;
+    if (const std::size_t at = duplicateKeyAt(line, key); at != std::string::npos) {
+        err << where << "column " << at + 1 << ": duplicate key " << nlohmann::json(key).dump() << '\n';
+        return false;
+    }
     return true;
 }
 
@@ -138,6 +143,11 @@ bool readReplaySettings(const nlohmann::json& j, const std::string& where, Headl
                            (!hasScene || readWholeNumber(j["scene"], 0, 1, scene));
         if (!whole) {
             err << where << "settings out of range\n";
+            return false;
+        }
+        // Seed 0 asks for a new game each run: what was recorded could not be played again.
+        if (seed.get<std::uint64_t>() == 0) {
+            err << where << "seed 0 is not a recorded game (a replay names its seed, 1 or more)\n";
             return false;
         }
         options.seed = seed.get<std::uint64_t>();
