@@ -157,7 +157,7 @@ TEST_F(EnemyMotion, AnEnemyLeavingTheWorldIsRemovedBeforePhysicsCannotHoldIt) {
         ASSERT_FALSE(engine.halted()) << speed << ": " << engine.haltReasons().front();
         if (self.exists()) {
             EXPECT_GE(std::fabs(e.position().x), 1000.0f) << speed; // far past the graveyard
-            EXPECT_LE(std::fabs(e.position().x), 1e5f) << speed;     // far inside what physics takes
+            EXPECT_LE(std::fabs(e.position().x), 1e5f) << speed;    // far inside what physics takes
         }
         frames(5);
         EXPECT_FALSE(engine.halted()) << speed;

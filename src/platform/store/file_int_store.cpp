@@ -310,6 +310,10 @@ void FileIntStore::retrySave() {
     trySave();
 }
 
+void FileIntStore::saveAgain() {
+    if (!mustNotWrite_ && !written_.empty()) trySave();
+}
+
 bool FileIntStore::flush(double seconds) {
     const double until = nowSeconds() + seconds;
     while (unsaved_ && !mustNotWrite_) {

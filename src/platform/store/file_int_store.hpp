@@ -36,6 +36,7 @@ public:
     /// At most every kRetrySeconds of wall time, one more try without waiting.
     void retrySave() override;
     bool flush(double seconds) override;
+    void saveAgain() override;
     /// A last try (up to a second) for what is still only in memory.
     ~FileIntStore() override;
 

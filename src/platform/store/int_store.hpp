@@ -26,6 +26,9 @@ public:
     /// Tries again, without waiting, to save what a busy or failed save left in memory (called
     /// once a frame; the store itself spaces its tries).
     virtual void retrySave() {}
+    /// Saves the whole store again, merged with what another writer left in the file since (a
+    /// browser tab whose copy of the folder was just refreshed from the browser's storage).
+    virtual void saveAgain() {}
     /// Off the frame path (a run's end): tries to save what is left for up to `seconds`.
     virtual bool flush(double /*seconds*/) { return allSaved(); }
 };
