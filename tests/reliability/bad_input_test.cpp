@@ -174,8 +174,6 @@ TEST_F(BadInput, RunsThatCannotGoOnStopWithThePlaceNamed) {
         {{"--set", "boy.BoxShape2D.size=[1, 3e38]"},
          game + "--set boy.BoxShape2D.size: [1]: must be between 0 and 1000000"},
         {{"--set", "boy.BoxShape2D.offset=[-3e38, 0]"}, game + "--set boy.BoxShape2D.offset: [0]: must be between"},
-        // A game value that drives a body out of the range physics computes with, in play.
-        {{"--set", "boy.enemyMotion.speed=3e38"}, "is beyond what physics computes with"},
         // An override no scene of the run can take.
         {{"--set", "/Nowhere.TextLabel.text=x"}, "--set /Nowhere.TextLabel.text: no scene of the run"},
         {{"--set", "/HUD/Subtitle.Camera.orthographicSize=3"},
@@ -196,6 +194,12 @@ TEST_F(BadInput, RunsThatCannotGoOnStopWithThePlaceNamed) {
         EXPECT_THAT(r.err, HasSubstr(c.message));
         EXPECT_THAT(r.out, testing::Not(HasSubstr("simulated"))) << c.message << ": a stopped run has no summary";
     }
+    // An enemy speed that once drove the enemies out of the range physics computes with (and
+    // halted the run) now takes them to the world's edge, where they are removed: the run goes on.
+    const GameRun fast = sim({"--scene", "1", "--seconds", "10", "--seed", "3", "--scene-dir", GW_SOURCE_DIR "/scenes",
+                              "--set", "boy.enemyMotion.speed=3e38"});
+    EXPECT_EQ(fast.code, 0) << fast.err;
+    EXPECT_THAT(fast.out, HasSubstr("simulated 10.00 s"));
 }
 
 // The menu's value applies to the menu, the game (which has no such object) runs without it.

@@ -320,13 +320,13 @@ bool FileIntStore::flush(double seconds) {
         const bool last = nowSeconds() >= until;
         trySave(last);
         if (!unsaved_ || last || !lockBusy_) break; // only another game's lock is worth waiting for
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return allSaved();
 }
 
 FileIntStore::~FileIntStore() {
-    if (unsaved_ && !mustNotWrite_) flush(1.0);
+    if (unsaved_ && !mustNotWrite_) flush(kExitFlushSeconds);
 }
 
 bool FileIntStore::save(std::string& reason) {

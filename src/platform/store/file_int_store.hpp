@@ -37,10 +37,12 @@ public:
     void retrySave() override;
     bool flush(double seconds) override;
     void saveAgain() override;
-    /// A last try (up to a second) for what is still only in memory.
+    /// A last try (up to kExitFlushSeconds while another process holds the lock) for what is
+    /// still only in memory.
     ~FileIntStore() override;
 
     static constexpr double kRetrySeconds = 0.5;
+    static constexpr double kExitFlushSeconds = 3.0;
 
     /// $XDG_DATA_HOME/gravewatch if that is absolute, else $HOME/.local/share/gravewatch, else ./gravewatch-data.
     static std::string defaultFolder();
