@@ -60,9 +60,10 @@ for target in "$@"; do
     grep -E 'ERROR|runtime error|property broken|contract violated|what\(\)|Test unit written' "$log" | head -20 || true
   fi
 done
-# A target that ended normally removed its scratch folder: one left here would pile up in memory.
+# Targets that ended normally removed their scratch folders: one left here would pile up in memory
+# (one that found a fault stopped at once and left its own; the trap removes those).
 left=$(ls "$GW_FUZZ_TMPDIR")
-if [ -n "$left" ]; then
+if [ "$failed" -eq 0 ] && [ -n "$left" ]; then
   echo "== scratch folders left behind by targets that ended normally: $left"
   failed=$((failed + 1))
 fi

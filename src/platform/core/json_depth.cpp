@@ -1,5 +1,7 @@
 #include "platform/core/json_depth.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 #include <vector>
 
@@ -72,6 +74,7 @@ std::string readString(std::string_view text, std::size_t& i) {
 } // namespace
 
 std::size_t duplicateKeyAt(std::string_view text, std::string& key) {
+    text = text.substr(0, text.find('\0')); // where the JSON library's reading ends too
     struct Level {
         bool object;
         bool expectKey;
@@ -98,6 +101,10 @@ std::size_t duplicateKeyAt(std::string_view text, std::string& key) {
         }
     }
     return std::string_view::npos;
+}
+
+std::string quotedForMessage(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string lineAndColumn(std::string_view text, std::size_t offset) {

@@ -20,6 +20,9 @@ bool jsonNestsDeeperThan(std::string_view text, std::size_t maxDepth = kMaxJsonD
 /// of two silently: {"TopWave": 50, "TopWave": 1} would read 1.
 std::size_t duplicateKeyAt(std::string_view text, std::string& key);
 
+/// `text` as a JSON string, quoted and escaped, for messages (bytes that are not UTF-8 replaced).
+std::string quotedForMessage(const std::string& text);
+
 /// "line L, column C" of the byte at `offset` in `text` (both counted from 1).
 std::string lineAndColumn(std::string_view text, std::size_t offset);
 

@@ -45,8 +45,7 @@ bool parseJsonDocument(const std::string& text, const std::string& label, nlohma
     }
     std::string key;
     if (const std::size_t at = duplicateKeyAt(text, key); at != std::string::npos) {
-        errors.push_back(place(at + 1) + "duplicate key " + nlohmann::json(key).dump() +
-                         " (an object holds each key once)");
+        errors.push_back(place(at + 1) + "duplicate key " + quotedForMessage(key) + " (an object holds each key once)");
         return false;
     }
     return true;

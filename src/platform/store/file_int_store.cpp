@@ -122,9 +122,9 @@ std::string contentProblem(const std::string& text, nlohmann::json& parsed) {
     if (!parsed.is_object()) return std::string("not a JSON object (found ") + parsed.type_name() + ")";
     std::string key;
     if (const std::size_t at = duplicateKeyAt(text, key); at != std::string::npos)
-        return lineAndColumn(text, at) + ": duplicate key " + nlohmann::json(key).dump() + " (which value holds?)";
+        return lineAndColumn(text, at) + ": duplicate key " + quotedForMessage(key) + " (which value holds?)";
     for (const auto& [key, value] : parsed.items()) {
-        const std::string name = "value of " + nlohmann::json(key).dump(); // quoted and escaped
+        const std::string name = "value of " + quotedForMessage(key); // quoted and escaped
         if (value.is_number_float()) return name + " (" + value.dump() + ") is not a whole number";
         if (!value.is_number()) return name + " is " + withArticle(value.type_name()) + ", not an integer";
         const bool fits = value.is_number_unsigned()

@@ -123,7 +123,7 @@ bool parseReplayLine(const std::string& line, const std::string& where, nlohmann
     }
     std::string key;
     if (const std::size_t at = duplicateKeyAt(line, key); at != std::string::npos) {
-        err << where << "column " << at + 1 << ": duplicate key " << nlohmann::json(key).dump() << '\n';
+        err << where << "column " << at + 1 << ": duplicate key " << quotedForMessage(key) << '\n';
         return false;
     }
     return true;
