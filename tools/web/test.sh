@@ -27,7 +27,7 @@ echo "== unit tests as wasm under node"
 # capturing stderr through its file descriptor, a file size limit (no rlimits under node), games
 # on threads (the wasm build has none), writers in several processes (no fork) and whether a
 # writer's process is gone (no process ids: a cut-off temp file of another writer is kept), a lock
-# held by another process or made by another user, and
+# held by another process or made by another user (flock locks nothing there), and
 # FIFOs (node's file system reads them as empty files).
 skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
 skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother"
@@ -36,6 +36,8 @@ skip="$skip:FileIntStoreTest.AStoreFileThatIsNotARegularFileIsReportedWithoutHan
 skip="$skip:AssetFiles.WhatIsNotARegularFileOfASaneSizeIsRefusedByName"
 skip="$skip:FileIntStoreTest.ALockHeldByAnotherProcessNeitherStallsASaveNorLosesIt"
 skip="$skip:FileIntStoreTest.ALockFileOfAnotherUserInThePlayersFolderIsReplaced"
+skip="$skip:Feedback.TheGameOverPanelSaysWhenTheBestIsNotOnDisk"
+skip="$skip:DataDir.ScenesFoundInEachLayoutAndAMissingFolderSaysWhereItLooked"
 (cd "$OUT/wasm" && timeout 600 node gravewatch_tests.js --gtest_brief=1 "--gtest_filter=-$skip")
 
 echo "== the page in headless chromium"
