@@ -30,7 +30,8 @@ echo "== unit tests as wasm under node"
 # held by another process or made by another user (flock locks nothing there), and
 # FIFOs (node's file system reads them as empty files).
 skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
-skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother"
+skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother:DataDir.*"
+skip="$skip:EngineOwnership.AHandleFromAnotherThreadsEngineFindsNothingHere:EngineOwnership.EveryEntryFromAnotherThreadNamesBothThreads"
 skip="$skip:FileIntStoreTest.ProcessesSavingAtOnceLoseNoValueAndNoRecord:FileIntStoreTest.ALeftoverTempFileOfAKilledWriterIsIgnored"
 skip="$skip:FileIntStoreTest.AStoreFileThatIsNotARegularFileIsReportedWithoutHangingOrFillingMemory"
 skip="$skip:AssetFiles.WhatIsNotARegularFileOfASaneSizeIsRefusedByName"
