@@ -149,6 +149,7 @@ void Engine::runFrame(double realSeconds) {
     checkThread("runFrame");
     becomeCurrent();
     if (halted()) return;
+    store_->retrySave(); // what a busy lock held back, without waiting
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);
