@@ -52,6 +52,7 @@ std::string SimCommand::help() const { return command_->help(executable_); }
 int SimCommand::run(std::ostream& out, std::ostream& err) {
     options_.summary = !noSummary_;
     options_.observer = [] { return std::make_unique<RunSummary>(); };
+    options_.botNamed = AutoPlayer::named;
     if (!settleAutoplay(err)) return 2;
     // A replay brings its own scene, length and settings.
     if (replayOption_->count() == 0 && !settle(err)) return 2;
@@ -66,6 +67,7 @@ bool SimCommand::settleAutoplay(std::ostream& err) {
         return false;
     }
     options_.autoplay = [hero] { return std::make_unique<AutoPlayer>(hero); };
+    options_.autoplayName = AutoPlayer::className(hero);
     return true;
 }
 

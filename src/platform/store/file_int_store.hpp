@@ -28,6 +28,7 @@ public:
     void set(const std::string& key, std::int32_t value) override;
     /// Saves the larger of `value`, the value in memory and the value on disk at save time.
     void setMax(const std::string& key, std::int32_t value) override;
+    std::map<std::string, std::int32_t> snapshot() const override { return memory_.values(); }
 
     /// $XDG_DATA_HOME/gravewatch if that is absolute, else $HOME/.local/share/gravewatch, else ./gravewatch-data.
     static std::string defaultFolder();

@@ -19,6 +19,8 @@ public:
     virtual void setMax(const std::string& key, std::int32_t value) {
         if (value > get(key)) set(key, value);
     }
+    /// Every value now (what a recording starts from).
+    virtual std::map<std::string, std::int32_t> snapshot() const = 0;
 };
 
 /// Keeps values in memory only: tests and throw-away runs.
@@ -27,6 +29,7 @@ public:
     std::int32_t get(const std::string& key) const override;
     void set(const std::string& key, std::int32_t value) override;
     const std::map<std::string, std::int32_t>& values() const { return values_; }
+    std::map<std::string, std::int32_t> snapshot() const override { return values_; }
 
 private:
     std::map<std::string, std::int32_t> values_;
