@@ -8,13 +8,13 @@
 namespace game {
 
 struct RecordingOutcome {
-    int wave = 0;            ///< the wave reached
-    double gameTime = 0;     ///< game seconds at game over, or at the end of the recording
-    bool over = false;       ///< the game ended (health 0) within the recording
-    long frames = 0;         ///< frames played
-    std::string traceHash;   ///< FNV-1a 64 (hex) of the trace `sim --replay --trace` writes
-    std::string autoplay;    ///< the built-in player's hero when it played, "" for a person
-    std::string daily;       ///< the daily graveyard's date (YYYY-MM-DD) when it was one
+    int wave = 0;          ///< the wave reached
+    double gameTime = 0;   ///< game seconds at game over, or at the end of the recording
+    bool over = false;     ///< the game ended (health 0) within the recording
+    long frames = 0;       ///< frames played
+    std::string traceHash; ///< FNV-1a 64 (hex) of the trace `sim --replay --trace` writes
+    std::string autoplay;  ///< the built-in player's hero when it played, "" for a person
+    std::string daily;     ///< the daily graveyard's date (YYYY-MM-DD) when it was one
 };
 
 class RecordingCheck {

@@ -33,8 +33,12 @@ gw::Recording sample() {
         a.value = v;
         return a;
     };
-    r.actions = {axis(0, "Horizontal", 1), axis(0, "Horizontal", -1), axis(1, "Vertical", 0), axis(1, "Vertical", -0.0f),
-                 axis(2, "Vertical", 0.17558670043945312f), axis(2, "Vertical", -0.16721725463867188f)};
+    r.actions = {axis(0, "Horizontal", 1),
+                 axis(0, "Horizontal", -1),
+                 axis(1, "Vertical", 0),
+                 axis(1, "Vertical", -0.0f),
+                 axis(2, "Vertical", 0.17558670043945312f),
+                 axis(2, "Vertical", -0.16721725463867188f)};
     for (Kind k : {Kind::Tap, Kind::Down, Kind::Up}) {
         gw::InputAction a = action(3, k);
         a.target = "/HUD/AttackButton";

@@ -15,7 +15,8 @@ int FrameQuantiser::next(double measuredSeconds) {
     const double measured = std::max(0.0, measuredSeconds) * kTicksPerSecond;
     wall_ += measured;
     // The frame length the display has lately: a stall moves it little, a new rate within a second.
-    average_ = average_ == 0 ? measured : average_ + (std::clamp(measured, average_ * 0.75, average_ * 1.5) - average_) / 16;
+    average_ =
+        average_ == 0 ? measured : average_ + (std::clamp(measured, average_ * 0.75, average_ * 1.5) - average_) / 16;
     if (steady_ == 0) steady_ = clampTicks(average_);
     int ticks = steady_;
     if (std::fabs(wall_ - (game_ + steady_)) > kBand) {

@@ -158,7 +158,8 @@ void writeAction(Writer& w, const InputAction& a, std::uint64_t delta) {
         else if (a.value == 1.0f) opByte(kAxisPlus);
         else opByte(kAxis);
         w.text(a.target);
-        if (a.value != -1.0f && a.value != 1.0f && (a.value != 0.0f || std::signbit(a.value))) w.axisValue(a.target, a.value);
+        if (a.value != -1.0f && a.value != 1.0f && (a.value != 0.0f || std::signbit(a.value)))
+            w.axisValue(a.target, a.value);
         break;
     case Kind::Tap:
     case Kind::Down:
@@ -326,8 +327,7 @@ bool readHeader(const nlohmann::json& j, Recording& r, std::string& error) {
             }
             r.store[key] = static_cast<std::int32_t>(v);
         }
-        for (const auto& [key, value] : settings.items())
-            r.settings[key] = value.get<std::string>();
+        for (const auto& [key, value] : settings.items()) r.settings[key] = value.get<std::string>();
         r.info = j.value("info", nlohmann::json::object());
         r.autoplay = j.value("autoplay", std::string());
     } catch (const nlohmann::json::exception& e) {
@@ -376,9 +376,7 @@ long long Recording::versionOf(const std::string& bytes) {
         if (!j.is_object() || !j.contains("replay")) return -1;
         long long v = 0;
         return readWholeNumber(j["replay"], 0, 1000000, v) ? v : 0;
-    } catch (const nlohmann::json::exception&) {
-        return -1;
-    }
+    } catch (const nlohmann::json::exception&) { return -1; }
 }
 
 bool Recording::parse(const std::string& bytes, Recording& out, std::string& error) {

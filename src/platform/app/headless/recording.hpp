@@ -44,7 +44,7 @@ struct Recording {
     bool adsFailLoads = false;
     std::optional<double> adAutoDismissSeconds; ///< the window's ads wait for the player (0)
     std::vector<SceneOverride> overrides;
-    std::map<std::string, std::int32_t> store; ///< the persistent values when the run started
+    std::map<std::string, std::int32_t> store;   ///< the persistent values when the run started
     std::map<std::string, std::string> settings; ///< the engine's text settings when it started
     std::string autoplay; ///< the built-in player's hero when it played (its actions are not held)
     /// What the recorder knows of the game (where it started, the wave reached, the daily date);

@@ -4,10 +4,13 @@
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace gw {
+
+class Engine;
 
 struct WindowedOptions {
     int width = 1280, height = 720;       ///< --screen WxH: the window's size in points
@@ -21,6 +24,13 @@ struct WindowedOptions {
     double screenshotAfter = 2;           ///< --screenshot-after SECONDS of real time
     std::vector<SceneOverride> overrides; ///< values set on every scene load (the web page's ?set=)
     bool deferAudio = false;              ///< the device opens on openAudio(), not in open()
+    std::string traceFile;                ///< --trace FILE: the event trace, as `sim --trace` writes it
+    std::string recordFile;               ///< --record FILE: the whole session, written when it ends
+    bool keepRecordings = true;           ///< each game kept in the store folder's recordings/
+    int gameScene = 1;                    ///< the scene that is one game
+    /// What the game knows of the game being played: the wave now, and whether it is over.
+    std::function<int(Engine&)> waveOf;
+    std::function<bool(Engine&)> gameOver;
 #ifdef __EMSCRIPTEN__
     bool coverUpright = false; ///< the phone page covers an upright phone itself
 #else
