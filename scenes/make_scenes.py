@@ -251,6 +251,9 @@ def menu_scene():
             label("Value", "", (0.5, 0.5), (8, 0), (220, 60), font=36, color="#f0d070", pivot=(0, 0.5), align="left"),
         ]),
         sound_button((-24, -24)),
+        # Today's daily graveyard: the same waves for every player (last, so nothing is renumbered).
+        button("Daily", GM + ".loadDailyGame", (0.5, 0.5), (270, -20), (200, 110), text="DAILY",
+               sprite_name=None, color="#3a6a5a", font=40),
     ])
     scenery = obj("Scenery", [], [
         *backdrop(),

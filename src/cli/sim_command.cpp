@@ -3,6 +3,7 @@
 #include "cli/cli_options.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/RunSummary.hpp"
+#include "game/common/dailyGame.hpp"
 
 #include <ostream>
 #include <sstream>
@@ -43,6 +44,8 @@ SimCommand::SimCommand(CLI::App& app, const std::string& executable) : executabl
             ->expected(0, 1)
             ->check(CLI::IsMember({"archer", "mage", "warrior"}, CLI::ignore_case));
     cmd.add_flag("--until-game-over", options_.untilGameOver, "Stop as soon as the game is over");
+    cmd.add_option("--daily", daily_, "Play the daily graveyard of a UTC day, YYYY-MM-DD (its seed; scene 1)")
+        ->excludes("--seed");
 }
 
 bool SimCommand::parsed() const { return command_->parsed(); }
@@ -72,6 +75,7 @@ bool SimCommand::settleAutoplay(std::ostream& err) {
 }
 
 bool SimCommand::settle(std::ostream& err) {
+    if (!daily_.empty() && !settleDaily(err)) return false;
     if (scene_ < 0 && options_.sceneFile.empty()) return refuse(err, "give --scene N or --scene-file PATH");
     if (frames_ < 0 && seconds_ < 0) return refuse(err, "give --frames F or --seconds S");
     if (scene_ >= 0) options_.sceneIndex = scene_;
@@ -87,6 +91,16 @@ bool SimCommand::settle(std::ostream& err) {
                       readOverrides("gravewatch sim", sets_, options_.overrides, err);
     if (!read) err << help();
     return read;
+}
+
+bool SimCommand::settleDaily(std::ostream& err) {
+    std::uint64_t seed = 0;
+    if (!dailySeed(daily_, seed)) return refuse(err, "--daily \"" + daily_ + "\" is not a day YYYY-MM-DD");
+    options_.seed = seed;
+    if (scene_ < 0 && options_.sceneFile.empty()) scene_ = 1;
+    options_.settings = {{kDateSetting, daily_}, {kDailySetting, daily_}};
+    options_.recordInfo = {{"daily", daily_}};
+    return true;
 }
 
 bool SimCommand::refuse(std::ostream& err, const std::string& message) const {

@@ -1,5 +1,6 @@
 #include "feedback/gameOverResult.hpp"
 
+#include "game/common/dailyGame.hpp"
 #include "game/common/gameEvents.hpp"
 #include "game/common/GameManager.hpp"
 #include "game/common/killTally.hpp"
@@ -22,7 +23,8 @@ void gameOverResult::update() {
         if (waveText.exists()) game::showNumber(*waveText, "WAVE ", gm->wave);
         // The stored best: the one the menu shows (the game's own topWave trails it by one).
         if (bestText.exists())
-            game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")));
+            game::showNumber(*bestText, "BEST ",
+                             std::max(gm->topWave, engine().store().get(game::bestWaveKey(engine()))));
     }
     const killTally* tally = killTally::instance.get();
     for (std::size_t i = 0; i < killTexts.size(); ++i)

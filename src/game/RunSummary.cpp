@@ -1,5 +1,6 @@
 #include "game/RunSummary.hpp"
 
+#include "game/common/dailyGame.hpp"
 #include "platform/core/engine.hpp"
 
 #include <ostream>
@@ -26,7 +27,7 @@ void RunSummary::attach(gw::Engine& engine) {
 
 void RunSummary::summary(gw::Engine& engine, std::ostream& out) {
     // The store's own value: a record from an earlier run stays the best until this run beats it.
-    out << "wave reached: " << wave_ << " (best stored " << engine.store().get("TopWave") << ")\n";
+    out << "wave reached: " << wave_ << " (best stored " << engine.store().get(bestWaveKey(engine)) << ")\n";
     int total = 0;
     std::string kinds;
     for (const auto& [kind, n] : killsByKind_) {

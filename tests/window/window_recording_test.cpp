@@ -50,8 +50,8 @@ TEST(WindowRecording, AGamePlayedWithKeysAndMouseReplaysToTheWindowsTrace) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir + "/drive.sh") << kDrive;
-    const gwtest::CommandResult played = gwtest::runCommand("xvfb-run -a -s '-screen 0 1024x640x24' sh " + dir +
-                                                            "/drive.sh " + dir + " " + GW_BINARY);
+    const gwtest::CommandResult played =
+        gwtest::runCommand("xvfb-run -a -s '-screen 0 1024x640x24' sh " + dir + "/drive.sh " + dir + " " + GW_BINARY);
     ASSERT_EQ(played.code, 0) << played.output << readAll(dir + "/window.log");
     const std::string window = readAll(dir + "/window.jsonl");
     ASSERT_NE(window.find("\"event\":\"scene\",\"frame\":"), std::string::npos);
@@ -59,15 +59,17 @@ TEST(WindowRecording, AGamePlayedWithKeysAndMouseReplaysToTheWindowsTrace) {
     ASSERT_NE(window.find("\"template\":\"Mage\""), std::string::npos) << "the key 2 chose the mage";
     ASSERT_NE(window.find("\"event\":\"timeScale\""), std::string::npos);
 
-    const gwtest::CommandResult replay = gwtest::runCommand(std::string(GW_BINARY) + " sim --quiet --no-summary --replay " +
-                                                            dir + "/window.rec --trace " + dir + "/replayed.jsonl");
+    const gwtest::CommandResult replay =
+        gwtest::runCommand(std::string(GW_BINARY) + " sim --quiet --no-summary --replay " + dir +
+                           "/window.rec --trace " + dir + "/replayed.jsonl");
     ASSERT_EQ(replay.code, 0) << replay.output;
     EXPECT_EQ(readAll(dir + "/replayed.jsonl"), window);
 
     // The game left unfinished at the quit is kept as the last one and, the first, as the best.
     for (const char* kept : {"/data/recordings/last-1.gwrec", "/data/recordings/best.gwrec"}) {
-        const gwtest::CommandResult r = gwtest::runCommand(std::string(GW_BINARY) + " sim --quiet --no-summary --replay " +
-                                                           dir + kept + " --trace " + dir + "/kept.jsonl");
+        const gwtest::CommandResult r =
+            gwtest::runCommand(std::string(GW_BINARY) + " sim --quiet --no-summary --replay " + dir + kept +
+                               " --trace " + dir + "/kept.jsonl");
         EXPECT_EQ(r.code, 0) << kept << r.output;
         EXPECT_EQ(readAll(dir + "/kept.jsonl"), window) << kept;
     }

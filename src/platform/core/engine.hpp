@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ public:
     bool loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors = nullptr);
     /// Loads scene `index` at the end of this frame (what the game's commands use).
     void requestSceneLoad(int index) { requestedScene_ = index; }
+    /// The random sequence restarts from `seed` just before the requested scene loads (the daily
+    /// game: the same waves for everyone whatever was drawn before).
+    void requestReseed(std::uint64_t seed) { reseedAtLoad_ = seed; }
     /// Values applied to every later scene load of this engine (the command line's --set).
     void setSceneOverrides(std::vector<SceneOverride> overrides) { overrides_ = std::move(overrides); }
     const std::vector<SceneOverride>& sceneOverrides() const { return overrides_; }
@@ -134,6 +138,7 @@ private:
     std::vector<std::string> haltReasons_;
     double physicsAccumulator_ = 0;
     int requestedScene_ = -1;
+    std::optional<std::uint64_t> reseedAtLoad_;
     bool suspended_ = false;
     bool contractChecks_ = true;
 };

@@ -30,9 +30,7 @@ bool keptGame(const std::string& path, int& wave, std::string& daily) {
         wave = info.value("wave", 0);
         daily = info.value("daily", std::string());
         return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
+    } catch (const nlohmann::json::exception&) { return false; }
 }
 
 std::vector<std::pair<long, std::string>> numbered(const std::string& folder) {

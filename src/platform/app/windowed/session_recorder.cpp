@@ -30,8 +30,8 @@ double SessionRecorder::frameSeconds(double measured) {
 }
 
 double SessionRecorder::fixedFrameSeconds(double seconds) {
-    frameTicks(static_cast<int>(std::clamp(std::round(seconds * Recording::kTicksPerSecond), 1.0,
-                                           double(Recording::kTicksPerSecond))));
+    frameTicks(static_cast<int>(
+        std::clamp(std::round(seconds * Recording::kTicksPerSecond), 1.0, double(Recording::kTicksPerSecond))));
     return ticksToSeconds(ticks_);
 }
 
