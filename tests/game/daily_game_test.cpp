@@ -71,9 +71,7 @@ TEST(DailySeed, IsTheDayAsANumberAndOnlyRealDaysHaveOne) {
     for (const auto& c : cases) {
         std::uint64_t seed = 0;
         EXPECT_EQ(game::dailySeed(c.date, seed), c.ok) << c.date;
-        if (c.ok) {
-            EXPECT_EQ(seed, c.seed) << c.date;
-        }
+        if (c.ok) { EXPECT_EQ(seed, c.seed) << c.date; }
     }
 }
 
@@ -102,8 +100,8 @@ TEST_F(DailyGame, TheMenusDailyButtonMeetsTheWavesOfSimDailyAndARestartMeetsThem
     ASSERT_GT(expected.size(), 10u);
     ASSERT_GE(got.size(), 2 * expected.size());
     EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(expected.size())), expected);
-    const auto again = std::search(got.begin() + static_cast<long>(expected.size()), got.end(), expected.begin(),
-                                   expected.end());
+    const auto again =
+        std::search(got.begin() + static_cast<long>(expected.size()), got.end(), expected.begin(), expected.end());
     EXPECT_NE(again, got.end()) << "the restart meets the day's waves again";
 }
 

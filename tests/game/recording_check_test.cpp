@@ -4,6 +4,7 @@
 #include "game/RecordingCheck.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
+#include "platform/app/headless/watch_player.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/core/fnv_hash.hpp"
 
@@ -42,20 +43,25 @@ protected:
         std::filesystem::create_directories(dir);
     }
     ~RecordingCheckTest() override { std::filesystem::remove_all(dir); }
+    // A headless game of `frames` frames from `scene` with this seed, values kept in memory.
+    gw::HeadlessOptions game(int scene, long frames, std::uint64_t seed) const {
+        gw::HeadlessOptions o;
+        o.sceneIndex = scene;
+        o.sceneDir = scenes;
+        o.frames = frames;
+        o.seed = seed;
+        o.quiet = true;
+        o.summary = false;
+        o.memoryStore = true;
+        return o;
+    }
     const std::string dir = testing::TempDir() + "gw_recording_check";
     const std::string scenes = GW_SOURCE_DIR "/scenes";
 };
 
 TEST_F(RecordingCheckTest, AFifteenMinuteGameFitsIn64KiBAndReplaysToItsTrace) {
     // Warrior, seed 2 outlasts fifteen minutes; a bot game records its frame times like a window.
-    gw::HeadlessOptions o;
-    o.sceneIndex = 1;
-    o.sceneDir = scenes;
-    o.frames = 15 * 60 * 60;
-    o.seed = 2;
-    o.quiet = true;
-    o.summary = false;
-    o.memoryStore = true;
+    gw::HeadlessOptions o = game(1, 15 * 60 * 60, 2);
     o.autoplay = [] { return std::make_unique<game::AutoPlayer>(game::classCharacter::Warrior); };
     o.autoplayName = "warrior";
     o.wallFrameSeconds = windowFrame;
@@ -81,15 +87,8 @@ TEST_F(RecordingCheckTest, AFifteenMinuteGameFitsIn64KiBAndReplaysToItsTrace) {
 }
 
 TEST_F(RecordingCheckTest, AGameToItsEndGivesItsWaveAndTimeAndRefusesDamage) {
-    gw::HeadlessOptions o;
-    o.sceneIndex = 1;
-    o.sceneDir = scenes;
-    o.frames = 100000;
+    gw::HeadlessOptions o = game(1, 100000, 3);
     o.dt = 0.05;
-    o.seed = 3;
-    o.quiet = true;
-    o.summary = false;
-    o.memoryStore = true;
     o.untilGameOver = true;
     o.observer = [] { return std::unique_ptr<gw::RunObserver>(); };
     o.recordFile = dir + "/over.rec";
@@ -108,6 +107,36 @@ TEST_F(RecordingCheckTest, AGameToItsEndGivesItsWaveAndTimeAndRefusesDamage) {
     EXPECT_NE(error.find("recording: damaged or edited"), std::string::npos) << error;
     EXPECT_FALSE(game::RecordingCheck::replay("not one", scenes, outcome, error));
     EXPECT_NE(error.find("not a Gravewatch recording"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+// Watching steps the recording frame by frame to the state its replay ends in, from the start
+// again as often as it is asked.
+TEST_F(RecordingCheckTest, WatchingStepsToTheStateTheReplayEndsIn) {
+    gw::HeadlessOptions o = game(0, 3000, 11);
+    o.autoplay = [] { return std::make_unique<game::AutoPlayer>(game::classCharacter::Mage); };
+    o.autoplayName = "mage";
+    o.wallFrameSeconds = windowFrame;
+    o.recordFile = dir + "/watched.rec";
+    o.dumpFile = dir + "/played.json";
+    std::ostringstream out, err;
+    ASSERT_EQ(gw::HeadlessRunner(o).run(out, err), 0) << err.str();
+
+    gw::HeadlessOptions settings;
+    std::vector<gw::InputAction> actions;
+    ASSERT_TRUE(gw::HeadlessRunner::readReplay(o.recordFile, settings, actions, err)) << err.str();
+    settings.sceneDir = scenes;
+    settings.botNamed = game::AutoPlayer::named;
+    gw::WatchPlayer player(settings, actions);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(player.restart(err)) << err.str();
+        while (player.step()) {}
+        EXPECT_EQ(player.frame(), 3000);
+        EXPECT_EQ(gw::dumpScene(player.engine()) + '\n', slurp(o.dumpFile)) << "round " << round;
+    }
 }
 
 } // namespace

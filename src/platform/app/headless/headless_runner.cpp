@@ -268,6 +268,57 @@ bool HeadlessRunner::readReplayBytes(const std::string& bytes, const std::string
     return true;
 }
 
+namespace {
+
+// A recording plays only on the scenes it was made on; a run to be recorded notes them.
+bool checkScenes(const HeadlessOptions& options, const std::vector<std::string>& paths, std::string& scenesHash,
+                 std::ostream& err) {
+    if (options.scenesHash.empty() && options.recordFile.empty()) return true;
+    std::string problem;
+    scenesHash = sceneSetHash(paths, problem);
+    if (scenesHash.empty()) {
+        err << problem << '\n';
+        return false;
+    }
+    if (options.scenesHash.empty() || options.scenesHash == scenesHash) return true;
+    err << (options.replayFile.empty() ? std::string("the recording") : options.replayFile)
+        << ": recorded on other scene files (scene set " << options.scenesHash << ", these are " << scenesHash
+        << "); it would not replay the same game\n";
+    return false;
+}
+
+} // namespace
+
+bool configureEngine(Engine& engine, const HeadlessOptions& options, std::string& scenesHash, std::ostream& err) {
+    engine.screen().setSize(options.screenWidth, options.screenHeight);
+    SimulatedAdsOptions ads;
+    ads.failLoads = options.adsFailLoads;
+    if (options.adAutoDismissSeconds) ads.autoDismissSeconds = *options.adAutoDismissSeconds;
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
+    for (const auto& [key, value] : options.settings) engine.setSetting(key, value);
+    // Without --data-dir the run keeps its values in memory: a balance run must never touch a
+    // player's record. A recording brings the values its game started with.
+    if (options.storeValues) {
+        auto store = std::make_unique<MemoryIntStore>();
+        for (const auto& [key, value] : *options.storeValues) store->set(key, value);
+        engine.setStore(std::move(store));
+    } else if (!options.memoryStore && !options.dataDir.empty()) {
+        engine.setStore(std::make_unique<FileIntStore>(options.dataDir,
+                                                       [&engine](const std::string& m) { engine.log().write(m); }));
+    }
+    std::vector<std::string> scenePaths = scenePathsIn(options.sceneDir);
+    engine.setScenePaths(scenePaths);
+    if (!options.sceneFile.empty()) scenePaths.push_back(options.sceneFile);
+    if (!checkScenes(options, scenePaths, scenesHash, err)) return false;
+    std::vector<std::string> problems;
+    if (!SceneLoader::checkOverrideTargets(options.overrides, scenePaths, problems)) {
+        for (const auto& p : problems) err << p << '\n';
+        return false;
+    }
+    engine.setSceneOverrides(options.overrides);
+    return true;
+}
+
 long HeadlessRunner::framesToRun() const {
     if (!options_.seconds) return options_.frames.value_or(0);
     // The command line refuses more; the bound keeps the cast defined (long is 32 bits on wasm).
@@ -303,50 +354,9 @@ public:
 private:
     // Screen, ads, store, scenes and --set values.
     bool setUpEngine() {
-        engine_.screen().setSize(options_.screenWidth, options_.screenHeight);
-        SimulatedAdsOptions ads;
-        ads.failLoads = options_.adsFailLoads;
-        if (options_.adAutoDismissSeconds) ads.autoDismissSeconds = *options_.adAutoDismissSeconds;
-        engine_.setAds(std::make_unique<SimulatedAdsSdk>(&engine_.trace(), ads));
-        for (const auto& [key, value] : options_.settings) engine_.setSetting(key, value);
-        // Without --data-dir the run keeps its values in memory: a balance run must never touch a
-        // player's record. A recording brings the values its game started with.
-        if (options_.storeValues) {
-            auto store = std::make_unique<MemoryIntStore>();
-            for (const auto& [key, value] : *options_.storeValues) store->set(key, value);
-            engine_.setStore(std::move(store));
-        } else if (!options_.memoryStore && !options_.dataDir.empty()) {
-            engine_.setStore(std::make_unique<FileIntStore>(options_.dataDir,
-                                                            [this](const std::string& m) { engine_.log().write(m); }));
-        }
-        std::vector<std::string> scenePaths = scenePathsIn(options_.sceneDir);
-        engine_.setScenePaths(scenePaths);
-        if (!options_.sceneFile.empty()) scenePaths.push_back(options_.sceneFile);
-        if (!checkScenes(scenePaths)) return false;
+        if (!configureEngine(engine_, options_, scenesHash_, err_)) return false;
         startStore_ = engine_.store().snapshot();
-        std::vector<std::string> problems;
-        if (!SceneLoader::checkOverrideTargets(options_.overrides, scenePaths, problems)) {
-            for (const auto& p : problems) err_ << p << '\n';
-            return false;
-        }
-        engine_.setSceneOverrides(options_.overrides);
         return true;
-    }
-
-    // A recording plays only on the scenes it was made on; a run to be recorded notes them.
-    bool checkScenes(const std::vector<std::string>& paths) {
-        if (options_.scenesHash.empty() && options_.recordFile.empty()) return true;
-        std::string problem;
-        scenesHash_ = sceneSetHash(paths, problem);
-        if (scenesHash_.empty()) {
-            err_ << problem << '\n';
-            return false;
-        }
-        if (options_.scenesHash.empty() || options_.scenesHash == scenesHash_) return true;
-        err_ << (options_.replayFile.empty() ? std::string("the recording") : options_.replayFile)
-             << ": recorded on other scene files (scene set " << options_.scenesHash << ", these are " << scenesHash_
-             << "); it would not replay the same game\n";
-        return false;
     }
 
     bool openTrace() {

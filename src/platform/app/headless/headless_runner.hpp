@@ -88,6 +88,11 @@ std::string defaultSceneDir(const std::string& executablePath);
 /// component's private state and the scene's templates.
 std::string dumpScene(Engine& engine, bool all = false);
 
+/// Sets up an engine as a run of `options` has it (screen, ads, settings, store, scenes, --set
+/// values), before its first scene loads; false after a message on `err`. `scenesHash` receives
+/// the scene set's hash when a recording is made or checked.
+bool configureEngine(Engine& engine, const HeadlessOptions& options, std::string& scenesHash, std::ostream& err);
+
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(HeadlessOptions options);
