@@ -479,6 +479,9 @@ def game_scene():
         button("MainMenu", GM + ".toMainMenu", (0.5, 0.5), (0, -160), (320, 84), text="MAIN MENU",
                sprite_name=None, color="#3c405a"),
         game_over_result(),
+        # The game just played, watched again in the window (cosmetic: it renames no game object).
+        dict(button("Watch", GM + ".watchLastGame", (1, 0), (-20, 20), (130, 64), text="WATCH", pivot=(1, 0),
+                    sprite_name=None, color="#3a6a5a", font=26), cosmetic=True),
     ])
     pause = panel("Pause", (620, 480), "#0c0a1ee0", [
         label("Title", "PAUSED", (0.5, 1), (0, -60), (560, 80), font=64),

@@ -51,9 +51,9 @@ int WatchCommand::run(std::ostream& err) {
         err << file_ << ": played by a built-in player \"" << settings.autoplayName << "\" this build does not have\n";
         return 2;
     }
-    options_.startFrame = frame_ >= 0 ? frame_ : settings.recordInfo.is_object()
-                                                     ? settings.recordInfo.value("gameStartFrame", 0L)
-                                                     : 0L;
+    options_.startFrame = frame_ >= 0                       ? frame_
+                          : settings.recordInfo.is_object() ? settings.recordInfo.value("gameStartFrame", 0L)
+                                                            : 0L;
     gw::WatchApp app(options_, std::make_unique<gw::WatchPlayer>(std::move(settings), std::move(actions)));
     if (const int code = app.open(err)) return code;
     return app.run();

@@ -44,6 +44,7 @@ void GameManager::reflect(gw::TypeBuilder<GameManager>& t) {
         .method("timeMenuWave", &GameManager::timeMenuWave)
         .method("loadSceneManin", &GameManager::loadSceneManin)
         .method("loadDailyGame", &GameManager::loadDailyGame)
+        .method("watchLastGame", &GameManager::watchLastGame)
         .method("restartGame", &GameManager::restartGame)
         .method("toMainMenu", &GameManager::toMainMenu)
         .method("PauseGame", &GameManager::PauseGame)
@@ -189,6 +190,8 @@ void GameManager::loadDailyGame() {
     engine().requestReseed(seed);
     engine().requestSceneLoad(kSceneGame);
 }
+
+void GameManager::watchLastGame() { engine().setSetting("watch", "last"); }
 
 void GameManager::restartGame() {
     // A scene without an advertising component still restarts; it only shows no ad.

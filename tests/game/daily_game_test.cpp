@@ -54,7 +54,9 @@ protected:
         EXPECT_EQ(err.str(), "");
         return code;
     }
-    const std::string dir = testing::TempDir() + "gw_daily_game";
+    // One folder a test: ctest runs the tests of a suite side by side.
+    const std::string dir =
+        testing::TempDir() + "gw_daily_game_" + testing::UnitTest::GetInstance()->current_test_info()->name();
 };
 
 TEST(DailySeed, IsTheDayAsANumberAndOnlyRealDaysHaveOne) {

@@ -55,7 +55,9 @@ protected:
         o.memoryStore = true;
         return o;
     }
-    const std::string dir = testing::TempDir() + "gw_recording_check";
+    // One folder a test: ctest runs the tests of a suite side by side.
+    const std::string dir =
+        testing::TempDir() + "gw_recording_check_" + testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string scenes = GW_SOURCE_DIR "/scenes";
 };
 

@@ -25,8 +25,10 @@ TEST(Watch, StartsAtAWaveAndPlaysAtEverySpeedAndRefusesADamagedRecording) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string bin = GW_BINARY, rec = dir + "/game.rec";
-    ASSERT_EQ(gwtest::runCommand(bin + " sim --quiet --no-summary --scene 1 --seconds 600 --seed 2 --autoplay warrior "
-                                       "--record " + rec)
+    ASSERT_EQ(gwtest::runCommand(bin +
+                                 " sim --quiet --no-summary --scene 1 --seconds 600 --seed 2 --autoplay warrior "
+                                 "--record " +
+                                 rec)
                   .code,
               0);
     auto watch = [&](const std::string& args) {

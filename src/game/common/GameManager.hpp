@@ -51,6 +51,8 @@ public:
     /// Loads the game scene as today's daily graveyard (the engine's "date" setting, UTC): the
     /// random sequence restarts from the day's seed.
     void loadDailyGame();
+    /// Asks the window to show the game just played again (the game-over panel's WATCH).
+    void watchLastGame();
     /// Requests an interstitial, then loads the game scene (1); a daily game restarts as itself.
     void restartGame();
     /// Loads the main menu scene (0).

@@ -32,18 +32,40 @@ WatchApp::WatchApp(WatchOptions options, std::unique_ptr<WatchPlayer> player)
     speedIndex_ = static_cast<int>(std::min<std::ptrdiff_t>(it - std::begin(kSpeeds), std::size(kSpeeds) - 1));
 }
 
+WatchApp::WatchApp(WatchOptions options, std::unique_ptr<WatchPlayer> player, SDL_Renderer* renderer,
+                   TextRenderer& text, SceneRenderer& scene)
+    : WatchApp(std::move(options), std::move(player)) {
+    ownsWindow_ = false;
+    renderer_ = renderer;
+    text_ = &text;
+    scene_ = &scene;
+}
+
+int WatchApp::start(std::ostream& err) {
+    if (!player_->restart(err)) return 2;
+    if (options_.wave > 0) seekWave(options_.wave);
+    else seekFrame(options_.startFrame);
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return 0;
+}
+
 WatchApp::~WatchApp() {
     player_.reset(); // the engine before the textures it was drawn with
-    scene_.reset();
+    ownScene_.reset();
     sprites_.reset();
-    text_.reset();
+    ownText_.reset();
+    if (!ownsWindow_) {
+        SDL_RenderSetLogicalSize(renderer_, 0, 0); // the window's game draws on all of it again
+        return;
+    }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
 }
 
 int WatchApp::open(std::ostream& err) {
-    text_ = std::make_unique<TextRenderer>();
+    ownText_ = std::make_unique<TextRenderer>();
+    text_ = ownText_.get();
     std::string problem;
     if (!text_->load(TextRenderer::fontPath(options_.window.fontPath), problem)) {
         err << "gravewatch watch: " << problem << '\n';
@@ -56,9 +78,9 @@ int WatchApp::open(std::ostream& err) {
         return 2;
     }
     sdlStarted_ = true;
-    window_ = SDL_CreateWindow("Gravewatch - watching", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options_.window.width, options_.window.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow("Gravewatch - watching", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.window.width,
+                         options_.window.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -66,10 +88,10 @@ int WatchApp::open(std::ostream& err) {
         return 1;
     }
     text_->setRenderer(renderer_);
-    sprites_ = std::make_unique<SpriteCache>(renderer_, options_.window.assetDir, [](const std::string& m) {
-        std::cerr << m << '\n';
-    });
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *sprites_, *text_);
+    sprites_ = std::make_unique<SpriteCache>(renderer_, options_.window.assetDir,
+                                             [](const std::string& m) { std::cerr << m << '\n'; });
+    ownScene_ = std::make_unique<SceneRenderer>(renderer_, *sprites_, *text_);
+    scene_ = ownScene_.get();
     if (options_.wave > 0) seekWave(options_.wave);
     else seekFrame(options_.startFrame);
     lastCounter_ = SDL_GetPerformanceCounter();
@@ -141,14 +163,17 @@ void WatchApp::key(int sym) {
 bool WatchApp::runFrame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+            return false;
+        }
         if (e.type != SDL_KEYDOWN) continue; // clicks and touches steer nothing of the game
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_q) return false;
         key(e.key.keysym.sym);
     }
     const Uint64 now = SDL_GetPerformanceCounter();
-    const double wall = std::clamp(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()), 0.0,
-                                   kLongestShownFrame);
+    const double wall =
+        std::clamp(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()), 0.0, kLongestShownFrame);
     lastCounter_ = now;
     shownSeconds_ += wall;
     if (!paused_) {
@@ -184,8 +209,11 @@ void WatchApp::draw(bool present) {
     SDL_RenderFillRectF(renderer_, &band);
     char line[160];
     const double s = speed();
-    std::snprintf(line, sizeof line, "frame %ld / %ld   wave %d   x%g%s", player_->frame(),
-                  player_->frames(), waveNow(), s, paused_ ? "   PAUSED" : player_->ended() ? "   END" : "");
+    std::snprintf(line, sizeof line, "frame %ld / %ld   wave %d   x%g%s", player_->frame(), player_->frames(),
+                  waveNow(), s,
+                  paused_            ? "   PAUSED"
+                  : player_->ended() ? "   END"
+                                     : "");
     text_->draw(line, ScreenRect{band.x + px * 0.5f, band.y + px * 0.2f, band.w - px, px * 1.2f}, px, kInk,
                 TextAlign::Center);
     if (present) SDL_RenderPresent(renderer_);
@@ -219,8 +247,7 @@ bool WatchApp::writeScreenshot() {
 }
 
 int WatchApp::run() {
-    while (runFrame()) {
-    }
+    while (runFrame()) {}
     std::cout << "watched to frame " << player_->frame() << " of " << player_->frames() << ", wave " << waveNow()
               << '\n';
     return 0;

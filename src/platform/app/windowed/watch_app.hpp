@@ -27,10 +27,10 @@ class SpriteCache;
 class TextRenderer;
 
 struct WatchOptions {
-    WindowedOptions window;    ///< size, font, assets, --screenshot
-    double speed = 1;          ///< recorded seconds per real second, 0.25 to 8
-    int wave = 0;              ///< start at this wave (0: at startFrame)
-    long startFrame = 0;       ///< where watching starts (the recorded game's first frame)
+    WindowedOptions window; ///< size, font, assets, --screenshot
+    double speed = 1;       ///< recorded seconds per real second, 0.25 to 8
+    int wave = 0;           ///< start at this wave (0: at startFrame)
+    long startFrame = 0;    ///< where watching starts (the recorded game's first frame)
     bool paused = false;
 };
 
@@ -39,6 +39,14 @@ public:
     static constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8};
 
     WatchApp(WatchOptions options, std::unique_ptr<WatchPlayer> player);
+    /// Watching inside a window that is already open (the game-over panel's WATCH): drawn with
+    /// the window's renderer, text and sprites; start() instead of open().
+    WatchApp(WatchOptions options, std::unique_ptr<WatchPlayer> player, SDL_Renderer* renderer, TextRenderer& text,
+             SceneRenderer& scene);
+    /// Goes to where watching starts in a borrowed window; 0 or 2 after `err`.
+    int start(std::ostream& err);
+    /// The window was closed while watching (the caller closes too).
+    bool quitRequested() const { return quit_; }
     ~WatchApp();
     WatchApp(const WatchApp&) = delete;
     WatchApp& operator=(const WatchApp&) = delete;
@@ -73,9 +81,13 @@ private:
     std::unique_ptr<WatchPlayer> player_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<TextRenderer> ownText_;
     std::unique_ptr<SpriteCache> sprites_;
-    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<SceneRenderer> ownScene_;
+    TextRenderer* text_ = nullptr;
+    SceneRenderer* scene_ = nullptr;
+    bool ownsWindow_ = true;
+    bool quit_ = false;
     bool sdlStarted_ = false;
     bool paused_ = false;
     int speedIndex_ = 2;

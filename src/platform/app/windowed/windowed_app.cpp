@@ -6,6 +6,7 @@
 #include "platform/app/windowed/mixer_audio_backend.hpp"
 #include "platform/app/windowed/pending_audio_backend.hpp"
 #include "platform/app/windowed/session_recorder.hpp"
+#include "platform/app/windowed/watch_app.hpp"
 #include "platform/app/windowed/quiet_alsa.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/png_file.hpp"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <ostream>
 
@@ -32,6 +34,7 @@ namespace gw {
 namespace {
 constexpr double kLongestFrame = 0.25; // real seconds; a stall beyond this is not replayed
 constexpr double kAdLoadSeconds = 1.0;
+constexpr const char* kWatchSetting = "watch"; // "last": the game asks to watch the last game
 constexpr const char* kNoDisplayHint = "; `gravewatch shot` draws without one\n";
 
 // True when SDL_VIDEODRIVER names `driver` (SDL reads a comma-separated list there).
@@ -263,6 +266,31 @@ void WindowedApp::keepGame(bool over) {
     if (shelf_ && !shelf_->keep(lastGame_, lastWave_, daily, problem)) engine_->log().write("recording: " + problem);
 }
 
+void WindowedApp::act(const InputAction& action) { recorder_->act(action); }
+
+bool WindowedApp::watchLastGame() {
+    if (lastGame_.empty()) return true;
+    HeadlessOptions settings;
+    std::vector<InputAction> actions;
+    std::ostringstream err;
+    if (!HeadlessRunner::readReplayBytes(lastGame_, "the last game", settings, actions, err)) {
+        engine_->log().write(err.str());
+        return true;
+    }
+    settings.sceneDir = options_.sceneDir;
+    WatchOptions watch;
+    watch.window = options_;
+    watch.startFrame = settings.recordInfo.value("gameStartFrame", 0L);
+    WatchApp app(watch, std::make_unique<WatchPlayer>(std::move(settings), std::move(actions)), renderer_, *text_,
+                 *scene_);
+    if (app.start(err) != 0) {
+        engine_->log().write(err.str());
+        return true;
+    }
+    while (app.runFrame()) {}
+    return !app.quitRequested();
+}
+
 // The game being played is kept, and --record gets the whole session.
 void WindowedApp::endSession() {
     if (sessionEnded_) return;
@@ -389,6 +417,16 @@ bool WindowedApp::runFrame() {
     engine.runFrame(fixedFrameSeconds_ > 0 ? recorder_->fixedFrameSeconds(dt) : recorder_->frameSeconds(dt));
     if (engine.halted()) return false;
     followGame();
+    // The game-over panel's WATCH asks for the game just played.
+    if (engine.setting(kWatchSetting) == "last") {
+        recorder_->setting(kWatchSetting, "");
+        if (!watchLastGame()) {
+            endSession();
+            return false;
+        }
+        input_->releaseAll();
+        lastCounter_ = SDL_GetPerformanceCounter();
+    }
     wasSuspended_ = engine.suspended();
     if (mixer_) mixer_->update(); // a slice of any long clip still being synthesised
 

@@ -31,6 +31,7 @@ class MixerAudioBackend;
 class PendingAudioBackend;
 class RecordingShelf;
 class SessionRecorder;
+struct InputAction;
 class SceneRenderer;
 class SpriteCache;
 class TextRenderer;
@@ -73,6 +74,8 @@ public:
     /// the clock again). For measurements: the work of a frame at a phone's rate, on a machine
     /// that draws more slowly.
     void setFixedFrameSeconds(double seconds) { fixedFrameSeconds_ = seconds > 0 ? seconds : 0; }
+    /// Applies an action as the devices do, recorded with the session (tests, a host page).
+    void act(const InputAction& action);
     /// The recording of the last game played (ended or left), "" before one; what "Watch" shows.
     const std::string& lastGame() const { return lastGame_; }
     /// The recordings kept of this player's games (null with keepRecordings off).
@@ -92,6 +95,8 @@ private:
     void followGame();
     void keepGame(bool over);
     void endSession();
+    /// Watches the last game in this window until the player closes it; false: the window too.
+    bool watchLastGame();
 
     WindowedOptions options_;
     SDL_Window* window_ = nullptr;
