@@ -2,9 +2,8 @@
 
 #include "cli/cli_options.hpp"
 #include "game/AutoPlayer.hpp"
-#include "game/common/GameManager.hpp"
+#include "game/GameFollow.hpp"
 #include "platform/app/headless/headless_runner.hpp"
-#include "platform/core/engine.hpp"
 #include "platform/render/asset_dir.hpp"
 
 #include <CLI/CLI.hpp>
@@ -31,10 +30,7 @@ WatchCommand::WatchCommand(CLI::App& app, const std::string& executable) {
     cmd.add_option("--screenshot", options_.window.screenshot, "Write the window's frame to FILE (PNG), then quit");
     cmd.add_option("--screenshot-after", options_.window.screenshotAfter, "Seconds to watch before --screenshot")
         ->check(CLI::Range(0.0, 1e5));
-    options_.window.waveOf = [](gw::Engine& engine) {
-        const GameManager* manager = engine.scene().findFirst<GameManager>();
-        return manager && engine.scene().index() == 1 ? manager->wave : 0;
-    };
+    followGames(options_.window);
 }
 
 bool WatchCommand::parsed() const { return command_->parsed(); }

@@ -1,8 +1,7 @@
 #include "cli/window_command.hpp"
 
 #include "cli/cli_options.hpp"
-#include "game/common/GameManager.hpp"
-#include "platform/core/engine.hpp"
+#include "game/GameFollow.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
 #include "platform/render/asset_dir.hpp"
@@ -24,14 +23,7 @@ WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) : exe
         ->check(CLI::Range(0.0, 1e5));
     app.add_option("--trace", options_.traceFile, "Write the event trace (JSON lines) to FILE, as sim does");
     app.add_option("--record", options_.recordFile, "Write the whole session's recording to FILE when it ends");
-    options_.waveOf = [](gw::Engine& engine) {
-        const GameManager* manager = engine.scene().findFirst<GameManager>();
-        return manager ? manager->wave : 0;
-    };
-    options_.gameOver = [](gw::Engine& engine) {
-        const GameManager* manager = engine.scene().findFirst<GameManager>();
-        return manager && manager->isGameOver();
-    };
+    followGames(options_);
 }
 
 int WindowCommand::run(std::ostream& err) {

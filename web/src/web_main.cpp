@@ -5,6 +5,7 @@
 // the menu has opened) and scene overrides for it (?set=/Path.Component.field=value); and
 // gw_web_query answers what they ask of the running game (read only).
 
+#include "game/GameFollow.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
 #include "platform/core/component_type.hpp"
@@ -254,6 +255,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     options.fontPath = "/game/fonts/DejaVuSans.ttf";
     options.overrides = overrides;
     options.deferAudio = true;
+    // The kept games (/persist/recordings: the last ones and the best) go to IndexedDB at once.
+    options.onGameKept = [] { EM_ASM(Module.gwPersist()); };
+    game::followGames(options);
     app = std::make_unique<gw::WindowedApp>(options);
     nextOpenStep = 0;
     preparePasses = 0;

@@ -264,6 +264,7 @@ void WindowedApp::keepGame(bool over) {
     lastGame_ = recorder_->bytes(info);
     std::string problem;
     if (shelf_ && !shelf_->keep(lastGame_, lastWave_, daily, problem)) engine_->log().write("recording: " + problem);
+    else if (shelf_ && options_.onGameKept) options_.onGameKept();
 }
 
 void WindowedApp::act(const InputAction& action) { recorder_->act(action); }

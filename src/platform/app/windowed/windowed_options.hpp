@@ -31,6 +31,8 @@ struct WindowedOptions {
     /// What the game knows of the game being played: the wave now, and whether it is over.
     std::function<int(Engine&)> waveOf;
     std::function<bool(Engine&)> gameOver;
+    /// Called once a game's recording is kept (the browser writes its files to IndexedDB then).
+    std::function<void()> onGameKept;
 #ifdef __EMSCRIPTEN__
     bool coverUpright = false; ///< the phone page covers an upright phone itself
 #else
