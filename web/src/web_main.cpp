@@ -7,6 +7,7 @@
 
 #include "game/GameFollow.hpp"
 #include "game/game_types.hpp"
+#include "platform/app/headless/headless_runner.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
 #include "platform/core/component_type.hpp"
 #include "platform/core/engine.hpp"
@@ -88,6 +89,27 @@ void runOneFrame(bool storeCheck) {
 
 void frame(void*) { runOneFrame(false); }
 
+// A recording's bytes as text the page can carry.
+std::string base64(const std::string& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        for (int k = 18; k >= 0; k -= 6) out += kDigits[(v >> k) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
 } // namespace
 
 /// One frame now, outside the animation frame: the page calls it when the tab is hidden, so the
@@ -131,6 +153,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 ///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
 ///   "object PATH"    the object at PATH with its components' serialized fields, or null
 ///   "widgets"        every active widget: [{"path", "rect", "types", "onClick"?}]
+///   "recording"      the session so far: {"base64": the recording's bytes, "dump": the state now,
+///                    as `sim --replay --dump` writes it}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     static std::string answer;
     nlohmann::json out = nullptr;
@@ -174,6 +198,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
             }
             out.push_back(std::move(widget));
         });
+    } else if (engine && verb == "recording") {
+        out = {{"base64", base64(app->sessionRecording())}, {"dump", gw::dumpScene(*engine)}};
     } else if (engine && verb == "object") {
         if (gw::SceneObject* o = engine->scene().findByPath(arg)) {
             out = {{"path", o->path()}, {"active", o->activeInHierarchy()}};

@@ -269,6 +269,8 @@ void WindowedApp::keepGame(bool over) {
 
 void WindowedApp::act(const InputAction& action) { recorder_->act(action); }
 
+std::string WindowedApp::sessionRecording() const { return recorder_ ? recorder_->bytes({{"session", true}}) : ""; }
+
 bool WindowedApp::watchLastGame() {
     if (lastGame_.empty()) return true;
     HeadlessOptions settings;
@@ -299,7 +301,7 @@ void WindowedApp::endSession() {
     if (gameStartFrame_ >= 0 && !gameKept_) keepGame(false);
     if (options_.recordFile.empty()) return;
     std::string problem;
-    if (!replaceFile(options_.recordFile, recorder_->bytes({{"session", true}}), problem)) std::cerr << problem << '\n';
+    if (!replaceFile(options_.recordFile, sessionRecording(), problem)) std::cerr << problem << '\n';
 }
 
 void WindowedApp::windowEvent(int event) {

@@ -76,6 +76,8 @@ public:
     void setFixedFrameSeconds(double seconds) { fixedFrameSeconds_ = seconds > 0 ? seconds : 0; }
     /// Applies an action as the devices do, recorded with the session (tests, a host page).
     void act(const InputAction& action);
+    /// The whole session so far as a recording (what --record writes at the end).
+    std::string sessionRecording() const;
     /// The recording of the last game played (ended or left), "" before one; what "Watch" shows.
     const std::string& lastGame() const { return lastGame_; }
     /// The recordings kept of this player's games (null with keepRecordings off).
