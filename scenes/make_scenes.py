@@ -261,6 +261,9 @@ def menu_scene():
         # Today's daily graveyard: the same waves for every player (last, so nothing is renumbered).
         button("Daily", GM + ".loadDailyGame", (0.5, 0.5), (270, -20), (200, 110), text="DAILY",
                sprite_name=None, color="#3a6a5a", font=40),
+        # The best game kept, watched again (cosmetic: it takes no part in the game).
+        dict(button("BestRun", GM + ".watchBestGame", (0.5, 0.5), (-270, -20), (200, 110), text="BEST RUN",
+                    sprite_name=None, color="#3c405a", font=34), cosmetic=True),
     ])
     scenery = obj("Scenery", [], [
         *backdrop(),

@@ -45,6 +45,7 @@ void GameManager::reflect(gw::TypeBuilder<GameManager>& t) {
         .method("loadSceneManin", &GameManager::loadSceneManin)
         .method("loadDailyGame", &GameManager::loadDailyGame)
         .method("watchLastGame", &GameManager::watchLastGame)
+        .method("watchBestGame", &GameManager::watchBestGame)
         .method("restartGame", &GameManager::restartGame)
         .method("toMainMenu", &GameManager::toMainMenu)
         .method("PauseGame", &GameManager::PauseGame)
@@ -192,6 +193,8 @@ void GameManager::loadDailyGame() {
 }
 
 void GameManager::watchLastGame() { engine().setSetting("watch", "last"); }
+
+void GameManager::watchBestGame() { engine().setSetting("watch", "best"); }
 
 void GameManager::restartGame() {
     // A scene without an advertising component still restarts; it only shows no ad.

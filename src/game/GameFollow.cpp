@@ -1,5 +1,6 @@
 #include "game/GameFollow.hpp"
 
+#include "game/AutoPlayer.hpp"
 #include "game/common/GameManager.hpp"
 #include "platform/core/engine.hpp"
 
@@ -9,6 +10,7 @@ constexpr int kGameScene = 1;
 }
 
 void followGames(gw::WindowedOptions& options) {
+    options.botNamed = AutoPlayer::named;
     options.waveOf = [](gw::Engine& engine) {
         const GameManager* manager = engine.scene().findFirst<GameManager>();
         return manager && engine.scene().index() == kGameScene ? manager->wave : 0;

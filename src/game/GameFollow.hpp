@@ -6,7 +6,8 @@
 
 namespace game {
 
-/// Fills `options.waveOf` and `options.gameOver` from the running scene's game manager.
+/// Fills `options.waveOf` and `options.gameOver` from the running scene's game manager, and
+/// `options.botNamed` with the built-in player.
 void followGames(gw::WindowedOptions& options);
 
 } // namespace game

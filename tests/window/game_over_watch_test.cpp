@@ -83,17 +83,31 @@ TEST(GameOverWatch, TheGameJustPlayedIsKeptAndWatchedInTheWindow) {
     EXPECT_EQ(app.shelf()->last().size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(app.shelf()->bestPath()));
 
-    // WATCH, then Esc: the view closes and the window's game goes on.
+    // WATCH, then Esc: the view takes the frames until it closes, then the window's game goes on.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    const long frameBefore = app.engine()->time().frameCount();
     command(app, "watchLastGame");
-    SDL_AddTimer(300, pushEscape, nullptr);
     ASSERT_TRUE(app.runFrame());
+    ASSERT_TRUE(app.watching());
     EXPECT_EQ(app.engine()->setting("watch"), "");
+    SDL_AddTimer(300, pushEscape, nullptr);
+    for (int i = 0; i < 2000 && app.watching(); ++i) {
+        ASSERT_TRUE(app.runFrame());
+        SDL_Delay(1);
+    }
+    EXPECT_FALSE(app.watching());
+    EXPECT_EQ(app.engine()->time().frameCount(), frameBefore + 1) << "the game waited while it was watched";
     ASSERT_TRUE(app.runFrame());
     // WATCH, then the window closes: the game closes too.
     command(app, "watchLastGame");
+    ASSERT_TRUE(app.runFrame());
     SDL_AddTimer(300, pushQuit, nullptr);
-    EXPECT_FALSE(app.runFrame());
+    bool open = true;
+    for (int i = 0; i < 2000 && open; ++i) {
+        open = app.runFrame();
+        SDL_Delay(1);
+    }
+    EXPECT_FALSE(open);
     std::filesystem::remove_all(dir);
 }
 

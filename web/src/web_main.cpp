@@ -8,7 +8,10 @@
 #include "game/GameFollow.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
+#include "platform/app/headless/recording.hpp"
+#include "platform/app/windowed/watch_app.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
+#include "platform/core/file_io.hpp"
 #include "platform/core/component_type.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
@@ -153,6 +156,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 ///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
 ///   "object PATH"    the object at PATH with its components' serialized fields, or null
 ///   "widgets"        every active widget: [{"path", "rect", "types", "onClick"?}]
+///   "watching"       the watch view: {"frame", "frames", "paused", "speed"}, or null when none
 ///   "recording"      the session so far: {"base64": the recording's bytes, "dump": the state now,
 ///                    as `sim --replay --dump` writes it}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
@@ -198,6 +202,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
             }
             out.push_back(std::move(widget));
         });
+    } else if (app && app->watchView() && verb == "watching") {
+        gw::WatchApp& view = *app->watchView();
+        out = {{"frame", view.player().frame()},
+               {"frames", view.player().frames()},
+               {"paused", view.paused()},
+               {"speed", view.speed()}};
     } else if (engine && verb == "recording") {
         out = {{"base64", base64(app->sessionRecording())}, {"dump", gw::dumpScene(*engine)}};
     } else if (engine && verb == "object") {
@@ -212,6 +222,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     }
     answer = out.dump();
     return answer.c_str();
+}
+
+/// Shows the recording at `path` (a file the page wrote) in the watch view; 0 when it cannot be read
+/// (the problem is on the console).
+extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_watch(const char* path) {
+    std::string bytes, problem;
+    if (!app || gw::readRegularFile(path, gw::Recording::kMaxBytes, bytes, problem) != gw::ReadResult::Ok) return 0;
+    return app->watch(bytes, "the recording") ? 1 : 0;
 }
 
 /// From the next frame on, each frame advances the game by `seconds` (0: by the time since the

@@ -9,15 +9,13 @@ const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness');
 
-const NATIVE = path.resolve(process.env.GW_NATIVE || path.join(__dirname, '..', '..', 'build', 'gravewatch'));
-
 let server;
 let browser;
 before(async () => { server = await h.serveSite(); browser = await h.launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
 test('a browser game replays natively to the state the browser is in', async () => {
-  assert.ok(fs.existsSync(NATIVE), `${NATIVE}: the native game is not built`);
+  assert.ok(fs.existsSync(h.NATIVE), `${h.NATIVE}: the native game is not built`);
   const context = await h.phone(browser);
   const page = await context.newPage();
   await h.openGame(page, server.url);
@@ -44,7 +42,7 @@ test('a browser game replays natively to the state the browser is in', async () 
   const rec = path.join(h.OUT, 'browser.rec'), dump = path.join(h.OUT, 'browser-replayed.json');
   fs.mkdirSync(h.OUT, { recursive: true });
   fs.writeFileSync(rec, Buffer.from(taken.base64, 'base64'));
-  execFileSync(NATIVE, ['sim', '--replay', rec, '--dump', dump, '--quiet', '--no-summary']);
+  execFileSync(h.NATIVE, ['sim', '--replay', rec, '--dump', dump, '--quiet', '--no-summary']);
   const replayed = fs.readFileSync(dump, 'utf8');
   const played = JSON.parse(taken.dump);
   assert.ok(played.scene === 1 && played.frame > 30, `the browser ran a game (frame ${played.frame})`);

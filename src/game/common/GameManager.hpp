@@ -53,6 +53,8 @@ public:
     void loadDailyGame();
     /// Asks the window to show the game just played again (the game-over panel's WATCH).
     void watchLastGame();
+    /// Asks the window to show the best game kept (the menu's BEST RUN).
+    void watchBestGame();
     /// Requests an interstitial, then loads the game scene (1); a daily game restarts as itself.
     void restartGame();
     /// Loads the main menu scene (0).

@@ -34,7 +34,7 @@ namespace gw {
 namespace {
 constexpr double kLongestFrame = 0.25; // real seconds; a stall beyond this is not replayed
 constexpr double kAdLoadSeconds = 1.0;
-constexpr const char* kWatchSetting = "watch"; // "last": the game asks to watch the last game
+constexpr const char* kWatchSetting = "watch"; // set by the game: what it asks to be watched
 constexpr const char* kNoDisplayHint = "; `gravewatch shot` draws without one\n";
 
 // True when SDL_VIDEODRIVER names `driver` (SDL reads a comma-separated list there).
@@ -58,6 +58,7 @@ std::string utcDate() {
 WindowedApp::WindowedApp(WindowedOptions options) : options_(std::move(options)) {}
 
 WindowedApp::~WindowedApp() {
+    watching_.reset(); // drawn with this window's renderer
     if (engine_ && recorder_) endSession();
     // The scene goes first (its sound sources stop on the device), textures before their renderer.
     input_.reset();
@@ -271,27 +272,56 @@ void WindowedApp::act(const InputAction& action) { recorder_->act(action); }
 
 std::string WindowedApp::sessionRecording() const { return recorder_ ? recorder_->bytes({{"session", true}}) : ""; }
 
-bool WindowedApp::watchLastGame() {
-    if (lastGame_.empty()) return true;
+bool WindowedApp::watch(const std::string& bytes, const std::string& label) {
     HeadlessOptions settings;
     std::vector<InputAction> actions;
     std::ostringstream err;
-    if (!HeadlessRunner::readReplayBytes(lastGame_, "the last game", settings, actions, err)) {
-        engine_->log().write(err.str());
-        return true;
+    if (bytes.empty() || !HeadlessRunner::readReplayBytes(bytes, label, settings, actions, err)) {
+        engine_->log().write(bytes.empty() ? label + ": nothing recorded yet" : err.str());
+        return false;
     }
     settings.sceneDir = options_.sceneDir;
+    settings.botNamed = options_.botNamed;
     WatchOptions watch;
     watch.window = options_;
-    watch.startFrame = settings.recordInfo.value("gameStartFrame", 0L);
-    WatchApp app(watch, std::make_unique<WatchPlayer>(std::move(settings), std::move(actions)), renderer_, *text_,
-                 *scene_);
-    if (app.start(err) != 0) {
+    watch.startFrame = settings.recordInfo.is_object() ? settings.recordInfo.value("gameStartFrame", 0L) : 0L;
+    auto view = std::make_unique<WatchApp>(
+        watch, std::make_unique<WatchPlayer>(std::move(settings), std::move(actions)), renderer_, *text_, *scene_);
+    if (view->start(err) != 0) {
         engine_->log().write(err.str());
-        return true;
+        return false;
     }
-    while (app.runFrame()) {}
-    return !app.quitRequested();
+    watching_ = std::move(view);
+    return true;
+}
+
+// What the game asks to be watched ("last": the game just played, "best": the best game kept).
+void WindowedApp::followWatchRequest() {
+    const std::string asked = engine_->setting(kWatchSetting);
+    if (asked.empty()) return;
+    recorder_->setting(kWatchSetting, "");
+    if (asked == "last") {
+        watch(lastGame_, "the last game");
+    } else if (asked == "best" && shelf_) {
+        std::string bytes, problem;
+        readRegularFile(shelf_->bestPath(), Recording::kMaxBytes, bytes, problem);
+        watch(bytes, shelf_->bestPath());
+    }
+}
+
+// One frame of the watch view; when it closes the game comes back where it was.
+bool WindowedApp::watchFrame() {
+    if (mixer_) mixer_->setSuspended(true);
+    if (watching_->runFrame()) return true;
+    const bool quit = watching_->quitRequested();
+    watching_.reset();
+    if (quit) {
+        endSession();
+        return false;
+    }
+    input_->releaseAll();
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
 }
 
 // The game being played is kept, and --record gets the whole session.
@@ -363,6 +393,8 @@ void WindowedApp::endPrepare() {
 
 bool WindowedApp::runFrame() {
     endPrepare(); // passes left undone: the frame draws on the screen and bakes what is left
+    // While a recording is watched the game waits, as in the background, and hears nothing.
+    if (watching_) return watchFrame();
     Engine& engine = *engine_;
     bool quit = false;
     SDL_Event e;
@@ -420,16 +452,7 @@ bool WindowedApp::runFrame() {
     engine.runFrame(fixedFrameSeconds_ > 0 ? recorder_->fixedFrameSeconds(dt) : recorder_->frameSeconds(dt));
     if (engine.halted()) return false;
     followGame();
-    // The game-over panel's WATCH asks for the game just played.
-    if (engine.setting(kWatchSetting) == "last") {
-        recorder_->setting(kWatchSetting, "");
-        if (!watchLastGame()) {
-            endSession();
-            return false;
-        }
-        input_->releaseAll();
-        lastCounter_ = SDL_GetPerformanceCounter();
-    }
+    followWatchRequest();
     wasSuspended_ = engine.suspended();
     if (mixer_) mixer_->update(); // a slice of any long clip still being synthesised
 

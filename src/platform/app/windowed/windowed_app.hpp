@@ -31,6 +31,7 @@ class MixerAudioBackend;
 class PendingAudioBackend;
 class RecordingShelf;
 class SessionRecorder;
+class WatchApp;
 struct InputAction;
 class SceneRenderer;
 class SpriteCache;
@@ -76,6 +77,12 @@ public:
     void setFixedFrameSeconds(double seconds) { fixedFrameSeconds_ = seconds > 0 ? seconds : 0; }
     /// Applies an action as the devices do, recorded with the session (tests, a host page).
     void act(const InputAction& action);
+    /// Shows a recording in this window from the frame its game began at, a frame of it each
+    /// runFrame() until the player closes the view (the game waits meanwhile); false, said in the
+    /// log, when it cannot be read.
+    bool watch(const std::string& bytes, const std::string& label);
+    bool watching() const { return watching_ != nullptr; }
+    WatchApp* watchView() const { return watching_.get(); }
     /// The whole session so far as a recording (what --record writes at the end).
     std::string sessionRecording() const;
     /// The recording of the last game played (ended or left), "" before one; what "Watch" shows.
@@ -97,8 +104,8 @@ private:
     void followGame();
     void keepGame(bool over);
     void endSession();
-    /// Watches the last game in this window until the player closes it; false: the window too.
-    bool watchLastGame();
+    void followWatchRequest();
+    bool watchFrame();
 
     WindowedOptions options_;
     SDL_Window* window_ = nullptr;
@@ -130,6 +137,7 @@ private:
     bool sessionEnded_ = false;
     int lastWave_ = 0;
     std::string lastGame_;
+    std::unique_ptr<WatchApp> watching_;
 };
 
 } // namespace gw

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gw {
 
 class Engine;
+class InputSource;
 
 struct WindowedOptions {
     int width = 1280, height = 720;       ///< --screen WxH: the window's size in points
@@ -31,6 +33,8 @@ struct WindowedOptions {
     /// What the game knows of the game being played: the wave now, and whether it is over.
     std::function<int(Engine&)> waveOf;
     std::function<bool(Engine&)> gameOver;
+    /// The built-in player of a recording that names one (to watch it).
+    std::function<std::unique_ptr<InputSource>(const std::string& name)> botNamed;
     /// Called once a game's recording is kept (the browser writes its files to IndexedDB then).
     std::function<void()> onGameKept;
 #ifdef __EMSCRIPTEN__
