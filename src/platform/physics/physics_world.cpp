@@ -31,6 +31,25 @@ constexpr float kShapeSkin = 0.01f;
 // Box2D's tolerances are built for one world unit at the default scale (tools/deps/patch-box2d.sh).
 static_assert(b2_lengthUnitsPerMeter == PhysicsWorld::kDefaultMetresPerUnit, "Box2D built for another length unit");
 
+/// Box2D fills its process-wide table of contact kinds (b2Contact's registers) on the first
+/// contact made, unguarded: worlds stepping on several threads would race for it. A world of two
+/// touching boxes makes that first contact once, under a function-local static's guard, before
+/// any engine's world exists.
+void prepareContactRegistry() {
+    static const bool ready = [] {
+        b2World world(b2Vec2(0, 0));
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        b2PolygonShape box;
+        box.SetAsBox(1, 1);
+        world.CreateBody(&def)->CreateFixture(&box, 1);
+        world.CreateBody(&def)->CreateFixture(&box, 1);
+        world.Step(0.02f, 1, 1);
+        return world.GetContactCount() > 0;
+    }();
+    GW_EXPECT(ready, "Box2D made no contact between two boxes in one place");
+}
+
 BoxShape2D::Native* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
@@ -105,7 +124,7 @@ struct ContactEvent {
 };
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
-    explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, 0)) {
+    explicit Impl(Engine& e) : engine(e), world((prepareContactRegistry(), b2Vec2(0, 0))) {
         applySettings(kDefaultGravity, false, 0);
         world.SetContactListener(this);
         world.SetContactFilter(this);
@@ -157,6 +176,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown);
     /// One event to both sides (a copy: delivery may grow the queue it came from).
     void deliverEvent(ContactEvent event, std::uint32_t hook, bool teardown);
+    /// The shape still has the fixture the event saw (not removed or rebuilt by a hook since).
+    static bool sameFixture(Handle shape, std::uint32_t incarnation);
     void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
     void applySettings(Vec2 gravity, bool hasBound, float bound, bool hasLeft = false, float left = 0);
     void sweep(const b2Body& body, b2Vec2 move);
@@ -352,13 +373,10 @@ void PhysicsWorld::Impl::deliverSide(SceneObject& self, SceneObject& other, std:
     }
 }
 
-namespace {
-/// The shape still has the fixture the event saw (not removed or rebuilt by a hook since).
-bool sameFixture(Handle shape, std::uint32_t incarnation) {
+bool PhysicsWorld::Impl::sameFixture(Handle shape, std::uint32_t incarnation) {
     auto* s = static_cast<BoxShape2D*>(EngineObject::lookup(shape));
     return s && s->native() && s->native()->fixture && s->native()->incarnation == incarnation;
 }
-} // namespace
 
 void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown) {
     // By index: hooks may remove shapes, which appends ends to the queue being delivered.

@@ -3,6 +3,10 @@
 #include "platform/core/engine.hpp"
 #include "platform/ui/ui_rect.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -35,7 +39,9 @@ Component* firstOfType(Scene& scene, const char* typeName) {
 
 } // namespace
 
-DeviceInput::DeviceInput(Engine& engine, Act act) : engine_(engine), act_(std::move(act)) {}
+DeviceInput::DeviceInput(Engine& engine, Act act) : engine_(engine), act_(std::move(act)) {
+    engine_.haptics().setDevice([this](int milliseconds) { vibrate(milliseconds); });
+}
 
 void DeviceInput::act(const InputAction& a) {
     if (act_) {
@@ -72,7 +78,21 @@ void DeviceInput::dismiss() {
 }
 
 DeviceInput::~DeviceInput() {
+    engine_.haptics().setDevice({});
     for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+}
+
+void DeviceInput::vibrate(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    // A phone's vibration, where the browser has one (not on iOS); it needs the page to have been tapped.
+    EM_ASM(
+        {
+            if (navigator.vibrate) navigator.vibrate($0);
+        },
+        milliseconds);
+#endif
+    const auto ms = static_cast<Uint32>(milliseconds);
+    for (SDL_GameController* p : pads_) SDL_GameControllerRumble(p, 0x4000, 0xc000, ms);
 }
 
 void DeviceInput::setScreen(int width, int height, float pixelsPerPointX, float pixelsPerPointY) {
