@@ -62,8 +62,8 @@ protected:
 };
 
 TEST_F(RecordingCheckTest, AFifteenMinuteGameFitsIn64KiBAndReplaysToItsTrace) {
-    // Warrior, seed 2 outlasts fifteen minutes; a bot game records its frame times like a window.
-    gw::HeadlessOptions o = game(1, 15 * 60 * 60, 2);
+    // Warrior, seed 5 outlasts fifteen minutes; a bot game records its frame times like a window.
+    gw::HeadlessOptions o = game(1, 15 * 60 * 60, 5);
     o.autoplay = [] { return std::make_unique<game::AutoPlayer>(game::classCharacter::Warrior); };
     o.autoplayName = "warrior";
     o.wallFrameSeconds = windowFrame;

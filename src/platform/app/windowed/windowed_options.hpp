@@ -26,6 +26,7 @@ struct WindowedOptions {
     double screenshotAfter = 2;           ///< --screenshot-after SECONDS of real time
     std::vector<SceneOverride> overrides; ///< values set on every scene load (the web page's ?set=)
     bool deferAudio = false;              ///< the device opens on openAudio(), not in open()
+    bool verbose = false;                 ///< --verbose: the game's diagnostic log lines on stderr
     std::string traceFile;                ///< --trace FILE: the event trace, as `sim --trace` writes it
     std::string recordFile;               ///< --record FILE: the whole session, written when it ends
     bool keepRecordings = true;           ///< each game kept in the store folder's recordings/
