@@ -42,6 +42,7 @@
   var params = new URLSearchParams(location.search);
   var sets = params.getAll('set');
   var scene = /^\d+$/.test(params.get('scene') || '') ? Number(params.get('scene')) : null;
+  var watch = params.get('watch'); // a recording on this site to watch once the game is open
 
   var covered = false;
   var insets = [0, 0, 0, 0];
@@ -49,6 +50,7 @@
     canvas: canvas,
     gwOverrides: sets,
     gwScene: scene,
+    gwWatch: watch,
     gwCovered: function () { return covered; },
     gwInsets: function () { return insets; },
     print: function (text) { console.log(text); },

@@ -10,6 +10,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 OUT=${GW_WEB_OUT:-$ROOT/build-web}
 NATIVE=${1:?usage: $0 NATIVE_GRAVEWATCH}
+NATIVE=$(cd "$(dirname "$NATIVE")" && pwd)/$(basename "$NATIVE") # the page tests run from web/tests
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 "$ROOT/tools/install-deps.sh" "$ROOT/tools/web/test-packages.txt"
@@ -45,5 +46,5 @@ echo "== the page in headless chromium"
 cd "$ROOT/web/tests"
 npm ci --no-audit --no-fund --loglevel=error
 rm -rf out
-GW_WEB_SITE="$OUT/site" timeout 900 node --test --test-concurrency=1 --test-timeout=300000 ./*.test.js
+GW_WEB_SITE="$OUT/site" GW_NATIVE="$NATIVE" timeout 900 node --test --test-concurrency=1 --test-timeout=300000 ./*.test.js
 echo "test-web: figures in web/tests/out/figures.json, screenshots in web/tests/out/"

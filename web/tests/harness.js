@@ -14,6 +14,8 @@ const OUT = path.resolve(process.env.GW_WEB_TEST_OUT || path.join(__dirname, 'ou
 const PHONE = { width: 390, height: 844, scale: 3 };
 
 const SERVER = path.join(__dirname, '..', '..', 'tools', 'web', 'serve.py');
+/// The native game, which replays what the page recorded.
+const NATIVE = path.resolve(process.env.GW_NATIVE || path.join(__dirname, '..', '..', 'build', 'gravewatch'));
 
 /// Serves SITE with tools/web/serve.py (what `make serve-web` runs: precompressed files with their
 /// Content-Encoding) on a free loopback port; resolves to { url, requests, close }, where
@@ -139,4 +141,4 @@ function record(figures) {
   fs.writeFileSync(file, JSON.stringify({ ...all, ...figures }, null, 2) + '\n');
 }
 
-module.exports = { SITE, OUT, PHONE, serveSite, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };
+module.exports = { SITE, OUT, PHONE, NATIVE, serveSite, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };
