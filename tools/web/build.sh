@@ -85,10 +85,11 @@ build_page() {
   python3 "$ROOT/tools/web/split_wasm_data.py" "$WASM/page/gravewatch.wasm" "$site.new/gravewatch.wasm" \
     "$WASM/page/gravewatch.memory"
   cp "$ROOT"/web/manifest.webmanifest "$site.new/"
-  # The loader counts its progress in bytes and checks what it unpacks: it is told the sizes.
+  # The loader counts its progress in bytes and checks what it unpacks: the page's head tells it
+  # the sizes.
   sizes=$(for f in "$site.new/gravewatch.wasm" "$WASM/page/gravewatch.data" "$WASM/page/gravewatch.memory"; do
     printf '"%s": %s, ' "${f##*/}" "$(stat -c %s "$f")"; done)
-  sed "s/@GW_SIZES@/{${sizes%, }}/" "$ROOT/web/boot.js" >"$WASM/page/boot.js"
+  sed "s/@GW_SIZES@/{${sizes%, }}/" "$ROOT/web/index.html" >"$WASM/page/index.html"
   # The file packager names its data file with a random UUID (a key for a cache the page does not
   # use): one made from the data file's hash instead, so that the same data give the same page.
   uuid=$(sha256sum "$WASM/page/gravewatch.data" | sed 's/^\(.\{8\}\)\(.\{4\}\)\(.\{4\}\)\(.\{4\}\)\(.\{12\}\).*/\1-\2-\3-\4-\5/')
@@ -99,9 +100,9 @@ build_page() {
   }
   # The script, the data file, the memory image and the loader go inside the page, which comes
   # before the wasm anyway.
-  python3 "$ROOT/tools/web/inline_page.py" "$ROOT/web/index.html" "$site.new/index.html" \
+  python3 "$ROOT/tools/web/inline_page.py" "$WASM/page/index.html" "$site.new/index.html" \
     --text GW_SCRIPT="$WASM/page/gravewatch.page.js" --bytes GW_DATA="$WASM/page/gravewatch.data" \
-    --bytes GW_MEMORY="$WASM/page/gravewatch.memory" --text GW_BOOT="$WASM/page/boot.js"
+    --bytes GW_MEMORY="$WASM/page/gravewatch.memory" --text GW_BOOT="$ROOT/web/boot.js"
   python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"
   # The offline cache is named after the files it holds: a new build replaces it whole.
   version=$(cd "$site.new" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)

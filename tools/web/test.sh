@@ -16,6 +16,9 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 command -v npm >/dev/null || { echo "test-web: npm not found (it comes with Node.js)" >&2; exit 1; }
 GW_WEB_OUT=$OUT "$ROOT/tools/web/build.sh" page node
 
+echo "== two clones build the same site, and a make web with nothing to do takes under 1 s"
+timeout 1800 "$ROOT/tools/web/test-reproducible.sh"
+
 echo "== an offline wasm library build"
 timeout 120 "$ROOT/tools/web/test-offline-deps.sh"
 
