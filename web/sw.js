@@ -21,6 +21,7 @@ self.addEventListener('install', function (event) {
   }).then(function () { if (first) return self.skipWaiting(); }));
 });
 
+// The player tapped the news of this waiting version on the menu: it takes over.
 self.addEventListener('message', function (event) {
   if (event.data === 'update') self.skipWaiting();
 });

@@ -51,32 +51,45 @@ test('a new version is found at the next start, offered on the menu only, and th
 
     // The first build: sound turned off on the menu, a best wave of 2 (a wave a second), kept offline.
     await h.openGame(page, server.url);
+    const written = await page.evaluate(() => gravewatch.persisted);
     await h.tap(cdp, await widget(page, 'the sound toggle', clicks(/cancelAndResumeSound/)));
     await h.until(page, 'store SoundOff', (v) => v === 1, 'the sound turned off');
+    await page.waitForFunction((n) => gravewatch.persisted > n, written, { timeout: 10000 });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 });
     await h.openGame(page, `${server.url}?scene=1&set=${encodeURIComponent('/Managers/spawnEnemys.spawnEnemys.TimerVave=1')}`);
     await h.until(page, 'store TopWave', (v) => v >= 2, 'a best wave');
-    await page.waitForFunction(() => gravewatch.persisted > 0, null, { timeout: 10000 });
+    const saved = await page.evaluate(() => gravewatch.persisted);
+    await page.waitForFunction((n) => gravewatch.persisted > n, saved, { timeout: 10000 });
+    // What this browser holds, read back by a start of the first build.
+    await h.openGame(page, server.url);
     const kept = { TopWave: await h.query(page, 'store TopWave'), SoundOff: await h.query(page, 'store SoundOff') };
+    assert.ok(kept.TopWave >= 2 && kept.SoundOff === 1, `a best wave and the sound off kept: ${JSON.stringify(kept)}`);
     assert.equal(await updateShown(), false, 'nothing new yet');
 
-    // The second build goes live. The next start (here into a game) asks for it at once, and the
-    // news waits for the menu.
+    // The second build goes live. The next start asks for it at once, and says so on the menu.
     fs.rmSync(live, { recursive: true });
     fs.cpSync(second, live, { recursive: true });
-    await h.openGame(page, `${server.url}?scene=1`);
+    await h.openGame(page, server.url);
+    // Without a GPU every frame here takes longer than the frame period, so the main thread is
+    // never idle, and Chromium holds the update the page asked for until it is. A phone's GPU
+    // leaves it idle between frames: the game's loop waits while the check is answered.
+    await page.evaluate(() => Module.pauseMainLoop());
     await page.waitForFunction(() => gravewatch.newVersion === true, null, { timeout: 20000 });
+    await page.evaluate(() => Module.resumeMainLoop());
     assert.equal(await page.evaluate(() => document.documentElement.outerHTML.includes('the second build')), false,
       'the running game is the first build');
+    await page.waitForFunction(() => !document.getElementById('update').hidden, null, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => document.getElementById('update').textContent), 'New version - tap to update');
+    await page.screenshot({ path: path.join(h.OUT, 'update-offered.png') });
+
+    // Never in the middle of a game: gone while playing, back on the menu.
+    await h.tap(cdp, await widget(page, 'the play button', clicks(/loadSceneManin/)));
     await h.until(page, 'state', (s) => s.scene === 1 && s.gameTime > 0.5, 'the game to run');
     assert.equal(await updateShown(), false, 'never in the middle of a game');
-
     await h.tap(cdp, await widget(page, 'the pause button', clicks(/activeMenuRestartAndMainMenuGame/)));
     await h.tap(cdp, await widget(page, 'the main menu button', clicks(/toMainMenu/)));
     await h.until(page, 'state', (s) => s.scene === 0, 'the menu');
     await page.waitForFunction(() => !document.getElementById('update').hidden, null, { timeout: 5000 });
-    assert.equal(await page.evaluate(() => document.getElementById('update').textContent), 'New version - tap to update');
-    await page.screenshot({ path: path.join(h.OUT, 'update-offered.png') });
 
     // The tap: the new worker takes over and the page reloads into the second build.
     await Promise.all([page.waitForNavigation(), page.tap('#update')]);
