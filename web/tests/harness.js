@@ -116,12 +116,12 @@ function launch() {
 
 /// A phone held sideways, as the game is played (upright: true to hold it upright): 390 x 844
 /// points at 3 device pixels a point, touch, mobile viewport. `trustAnyCertificate` for a test
-/// server's own certificate.
-function phone(browser, { upright = false, trustAnyCertificate = false } = {}) {
+/// server's own certificate; `noOfflineCache` to count the page's own requests alone.
+function phone(browser, { upright = false, trustAnyCertificate = false, noOfflineCache = false } = {}) {
   const [width, height] = upright ? [PHONE.width, PHONE.height] : [PHONE.height, PHONE.width];
   return browser.newContext({
-    viewport: { width, height }, deviceScaleFactor: PHONE.scale,
-    isMobile: true, hasTouch: true, serviceWorkers: 'allow', ignoreHTTPSErrors: trustAnyCertificate,
+    viewport: { width, height }, deviceScaleFactor: PHONE.scale, isMobile: true, hasTouch: true,
+    serviceWorkers: noOfflineCache ? 'block' : 'allow', ignoreHTTPSErrors: trustAnyCertificate,
   });
 }
 

@@ -208,7 +208,8 @@ test('a connection lost in the middle of the wasm is tried again, and told apart
   ];
   for (const c of cases) {
     const line = await h.badLine(server.url, (file, n) => (file === '/gravewatch.wasm' && n <= c.cutFirst ? { cutAfter: 150000 } : null));
-    const context = await h.phone(browser);
+    // No offline cache: its install would fetch the wasm once more.
+    const context = await h.phone(browser, { noOfflineCache: true });
     const page = await context.newPage();
     const shown = [];
     page.on('console', (m) => shown.push(m.text()));
