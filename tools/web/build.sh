@@ -23,10 +23,11 @@ WASM=$OUT/wasm
 # cmake/web/toolchain.cmake asked for WebAssembly's) starts over.
 # So does one configured before the file names compiled in were made relative.
 if [ -f "$WASM/CMakeCache.txt" ] && ! grep -q -e '-fwasm-exceptions.*-ffile-prefix-map' "$WASM/CMakeCache.txt"; then rm -rf "$WASM"; fi
-# Configured once: a build re-runs CMake itself when a CMakeLists changes.
-if [ ! -f "$WASM/Makefile" ]; then
+# Configured once (a build re-runs CMake itself when a CMakeLists changes), and again for a folder
+# configured without the place of the fetched sources.
+if [ ! -f "$WASM/Makefile" ] || ! grep -q '^GW_DEPS_CACHE' "$WASM/CMakeCache.txt"; then
   cmake -S "$ROOT" -B "$WASM" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web/toolchain.cmake" \
-    -DGW_WEB_DEPS="$OUT/deps" -DCMAKE_BUILD_TYPE=Release >"$OUT/configure.log" 2>&1 || {
+    -DGW_WEB_DEPS="$OUT/deps" -DGW_DEPS_CACHE="$OUT" -DCMAKE_BUILD_TYPE=Release >"$OUT/configure.log" 2>&1 || {
     cat "$OUT/configure.log" >&2
     rm -f "$WASM/Makefile"
     exit 1

@@ -11,7 +11,7 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = volume;
     backend_->setListenerVolume(effectiveVolume(1.0f));
-    if (trace_ && trace_->enabled()) trace_->emit("volume", {{"value", volume}});
+    if (trace_ && trace_->wants("volume")) trace_->emit("volume", {{"value", volume}});
 }
 
 float AudioSystem::effectiveVolume(float sourceVolume) const {
@@ -19,6 +19,10 @@ float AudioSystem::effectiveVolume(float sourceVolume) const {
     // Written this way a NaN from a bad scene value ends up silent rather than reaching a device.
     if (!(v > 0)) return 0;
     return v < 1 ? v : 1;
+}
+
+void AudioSystem::playInterfaceSound(const std::string& clip, float volume) {
+    backend_->play(kInterfaceSourceId, clip, false, effectiveVolume(volume));
 }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {

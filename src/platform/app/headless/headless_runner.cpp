@@ -67,6 +67,11 @@ std::string defaultSceneDir(const std::string& executable) {
     return findDataDir(executablePath(executable), "scenes", "GRAVEWATCH_SCENES", "game.json");
 }
 
+std::string missingScenesMessage(const std::string& executable, const std::string& sceneDir) {
+    return missingDataMessage(executablePath(executable), sceneDir, "scenes", "GRAVEWATCH_SCENES", "game.json",
+                              "--scene-dir");
+}
+
 std::string dumpScene(Engine& engine, bool all) {
     nlohmann::json out;
     out["scene"] = engine.scene().index();
@@ -291,7 +296,7 @@ private:
     void watch() {
         // Log lines join the trace whenever anything listens to it.
         engine_.log().addSink([this](std::string_view line) {
-            if (engine_.trace().enabled()) engine_.trace().emit("log", {{"text", std::string(line)}});
+            if (engine_.trace().wants("log")) engine_.trace().emit("log", {{"text", std::string(line)}});
         });
         observer_ = options_.observer ? options_.observer() : nullptr;
         if (observer_) observer_->attach(engine_);
