@@ -26,9 +26,10 @@ echo "== native and wasm runs of the same seeds"
 timeout 600 "$ROOT/tools/web/compare-sim.sh" "$NATIVE" "$OUT/wasm/gravewatch.js" 300
 
 echo "== unit tests as wasm under node"
-# Not portable to a wasm runtime, so left to the native run: starting the sim as a process,
+# Not portable to a wasm runtime, so left to the native run: starting the sim as a process (also
+# from build folders of each layout),
 # capturing stderr through its file descriptor, a file size limit (no rlimits under node), games
-# on threads (the wasm build has none), writers in several processes (no fork) and whether a
+# and engines on threads (the wasm build has none), writers in several processes (no fork) and whether a
 # writer's process is gone (no process ids: a cut-off temp file of another writer is kept), and
 # FIFOs (node's file system reads them as empty files).
 skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
@@ -36,6 +37,8 @@ skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother
 skip="$skip:FileIntStoreTest.ProcessesSavingAtOnceLoseNoValueAndNoRecord:FileIntStoreTest.ALeftoverTempFileOfAKilledWriterIsIgnored"
 skip="$skip:FileIntStoreTest.AStoreFileThatIsNotARegularFileIsReportedWithoutHangingOrFillingMemory"
 skip="$skip:AssetFiles.WhatIsNotARegularFileOfASaneSizeIsRefusedByName"
+skip="$skip:DataDir.ScenesFoundInEachLayoutAndAMissingFolderSaysWhereItLooked"
+skip="$skip:EngineOwnership.AHandleFromAnotherThreadsEngineFindsNothingHere:EngineOwnership.EveryEntryFromAnotherThreadNamesBothThreads"
 (cd "$OUT/wasm" && timeout 600 node gravewatch_tests.js --gtest_brief=1 "--gtest_filter=-$skip")
 
 echo "== the page in headless chromium"
