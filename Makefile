@@ -111,6 +111,10 @@ clean:
 # The WebAssembly build for phone browsers (tools/web/, web/; output in build-web/).
 WEB_OUT ?= build-web
 WEB_PORT ?= 8080
+# WEB_HOST=0.0.0.0 lets a phone on the LAN in; WEB_CERT (and WEB_KEY) serve it over HTTPS.
+WEB_HOST ?= 127.0.0.1
+WEB_CERT ?=
+WEB_KEY  ?=
 
 .PHONY: web web-node serve-web test-web
 
@@ -121,7 +125,8 @@ web-node:
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/build.sh node
 
 serve-web: web
-	tools/web/serve.py $(WEB_OUT)/site --port $(WEB_PORT) --bind 127.0.0.1
+	tools/web/serve.py $(WEB_OUT)/site --port $(WEB_PORT) --host $(WEB_HOST) \
+	  $(if $(WEB_CERT),--cert $(WEB_CERT)) $(if $(WEB_KEY),--key $(WEB_KEY))
 
 test-web: build
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/test.sh $(BUILD)/gravewatch
