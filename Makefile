@@ -27,9 +27,13 @@ build: configure
 # Release build of the benchmarks; the table (with the machine) lands in build-bench/results.md
 # for the README's performance section.
 bench: deps
+	@tools/install-deps.sh tools/bench-packages.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
 	./build-bench/gravewatch_bench --table build-bench/results.md
+	# The enemy field beside LOVE's physics (tools/bench-packages.txt installs it), in one run.
+	{ printf '\nThe enemy field at 16 units a metre beside LOVE (bench/peer-field.sh):\n\n'; \
+	  bench/peer-field.sh ./build-bench/gravewatch_bench; } | tee -a build-bench/results.md
 	# Drawing needs the window library: its benchmark exists only where that is built; its GPU
 	# case needs a display (a virtual one when xvfb-run is installed) and is skipped without one.
 	if cmake --build build-bench --target help | grep gravewatch_render_bench >/dev/null; then \
