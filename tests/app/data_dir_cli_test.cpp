@@ -65,9 +65,7 @@ TEST(DataDir, ScenesFoundInEachLayoutAndAMissingFolderSaysWhereItLooked) {
             gwtest::runCommand("cd " + root.string() + " && env -u GRAVEWATCH_SCENES " + env + " " +
                                (root / c.exe).string() + " " + expand(c.command) + " --quiet");
         EXPECT_EQ(r.code, c.code) << r.output;
-        if (*c.says) {
-            EXPECT_NE(r.output.find(expand(c.says)), std::string::npos) << r.output;
-        }
+        if (*c.says) { EXPECT_NE(r.output.find(expand(c.says)), std::string::npos) << r.output; }
     }
     fs::remove_all(root);
 }
