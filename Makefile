@@ -85,11 +85,12 @@ test-tsan: tsan-build
 	$(TSAN_ENV) build-tsan/gravewatch lab tests/fixtures/lab/threads_sweep.json --out build-tsan/test-tmp/threads-sweep --jobs 4 --quiet
 
 # Soak (tests/reliability/soak_test.cpp): hours of autoplay, idle games to game over with
-# restarts, and a game that never ends to wave SOAK_WAVES; memory measured in the release
+# restarts, and a game that never ends to wave SOAK_WAVES (by 3,000 enemies leave the world in
+# a frame and are removed); memory measured in the release
 # build, leaks looked for in the ASan build.
 SOAK_GAME_SECONDS ?= 7200
 SOAK_RESTARTS     ?= 100
-SOAK_WAVES        ?= 1000
+SOAK_WAVES        ?= 3000
 SOAK_ENV = GW_SOAK_GAME_SECONDS=$(SOAK_GAME_SECONDS) GW_SOAK_RESTARTS=$(SOAK_RESTARTS) GW_SOAK_WAVES=$(SOAK_WAVES)
 
 soak: build asan-build
