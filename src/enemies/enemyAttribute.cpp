@@ -90,7 +90,11 @@ void enemyAttribute::update() {
     if (gw::SceneObject* bar = dinamicHealthBar.get()) {
         const gw::Vec3 anchor = object().child(0)->position();
         if (bar->position() != anchor) bar->setPosition(anchor);
-        bar->child(0)->getComponent<gw::FillImage>()->setFillAmount(Health / maxHealth);
+        const float fill = Health / maxHealth;
+        if (!(fill == shownFill_)) {
+            bar->child(0)->getComponent<gw::FillImage>()->setFillAmount(fill);
+            shownFill_ = fill;
+        }
     }
 }
 
