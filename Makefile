@@ -27,9 +27,13 @@ build: configure
 # Release build of the benchmarks; the table (with the machine) lands in build-bench/results.md
 # for the README's performance section.
 bench: deps
+	@tools/install-deps.sh tools/bench-packages.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
 	./build-bench/gravewatch_bench --table build-bench/results.md
+	# The enemy field beside LOVE's physics (tools/bench-packages.txt installs it), in one run.
+	{ printf '\nThe enemy field at 16 units a metre beside LOVE (bench/peer-field.sh):\n\n'; \
+	  bench/peer-field.sh ./build-bench/gravewatch_bench; } | tee -a build-bench/results.md
 	# The lab's report page on 100,000 games (Python: its own script, not Google Benchmark).
 	cmake --build build-bench -j $(JOBS) --target gravewatch
 	{ printf '\nThe lab report (bench/lab_report_bench.py):\n\n```\n'; \
@@ -59,7 +63,7 @@ asan-build: deps
 # SDL unloads the X11, EGL and driver libraries it opened before the check runs, so their own
 # leaks at exit (D-Bus, Xlib, Mesa) show as unknown modules that no suppression can name. Memory
 # errors and undefined behaviour are still caught there.
-WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch)[./]
+WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch|Watch|WindowRecording)[./]
 
 test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
