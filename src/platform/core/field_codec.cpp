@@ -221,10 +221,8 @@ void FieldCodec<Color>::write(const Color& c, nlohmann::json& out) {
 bool FieldCodec<Ref<SceneObject>>::read(const nlohmann::json& v, Ref<SceneObject>& out, FieldReader& r) {
     SceneObject* o = nullptr;
     if (!detail::readObject(v, o, r)) return false;
-    if (o)
-        out = o;
-    else
-        out.reset();
+    if (o) out = o;
+    else out.reset();
     return true;
 }
 void FieldCodec<Ref<SceneObject>>::write(const Ref<SceneObject>& v, nlohmann::json& out) {
