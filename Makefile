@@ -30,6 +30,10 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
 	./build-bench/gravewatch_bench --table build-bench/results.md
+	# The lab's report page on 100,000 games (Python: its own script, not Google Benchmark).
+	cmake --build build-bench -j $(JOBS) --target gravewatch
+	{ printf '\nThe lab report (bench/lab_report_bench.py):\n\n```\n'; \
+	  /usr/bin/python3 bench/lab_report_bench.py build-bench/gravewatch; printf '```\n'; } >> build-bench/results.md
 	# Drawing needs the window library: its benchmark exists only where that is built; its GPU
 	# case needs a display (a virtual one when xvfb-run is installed) and is skipped without one.
 	if cmake --build build-bench --target help | grep gravewatch_render_bench >/dev/null; then \

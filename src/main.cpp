@@ -15,8 +15,11 @@
 #endif
 
 #include <iostream>
+#include <new>
+#include <system_error>
 
-int main(int argc, char** argv) {
+// A function-try-block: no memory or no thread, wherever it happens, is a message and exit 2.
+int main(int argc, char** argv) try {
     gw::registerEngineTypes();
     game::registerGameTypes();
 
@@ -55,4 +58,10 @@ int main(int argc, char** argv) {
     std::cerr << "gravewatch: the windowed game is not part of this build; try `gravewatch sim --help`\n";
     return 2;
 #endif
+} catch (const std::bad_alloc&) {
+    std::cerr << "gravewatch: out of memory\n";
+    return 2;
+} catch (const std::system_error& e) {
+    std::cerr << "gravewatch: " << e.what() << '\n';
+    return 2;
 }

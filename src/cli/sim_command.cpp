@@ -32,6 +32,7 @@ SimCommand::SimCommand(CLI::App& app, const std::string& executable) : executabl
     cmd.add_flag("--ads-fail-loads", options_.adsFailLoads, "Every interstitial load of the simulated ad SDK fails");
     cmd.add_option("--set", sets_, "Override a scene value: /Path/To/Object.Component.field=value");
     cmd.add_flag("--quiet", options_.quiet, "Keep the debug log off stderr");
+    cmd.add_flag("--verbose", options_.verbose, "Print the game's diagnostic log lines too (they are in the trace)");
     cmd.add_option("--input", options_.inputFile, "A script of timed actions (see the README)")
         ->check(CLI::ExistingFile);
     cmd.add_option("--record", options_.recordFile, "Record the run (settings and every action) to FILE");

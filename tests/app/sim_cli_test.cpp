@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -21,6 +22,22 @@ TEST(SimCommand, RunsBothScenes) {
         Result r =
             run(std::string("sim --scene ") + scene + " --frames 30 --seed 3 --quiet --data-dir " + dir + "/sim-data");
         EXPECT_EQ(r.code, 0) << r.output;
+    }
+}
+
+// The game's diagnostic lines ("Current: N" at a new best wave) are in the trace; on the
+// terminal only with --verbose.
+TEST(SimCommand, DiagnosticLinesGoToTheTraceAndToTheTerminalOnlyWhenVerbose) {
+    const std::string trace = ::testing::TempDir() + "/sim-verbose.jsonl";
+    for (bool verbose : {false, true}) {
+        Result r = run(std::string("sim --scene 1 --seconds 30 --seed 3 --no-summary --trace ") + trace +
+                       (verbose ? " --verbose" : ""));
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(r.output.find("Current: "), verbose ? 0u : std::string::npos) << r.output;
+        std::ifstream in(trace);
+        const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(lines.find(R"("event":"log")"), std::string::npos);
+        EXPECT_NE(lines.find(R"("text":"Current: )"), std::string::npos);
     }
 }
 

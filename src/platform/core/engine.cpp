@@ -31,6 +31,7 @@ Engine::Engine(const Options& options)
       contractChecks_(options.contractChecks), serial_(++enginesMade) {
     becomeCurrent();
     log_.setQuiet(options.quietLog);
+    log_.setVerbose(options.verboseLog);
     audio_.setTrace(&trace_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scene_ = std::make_unique<Scene>(*this, -1);

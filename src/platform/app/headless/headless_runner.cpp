@@ -232,6 +232,7 @@ Engine::Options engineOptions(const HeadlessOptions& options) {
     Engine::Options eo;
     eo.seed = options.seed;
     eo.quietLog = options.quiet;
+    eo.verboseLog = options.verbose;
     return eo;
 }
 
