@@ -59,7 +59,7 @@ asan-build: deps
 # SDL unloads the X11, EGL and driver libraries it opened before the check runs, so their own
 # leaks at exit (D-Bus, Xlib, Mesa) show as unknown modules that no suppression can name. Memory
 # errors and undefined behaviour are still caught there.
-WINDOW_TESTS = ^WindowedGame[./]
+WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch)[./]
 
 test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
@@ -81,11 +81,12 @@ test-tsan: tsan-build
 	$(TSAN_ENV) build-tsan/gravewatch lab tests/fixtures/lab/threads_sweep.json --out build-tsan/test-tmp/threads-sweep --jobs 4 --quiet
 
 # Soak (tests/reliability/soak_test.cpp): hours of autoplay, idle games to game over with
-# restarts, and a game that never ends to wave SOAK_WAVES; memory measured in the release
+# restarts, and a game that never ends to wave SOAK_WAVES (by 3,000 enemies leave the world in
+# a frame and are removed); memory measured in the release
 # build, leaks looked for in the ASan build.
 SOAK_GAME_SECONDS ?= 7200
 SOAK_RESTARTS     ?= 100
-SOAK_WAVES        ?= 1000
+SOAK_WAVES        ?= 3000
 SOAK_ENV = GW_SOAK_GAME_SECONDS=$(SOAK_GAME_SECONDS) GW_SOAK_RESTARTS=$(SOAK_RESTARTS) GW_SOAK_WAVES=$(SOAK_WAVES)
 
 soak: build asan-build
@@ -94,7 +95,7 @@ soak: build asan-build
 
 # libFuzzer targets (fuzz/), built with clang, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS  = scene_loader store_file input_script replay game_input sprite_sheet sound_synth scene_override command_line font_loader
+FUZZ_TARGETS  = scene_loader store_file input_script replay recording game_input sprite_sheet sound_synth scene_override command_line font_loader
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
@@ -110,6 +111,10 @@ clean:
 # The WebAssembly build for phone browsers (tools/web/, web/; output in build-web/).
 WEB_OUT ?= build-web
 WEB_PORT ?= 8080
+# WEB_HOST=0.0.0.0 lets a phone on the LAN in; WEB_CERT (and WEB_KEY) serve it over HTTPS.
+WEB_HOST ?= 127.0.0.1
+WEB_CERT ?=
+WEB_KEY  ?=
 
 .PHONY: web web-node serve-web test-web
 
@@ -120,7 +125,8 @@ web-node:
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/build.sh node
 
 serve-web: web
-	tools/web/serve.py $(WEB_OUT)/site --port $(WEB_PORT) --bind 127.0.0.1
+	tools/web/serve.py $(WEB_OUT)/site --port $(WEB_PORT) --host $(WEB_HOST) \
+	  $(if $(WEB_CERT),--cert $(WEB_CERT)) $(if $(WEB_KEY),--key $(WEB_KEY))
 
 test-web: build
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/test.sh $(BUILD)/gravewatch

@@ -11,6 +11,7 @@
 #endif
 #ifdef GW_HAS_WINDOW
 #include "cli/shot_command.hpp"
+#include "cli/watch_command.hpp"
 #include "cli/window_command.hpp"
 #endif
 
@@ -18,8 +19,9 @@
 #include <new>
 #include <system_error>
 
-// A function-try-block: no memory or no thread, wherever it happens, is a message and exit 2.
-int main(int argc, char** argv) try {
+namespace {
+
+int runCommand(int argc, char** argv) {
     gw::registerEngineTypes();
     game::registerGameTypes();
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) try {
 #ifdef GW_HAS_WINDOW
     game::WindowCommand window(app, argv[0]);
     game::ShotCommand shot(app, argv[0]);
+    game::WatchCommand watch(app, argv[0]);
 #endif
 
     try {
@@ -53,15 +56,24 @@ int main(int argc, char** argv) try {
 #endif
 #ifdef GW_HAS_WINDOW
     if (shot.parsed()) return shot.run(std::cerr);
+    if (watch.parsed()) return watch.run(std::cerr);
     return window.run(std::cerr);
 #else
     std::cerr << "gravewatch: the windowed game is not part of this build; try `gravewatch sim --help`\n";
     return 2;
 #endif
-} catch (const std::bad_alloc&) {
-    std::cerr << "gravewatch: out of memory\n";
-    return 2;
-} catch (const std::system_error& e) {
-    std::cerr << "gravewatch: " << e.what() << '\n';
+}
+
+} // namespace
+
+// Out of memory or out of threads ends the run with a message and exit 2, never an abort.
+int main(int argc, char** argv) {
+    try {
+        return runCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "gravewatch: out of memory (the system refused an allocation)\n";
+    } catch (const std::system_error& e) {
+        std::cerr << "gravewatch: the system refused a resource: " << e.what() << '\n';
+    } catch (const std::exception& e) { std::cerr << "gravewatch: stopped: " << e.what() << '\n'; }
     return 2;
 }

@@ -63,6 +63,27 @@ TEST(SimCommand, SummaryReportsTheStoresBestWave) {
     }
 }
 
+// Another live game holds the store's lock for the whole run: the record cannot reach the disk,
+// and the summary says so instead of "best stored 3" while the disk holds 1.
+TEST(SimCommand, SummarySaysWhenTheBestDidNotReachTheDisk) {
+    const std::string dir = ::testing::TempDir() + "/sim-locked";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/gravewatch.json") << "{\"TopWave\": 1}";
+    // flock(1) holds the lock while the game runs inside it.
+    Result r = gwtest::runCommand("flock " + dir + "/gravewatch.json.lock " + GW_BINARY +
+                                  " sim --scene 1 --seconds 60 --seed 3 --quiet --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("best stored 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("wave reached: 3 (best 3, not saved: " + dir +
+                            "/gravewatch.json: another process holds the lock"),
+              std::string::npos)
+        << r.output;
+    std::ifstream file(dir + "/gravewatch.json");
+    const std::string disk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(disk.find("\"TopWave\": 1"), std::string::npos) << disk;
+}
+
 TEST(SimCommand, BadInputExitsTwoWithAMessage) {
     const std::string dir = ::testing::TempDir();
     const std::string broken = dir + "/broken-scene.json";

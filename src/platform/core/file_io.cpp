@@ -111,6 +111,18 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
     return true;
 }
 
+namespace {
+// The rename itself reaches the disk once the folder is synced; a failure here loses nothing.
+void syncFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
 bool replaceFile(const std::string& path, const std::string& text, std::string& problem) {
     const std::string temp = path + ".tmp-" + std::to_string(::getpid());
     auto fail = [&](const char* step, int err) {
@@ -122,7 +134,17 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail(("creating " + temp).c_str(), errno);
-    const bool written = writeAll(fd, text.data(), text.size());
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 07777) != 0644 &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("keeping its mode", err);
+    }
+    bool written = writeAll(fd, text.data(), text.size());
+    // On disk before the rename: a crash leaves the old file or the new one, never an empty one.
+    if (written && ::fsync(fd) != 0 && errno != EINVAL) written = false;
     const int writeErr = errno;
     // close() can report a delayed write error (network file systems, a full disk).
     const bool closed = ::close(fd) == 0;
@@ -136,7 +158,15 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         ::unlink(temp.c_str());
         return fail("rename", err);
     }
+    syncFolderOf(path);
     return true;
+}
+
+bool writeOutputFile(const std::string& path, const std::string& text, std::string& problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+        return writeWholeFile(path, text, problem);
+    return replaceFile(path, text, problem);
 }
 
 } // namespace gw

@@ -19,6 +19,20 @@ public:
     virtual void setMax(const std::string& key, std::int32_t value) {
         if (value > get(key)) set(key, value);
     }
+    /// True while every value set has reached the disk (always, for a store in memory).
+    virtual bool allSaved() const { return true; }
+    /// Why some value set has not reached the disk; empty when all have.
+    virtual std::string unsavedReason() const { return {}; }
+    /// Tries again, without waiting, to save what a busy or failed save left in memory (called
+    /// once a frame; the store itself spaces its tries).
+    virtual void retrySave() {}
+    /// Saves the whole store again, merged with what another writer left in the file since (a
+    /// browser tab whose copy of the folder was just refreshed from the browser's storage).
+    virtual void saveAgain() {}
+    /// Off the frame path (a run's end): tries to save what is left for up to `seconds`.
+    virtual bool flush(double /*seconds*/) { return allSaved(); }
+    /// Every value now (what a recording starts from).
+    virtual std::map<std::string, std::int32_t> snapshot() const = 0;
 };
 
 /// Keeps values in memory only: tests and throw-away runs.
@@ -27,6 +41,7 @@ public:
     std::int32_t get(const std::string& key) const override;
     void set(const std::string& key, std::int32_t value) override;
     const std::map<std::string, std::int32_t>& values() const { return values_; }
+    std::map<std::string, std::int32_t> snapshot() const override { return values_; }
 
 private:
     std::map<std::string, std::int32_t> values_;
