@@ -13,6 +13,7 @@
 - The JSON library stays behind the engine: a game file (any folder but src/platform/, src/lab/,
   src/cli/ and src/main.cpp) includes neither <nlohmann/json.hpp> nor an engine header that
   includes it, directly or through other engine headers (<nlohmann/json_fwd.hpp> is fine).
+  The files in JSON_ALLOWED alone may: they take the engine's run options, which hold JSON.
 
 Usage: tools/check-includes.py [SOURCE_DIR]   (default: the checkout holding this script)
 """
@@ -27,6 +28,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]([^">]+)[">]')
 FULL_JSON = "nlohmann/json.hpp"
 NOT_GAME = {"platform", "lab", "cli", ""}  # the engine and the tools around the game
+# Game files that run whole recorded games on the engine's run options, which hold JSON values.
+JSON_ALLOWED = {"game/GameFollow.hpp", "game/GameFollow.cpp", "game/RecordingCheck.cpp"}
 
 
 def folder_of(relative):
@@ -99,7 +102,7 @@ def main():
         folder = folder_of(relative)
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             any_match = ANY_INCLUDE.match(line)
-            if folder not in NOT_GAME and any_match and (any_match.group(1) == FULL_JSON or any_match.group(1) in with_json):
+            if folder not in NOT_GAME and relative.as_posix() not in JSON_ALLOWED and any_match and (any_match.group(1) == FULL_JSON or any_match.group(1) in with_json):
                 through = "" if any_match.group(1) == FULL_JSON else f", which brings in <{FULL_JSON}>"
                 problems.append(
                     f"src/{relative}:{number}: includes \"{any_match.group(1)}\"{through} (game files compile"

@@ -31,6 +31,7 @@ CASES = [
     ("hero/playerAttack.cpp", "<nlohmann/json.hpp>", True),
     ("game/common/gameEvents.hpp", "<nlohmann/json.hpp>", True),
     ("game/RunSummary.cpp", "<nlohmann/json.hpp>", True),  # the game's own root files too
+    ("game/RecordingCheck.cpp", "platform/app/headless/headless_runner.hpp", False),  # listed: runs recordings
     ("weather/rain.cpp", "<nlohmann/json.hpp>", True),
     ("hero/playerAttack.cpp", "<nlohmann/json_fwd.hpp>", False),
     ("hero/playerAttack.cpp", "platform/scenefile/scene_override.hpp", True),  # an engine header bringing it
