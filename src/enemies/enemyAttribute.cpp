@@ -1,9 +1,9 @@
-#include "game/common/enemyAttribute.hpp"
+#include "enemies/enemyAttribute.hpp"
 
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "game/common/forEachSceneItem.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/killTally.hpp"
+#include "flow/GameManager.hpp"
+#include "feedback/killTally.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/body2d.hpp"

@@ -2,8 +2,8 @@
 
 #include "game/common/dailyGame.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/killTally.hpp"
+#include "flow/GameManager.hpp"
+#include "feedback/killTally.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 
-#include "game/common/AdManager.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
+#include "screen/AdManager.hpp"
+#include "hero/ControlActiveCharacter.hpp"
 #include "game/common/dailyGame.hpp"
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>

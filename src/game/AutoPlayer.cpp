@@ -1,9 +1,9 @@
 #include "game/AutoPlayer.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "flow/GameManager.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/anim/animator.hpp"

@@ -1,7 +1,7 @@
 #include "game/GameFollow.hpp"
 
 #include "game/AutoPlayer.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/core/engine.hpp"
 
 namespace game {

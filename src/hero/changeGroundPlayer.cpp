@@ -1,7 +1,7 @@
 #include "hero/changeGroundPlayer.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/physics/body2d.hpp"
 
 #include <cassert>

@@ -1,12 +1,12 @@
 #include "waves/spawnEnemys.hpp"
 
-#include "game/common/AdManager.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/enemyMotion.hpp"
+#include "screen/AdManager.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "game/common/dailyGame.hpp"
-#include "game/common/pauseInGame.hpp"
+#include "flow/pauseInGame.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"
 

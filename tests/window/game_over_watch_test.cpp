@@ -2,7 +2,7 @@
 // replays headless to where it ended; watching it takes the window until the player closes the
 // view, then the game goes on, and closing the window while watching closes the game.
 #include "game/RecordingCheck.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/input_script.hpp"
 #include "platform/app/windowed/windowed_app.hpp"

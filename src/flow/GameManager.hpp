@@ -3,7 +3,7 @@
 // a scene, the health label, the wave banner, game over, and the commands bound to menu buttons.
 // Other folders talk to it, so its header is here; its code is in src/flow/GameManager.cpp.
 
-#include "game/common/changeCharacter.hpp"
+#include "hero/changeCharacter.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/singleton.hpp"
