@@ -9,6 +9,9 @@
 #ifdef GW_HAS_LAB
 #include "lab/lab_command.hpp"
 #endif
+#ifdef GW_HAS_BOARD
+#include "cli/board_command.hpp"
+#endif
 #ifdef GW_HAS_WINDOW
 #include "cli/shot_command.hpp"
 #include "cli/window_command.hpp"
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
 #ifdef GW_HAS_LAB
     const game::LabCommand lab(app, argv[0]);
 #endif
+#ifdef GW_HAS_BOARD
+    game::BoardCommand board(app, argv[0]);
+#endif
 #ifdef GW_HAS_WINDOW
     game::WindowCommand window(app, argv[0]);
     game::ShotCommand shot(app, argv[0]);
@@ -47,6 +53,9 @@ int main(int argc, char** argv) {
     if (sim.parsed()) return sim.run(std::cout, std::cerr);
 #ifdef GW_HAS_LAB
     if (lab.parsed()) return lab.run(std::cerr);
+#endif
+#ifdef GW_HAS_BOARD
+    if (board.parsed()) return board.run(std::cout, std::cerr);
 #endif
 #ifdef GW_HAS_WINDOW
     if (shot.parsed()) return shot.run(std::cerr);

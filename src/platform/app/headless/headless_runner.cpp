@@ -193,6 +193,11 @@ bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& option
         err << problems.front() << '\n';
         return false;
     }
+    return readReplayText(text, path, options, actions, err);
+}
+
+bool HeadlessRunner::readReplayText(const std::string& text, const std::string& path, HeadlessOptions& options,
+                                    std::vector<InputAction>& actions, std::ostream& err) {
     std::istringstream in(text);
     std::string line;
     long lineNo = 0;
@@ -309,7 +314,7 @@ private:
 
     // Up to `frames` frames, each after its scripted, replayed or decided actions; the frames run.
     long runFrames(long frames) {
-        const bool replaying = !options_.replayFile.empty();
+        const bool replaying = !options_.replayFile.empty() || !options_.replayText.empty();
         bot_ = (!replaying && options_.autoplay) ? options_.autoplay() : nullptr;
         std::vector<InputAction> decided;
         std::size_t next = 0;
@@ -422,7 +427,9 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<InputAction> scripted;
-    if (!options_.replayFile.empty()) {
+    if (!options_.replayText.empty()) {
+        if (!readReplayText(options_.replayText, options_.replayFile, options_, scripted, err)) return 2;
+    } else if (!options_.replayFile.empty()) {
         if (!readReplay(options_.replayFile, options_, scripted, err)) return 2;
     } else if (!options_.inputFile.empty()) {
         std::vector<std::string> problems;

@@ -54,6 +54,7 @@ struct HeadlessOptions {
     std::string inputFile;                ///< --input FILE, scripted actions
     std::string recordFile;               ///< --record FILE, every applied action with the run's settings
     std::string replayFile;               ///< --replay FILE, a recorded run (its settings win)
+    std::string replayText; ///< a recorded run given whole (replayFile then only names it in messages)
     std::function<std::unique_ptr<InputSource>()> autoplay; ///< --autoplay
     std::function<std::unique_ptr<RunObserver>()> observer; ///< the game's run summary
     bool summary = true;                                    ///< print the summary at the end
@@ -81,6 +82,9 @@ public:
     /// `actions`. False with the problem ("file:line: what is wrong") written to `err`.
     static bool readReplay(const std::string& path, HeadlessOptions& options, std::vector<InputAction>& actions,
                            std::ostream& err);
+    /// The same for a recorded run held in memory; `path` names it in the messages.
+    static bool readReplayText(const std::string& text, const std::string& path, HeadlessOptions& options,
+                               std::vector<InputAction>& actions, std::ostream& err);
 
 private:
     long framesToRun() const; ///< --frames, or --seconds turned into frames at --dt
