@@ -69,7 +69,8 @@ bool pathId(const std::string& text, std::int64_t& id) {
 
 BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store)
     : options_(std::move(options)), store_(std::move(store)), verifier_(options_.sceneDir, options_.limits),
-      pool_(verifier_, replayThreads(options_), options_.queue ? options_.queue : 4 * std::size_t(replayThreads(options_))),
+      pool_(verifier_, replayThreads(options_),
+            options_.queue ? options_.queue : 4 * std::size_t(replayThreads(options_))),
       limiter_(options_.submitsPerMinute, options_.submitBurst), server_(std::make_unique<httplib::Server>()) {
     const int threads = options_.httpThreads;
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
@@ -108,9 +109,7 @@ void BoardService::routes() {
         std::string what = "unknown";
         try {
             std::rethrow_exception(e);
-        } catch (const std::exception& x) {
-            what = x.what();
-        } catch (...) {
+        } catch (const std::exception& x) { what = x.what(); } catch (...) {
         }
         log("error " + q.method + " " + q.path + ": " + what);
         refuse(s, 500, "internal", "the board could not answer; try again later");
@@ -133,7 +132,8 @@ bool BoardService::bind(std::string& problem) {
         port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
     }
     if (port_ <= 0) {
-        problem = options_.host + ":" + std::to_string(options_.port) + ": cannot listen there (in use, or no such address)";
+        problem =
+            options_.host + ":" + std::to_string(options_.port) + ": cannot listen there (in use, or no such address)";
         return false;
     }
     return true;
@@ -182,8 +182,9 @@ bool BoardService::boardDay(const std::string& board, std::string& day, httplib:
     if (board.rfind("daily-", 0) == 0 && DailyGraveyard::isDay(board.substr(6))) {
         day = board.substr(6);
         if (day <= now && day >= DailyGraveyard::daysBefore(now, DailyGraveyard::kKeptDays - 1)) return true;
-        refuse(res, 404, "no_board", "the daily board of " + day + " is not kept here (the last " +
-                                         std::to_string(DailyGraveyard::kKeptDays) + " days are)");
+        refuse(res, 404, "no_board",
+               "the daily board of " + day + " is not kept here (the last " +
+                   std::to_string(DailyGraveyard::kKeptDays) + " days are)");
         return false;
     }
     refuse(res, 404, "no_board", "boards are all, daily and daily-YYYY-MM-DD");
@@ -251,7 +252,8 @@ void BoardService::submit(const httplib::Request& req, httplib::Response& res) {
     std::vector<std::string> days = {""};
     if (!row.day.empty()) days.push_back(row.day);
     for (const std::string& day : days)
-        if (const auto ranked = store_->find(*id, day)) boards.push_back({{"board", boardName(day)}, {"rank", ranked->rank}});
+        if (const auto ranked = store_->find(*id, day))
+            boards.push_back({{"board", boardName(day)}, {"rank", ranked->rank}});
     log("stored run " + std::to_string(*id) + " from " + who + ": wave " + std::to_string(run.wave));
     answer(res, 201,
            {{"id", *id}, {"wave", run.wave}, {"gameTime", run.gameTime}, {"frames", run.frames}, {"boards", boards}});
@@ -300,7 +302,8 @@ void BoardService::runOf(const httplib::Request& req, httplib::Response& res) {
     json out = runJson(*run);
     json boards = json::array({{{"board", "all"}, {"rank", run->rank}}});
     if (!run->day.empty())
-        if (const auto daily = store_->find(id, run->day)) boards.push_back({{"board", boardName(run->day)}, {"rank", daily->rank}});
+        if (const auto daily = store_->find(id, run->day))
+            boards.push_back({{"board", boardName(run->day)}, {"rank", daily->rank}});
     out.erase("rank");
     out["boards"] = boards;
     answer(res, 200, out);

@@ -8,8 +8,7 @@ namespace board {
 
 struct BoardSql {
     /// The columns of a RankedRun, in the order the stores read them (rank is computed apart).
-    static constexpr const char* kColumns =
-        "id, name, wave, game_time, frames, seed, COALESCE(day, ''), submitted_at";
+    static constexpr const char* kColumns = "id, name, wave, game_time, frames, seed, COALESCE(day, ''), submitted_at";
     static constexpr const char* kOrder = " ORDER BY wave DESC, game_time DESC, id";
 
     static std::string schema(const std::string& idType, const std::string& realType) {
@@ -19,7 +18,8 @@ struct BoardSql {
                " NOT NULL, frames BIGINT NOT NULL, seed BIGINT NOT NULL, day TEXT, submitted_at BIGINT NOT NULL);"
                "CREATE TABLE IF NOT EXISTS recordings (id BIGINT PRIMARY KEY, text TEXT NOT NULL);"
                "CREATE INDEX IF NOT EXISTS runs_all ON runs (wave DESC, game_time DESC, id);"
-               "CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, wave DESC, game_time DESC, id) WHERE day IS NOT NULL;";
+               "CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, wave DESC, game_time DESC, id) WHERE day IS NOT "
+               "NULL;";
     }
     static constexpr const char* kInsertRun =
         "INSERT INTO runs (key, name, wave, game_time, frames, seed, day, submitted_at) "

@@ -17,11 +17,11 @@ namespace {
 
 // Statement names, each prepared on every connection.
 const std::pair<const char*, std::string> kStatements[] = {
-    {"insert_run", BoardSql::kInsertRun},   {"insert_recording", BoardSql::kInsertRecording},
-    {"recording", BoardSql::kRecording},    {"forget_days", BoardSql::kForgetDays},
-    {"count", BoardSql::kCount},            {"page_all", BoardSql::page(false)},
-    {"page_day", BoardSql::page(true)},     {"find_all", BoardSql::find(false)},
-    {"find_day", BoardSql::find(true)},     {"ahead_all", BoardSql::ahead(false)},
+    {"insert_run", BoardSql::kInsertRun}, {"insert_recording", BoardSql::kInsertRecording},
+    {"recording", BoardSql::kRecording},  {"forget_days", BoardSql::kForgetDays},
+    {"count", BoardSql::kCount},          {"page_all", BoardSql::page(false)},
+    {"page_day", BoardSql::page(true)},   {"find_all", BoardSql::find(false)},
+    {"find_day", BoardSql::find(true)},   {"ahead_all", BoardSql::ahead(false)},
     {"ahead_day", BoardSql::ahead(true)}};
 
 RankedRun readRun(const pqxx::row& row) {
@@ -62,9 +62,7 @@ PostgresRunStore::PostgresRunStore(const std::string& url, int connections) {
             for (const auto& [name, sql] : kStatements) c->c.prepare(name, sql);
             pool_.add(std::move(c));
         }
-    } catch (const std::exception& e) {
-        throw std::runtime_error(shown(url) + ": " + e.what());
-    }
+    } catch (const std::exception& e) { throw std::runtime_error(shown(url) + ": " + e.what()); }
 }
 
 PostgresRunStore::~PostgresRunStore() = default;

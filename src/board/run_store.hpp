@@ -20,7 +20,7 @@ struct NewRun {
     double gameTime = 0;
     long frames = 0;
     std::uint64_t seed = 0;
-    std::string day; ///< the daily board it is on, or ""
+    std::string day;              ///< the daily board it is on, or ""
     std::int64_t submittedAt = 0; ///< Unix seconds
     std::string recording;
 };

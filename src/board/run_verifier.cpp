@@ -70,7 +70,8 @@ RunVerifier::RunVerifier(std::string sceneDir, VerifyLimits limits) : sceneDir_(
 
 VerifiedRun RunVerifier::verify(const std::string& recording) const {
     if (recording.size() > limits_.maxRecordingBytes)
-        return refused("too_large", "the recording is larger than " + std::to_string(limits_.maxRecordingBytes) + " bytes");
+        return refused("too_large",
+                       "the recording is larger than " + std::to_string(limits_.maxRecordingBytes) + " bytes");
     if (!gw::isUtf8Text(recording)) return refused("recording", "the recording is not UTF-8 text");
 
     gw::HeadlessOptions options;
@@ -85,8 +86,10 @@ VerifiedRun RunVerifier::verify(const std::string& recording) const {
     const nlohmann::json header = nlohmann::json::parse(firstLine(recording), nullptr, false);
     if (header.is_object() && header.contains("sceneSet") && header["sceneSet"] != sceneSet_)
         return refused("scene_set", "the recording was made on another scene set than this board plays");
-    if (!options.sceneFile.empty()) return refused("not_allowed", "a ranked run plays the game's own scenes, not a scene file");
-    if (!options.overrides.empty()) return refused("not_allowed", "a ranked run plays the scenes as shipped (no --set values)");
+    if (!options.sceneFile.empty())
+        return refused("not_allowed", "a ranked run plays the game's own scenes, not a scene file");
+    if (!options.overrides.empty())
+        return refused("not_allowed", "a ranked run plays the scenes as shipped (no --set values)");
     if (options.dt < 1.0 / 1000 || options.dt > 0.1)
         return refused("not_allowed", "the frame time must be between 1/1000 and 1/10 s");
     // Real time bounds game time (the time scale never runs faster), plus pauses and ads.

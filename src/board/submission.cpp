@@ -40,11 +40,11 @@ bool nextCodePoint(const std::string& s, std::size_t& i, std::uint32_t& cp) {
 
 // Characters that would hide, reorder or break what a board shows around a name.
 bool unfitInName(std::uint32_t cp) {
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;  // C0, DEL, C1 controls
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;      // C0, DEL, C1 controls
     if (cp == 0x00AD || cp == 0x061C || cp == 0x180E) return true; // soft hyphen, Arabic letter mark
-    if (cp >= 0x200B && cp <= 0x200F) return true;               // zero-width, LRM, RLM
-    if (cp >= 0x2028 && cp <= 0x202E) return true;               // line/paragraph separators, embeddings
-    if (cp >= 0x2060 && cp <= 0x206F) return true;               // word joiner, isolates, deprecated formats
+    if (cp >= 0x200B && cp <= 0x200F) return true;                 // zero-width, LRM, RLM
+    if (cp >= 0x2028 && cp <= 0x202E) return true;                 // line/paragraph separators, embeddings
+    if (cp >= 0x2060 && cp <= 0x206F) return true;                 // word joiner, isolates, deprecated formats
     if (cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB)) return true;
     if ((cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF)) return true; // noncharacters
     if (cp >= 0xE0000 && cp <= 0xE007F) return true;                            // tag characters
@@ -104,9 +104,8 @@ bool SubmissionParser::parse(const std::string& body, Submission& out, std::stri
         return false;
     }
     const auto claim = j.find("claim");
-    if (claim == j.end() || !claim->is_object() || !claim->contains("wave") ||
-        !(*claim)["wave"].is_number_integer() || (*claim)["wave"].get<std::int64_t>() < 0 ||
-        (*claim)["wave"].get<std::int64_t>() > 1000000) {
+    if (claim == j.end() || !claim->is_object() || !claim->contains("wave") || !(*claim)["wave"].is_number_integer() ||
+        (*claim)["wave"].get<std::int64_t>() < 0 || (*claim)["wave"].get<std::int64_t>() > 1000000) {
         problem = "claim.wave: missing or not a whole number from 0 to 1000000";
         return false;
     }

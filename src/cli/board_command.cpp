@@ -24,7 +24,8 @@ bool parseListen(const std::string& text, std::string& host, int& port) {
     host = text.substr(0, colon);
     if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     const std::string digits = text.substr(colon + 1);
-    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     port = std::stoi(digits);
     return port <= 65535 && !host.empty();
 }
@@ -33,17 +34,22 @@ bool parseListen(const std::string& text, std::string& host, int& port) {
 
 BoardCommand::BoardCommand(CLI::App& app, const std::string& executable) {
     options_.sceneDir = gw::defaultSceneDir(executable);
-    CLI::App& cmd = *app.add_subcommand("board", "Serve the leaderboard: every submitted run is replayed before it is ranked");
+    CLI::App& cmd =
+        *app.add_subcommand("board", "Serve the leaderboard: every submitted run is replayed before it is ranked");
     command_ = &cmd;
     cmd.add_option("--listen", listen_, "Address to serve on, HOST:PORT (default 127.0.0.1:8787; port 0 picks one)");
-    cmd.add_option("--db", db_,
-                   "The database: postgresql://USER@HOST:PORT/DB, or sqlite:PATH (default: board.sqlite in the data folder)");
+    cmd.add_option(
+        "--db", db_,
+        "The database: postgresql://USER@HOST:PORT/DB, or sqlite:PATH (default: board.sqlite in the data folder)");
     cmd.add_option("--data-dir", dataDir_, "The data folder (default: the game's own)");
-    cmd.add_option("--site", options_.siteDir, "Also serve this folder (the web build) at /")->check(CLI::ExistingDirectory);
+    cmd.add_option("--site", options_.siteDir, "Also serve this folder (the web build) at /")
+        ->check(CLI::ExistingDirectory);
     cmd.add_option("--scene-dir", options_.sceneDir, "The scenes runs are replayed on (default: the game's)")
         ->check(CLI::ExistingDirectory);
-    cmd.add_option("--jobs", options_.verifyThreads, "Replay threads (default: one per core)")->check(CLI::Range(1u, 1024u));
-    cmd.add_option("--queue", options_.queue, "Submissions that may wait for a replay thread (default: four per thread)")
+    cmd.add_option("--jobs", options_.verifyThreads, "Replay threads (default: one per core)")
+        ->check(CLI::Range(1u, 1024u));
+    cmd.add_option("--queue", options_.queue,
+                   "Submissions that may wait for a replay thread (default: four per thread)")
         ->check(CLI::Range(std::size_t(1), std::size_t(100000)));
     cmd.add_option("--http-threads", options_.httpThreads, "Connections served at once (default 160)")
         ->check(CLI::Range(4, 4096));
@@ -102,8 +108,7 @@ int BoardCommand::run(std::ostream& out, std::ostream& err) {
     }
     const bool postgres = db_.rfind("postgres", 0) == 0;
     out << "board: listening on http://" << options_.host << ':' << service->port() << " ("
-        << (postgres ? "PostgreSQL" : "SQLite " + db_.substr(db_.rfind("sqlite:", 0) == 0 ? 7 : 0)) << ")"
-        << std::endl;
+        << (postgres ? "PostgreSQL" : "SQLite " + db_.substr(db_.rfind("sqlite:", 0) == 0 ? 7 : 0)) << ")" << std::endl;
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);

@@ -54,7 +54,7 @@ struct HeadlessOptions {
     std::string inputFile;                ///< --input FILE, scripted actions
     std::string recordFile;               ///< --record FILE, every applied action with the run's settings
     std::string replayFile;               ///< --replay FILE, a recorded run (its settings win)
-    std::string replayText; ///< a recorded run given whole (replayFile then only names it in messages)
+    std::string replayText;               ///< a recorded run given whole (replayFile then only names it in messages)
     std::function<std::unique_ptr<InputSource>()> autoplay; ///< --autoplay
     std::function<std::unique_ptr<RunObserver>()> observer; ///< the game's run summary
     bool summary = true;                                    ///< print the summary at the end
