@@ -88,6 +88,8 @@ BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store
         }
         return 100;
     });
+    // Headers and body go out in two writes: without this, Nagle and delayed ACKs hold each answer 40 ms.
+    server_->set_tcp_nodelay(true);
     server_->set_keep_alive_max_count(100000);
     server_->set_keep_alive_timeout(5);
     routes();

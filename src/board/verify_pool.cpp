@@ -1,5 +1,9 @@
 #include "board/verify_pool.hpp"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace board {
 
 VerifyPool::VerifyPool(const RunVerifier& verifier, unsigned threads, std::size_t queued)
@@ -34,6 +38,8 @@ std::size_t VerifyPool::waiting() const {
 }
 
 void VerifyPool::work() {
+    // Replays yield to the threads that answer reads: a read is short, a replay can wait its turn.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kReplayNice);
     for (;;) {
         Job job;
         {

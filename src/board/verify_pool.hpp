@@ -18,6 +18,9 @@ namespace board {
 
 class VerifyPool {
 public:
+    /// How much nicer than the HTTP threads the replay threads run.
+    static constexpr int kReplayNice = 5;
+
     /// `threads` replay threads (at least one) and room for `queued` waiting submissions.
     VerifyPool(const RunVerifier& verifier, unsigned threads, std::size_t queued);
     ~VerifyPool();
