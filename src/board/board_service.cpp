@@ -1,6 +1,7 @@
 #include "board/board_service.hpp"
 
 #include "board/daily_graveyard.hpp"
+#include "board/recording_codec.hpp"
 #include "board/submission.hpp"
 
 #include <httplib.h>
@@ -243,7 +244,7 @@ void BoardService::submit(const httplib::Request& req, httplib::Response& res) {
     if (run.seed == DailyGraveyard::seedOf(now)) row.day = now;
     else if (run.seed == DailyGraveyard::seedOf(yesterday)) row.day = yesterday;
     row.submittedAt = unixNow();
-    row.recording = sub.recording;
+    row.packedRecording = RecordingCodec::pack(sub.recording);
     forgetOldDays();
     const std::optional<std::int64_t> id = store_->insert(row);
     if (!id) {
@@ -314,7 +315,9 @@ void BoardService::runOf(const httplib::Request& req, httplib::Response& res) {
 void BoardService::recordingOf(const httplib::Request& req, httplib::Response& res) {
     std::int64_t id = 0;
     std::optional<std::string> text;
-    if (pathId(req.matches[1], id)) text = store_->recording(id);
+    if (pathId(req.matches[1], id))
+        if (const auto packed = store_->packedRecording(id))
+            text = RecordingCodec::unpack(*packed, options_.limits.maxRecordingBytes * 2);
     if (!text) {
         refuse(res, 404, "no_run", "no such run");
         return;

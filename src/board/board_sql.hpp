@@ -11,12 +11,14 @@ struct BoardSql {
     static constexpr const char* kColumns = "id, name, wave, game_time, frames, seed, COALESCE(day, ''), submitted_at";
     static constexpr const char* kOrder = " ORDER BY wave DESC, game_time DESC, id";
 
-    static std::string schema(const std::string& idType, const std::string& realType) {
+    static std::string schema(const std::string& idType, const std::string& realType, const std::string& blobType) {
         return "CREATE TABLE IF NOT EXISTS runs (id " + idType +
                " PRIMARY KEY, key TEXT NOT NULL UNIQUE, name TEXT NOT NULL, wave INTEGER NOT NULL, game_time " +
                realType +
                " NOT NULL, frames BIGINT NOT NULL, seed BIGINT NOT NULL, day TEXT, submitted_at BIGINT NOT NULL);"
-               "CREATE TABLE IF NOT EXISTS recordings (id BIGINT PRIMARY KEY, text TEXT NOT NULL);"
+               "CREATE TABLE IF NOT EXISTS recordings (id BIGINT PRIMARY KEY, packed " +
+               blobType +
+               " NOT NULL);"
                "CREATE INDEX IF NOT EXISTS runs_all ON runs (wave DESC, game_time DESC, id);"
                "CREATE INDEX IF NOT EXISTS runs_daily ON runs (day, wave DESC, game_time DESC, id) WHERE day IS NOT "
                "NULL;";
@@ -24,8 +26,8 @@ struct BoardSql {
     static constexpr const char* kInsertRun =
         "INSERT INTO runs (key, name, wave, game_time, frames, seed, day, submitted_at) "
         "VALUES ($1, $2, $3, $4, $5, $6, NULLIF($7, ''), $8) ON CONFLICT (key) DO NOTHING RETURNING id";
-    static constexpr const char* kInsertRecording = "INSERT INTO recordings (id, text) VALUES ($1, $2)";
-    static constexpr const char* kRecording = "SELECT text FROM recordings WHERE id = $1";
+    static constexpr const char* kInsertRecording = "INSERT INTO recordings (id, packed) VALUES ($1, $2)";
+    static constexpr const char* kRecording = "SELECT packed FROM recordings WHERE id = $1";
     static constexpr const char* kForgetDays = "UPDATE runs SET day = NULL WHERE day < $1";
     static constexpr const char* kCount = "SELECT COUNT(*) FROM runs";
 

@@ -56,7 +56,7 @@ PostgresRunStore::PostgresRunStore(const std::string& url, int connections) {
                 // Two processes starting at once would race on CREATE ... IF NOT EXISTS.
                 pqxx::work w(c->c);
                 w.exec("SELECT pg_advisory_xact_lock(727271)");
-                w.exec(BoardSql::schema("BIGSERIAL", "DOUBLE PRECISION"));
+                w.exec(BoardSql::schema("BIGSERIAL", "DOUBLE PRECISION", "BYTEA"));
                 w.commit();
             }
             for (const auto& [name, sql] : kStatements) c->c.prepare(name, sql);
@@ -75,7 +75,7 @@ std::optional<std::int64_t> PostgresRunStore::insert(const NewRun& run) {
                         static_cast<std::int64_t>(run.seed), run.day, run.submittedAt);
     if (r.empty()) return std::nullopt; // the same run is stored already
     const std::int64_t id = r[0][0].as<std::int64_t>();
-    w.exec_prepared("insert_recording", id, run.recording);
+    w.exec_prepared("insert_recording", id, pqxx::binarystring(run.packedRecording));
     w.commit();
     return id;
 }
@@ -106,12 +106,12 @@ std::optional<RankedRun> PostgresRunStore::find(std::int64_t id, const std::stri
     return run;
 }
 
-std::optional<std::string> PostgresRunStore::recording(std::int64_t id) {
+std::optional<std::string> PostgresRunStore::packedRecording(std::int64_t id) {
     auto c = pool_.take();
     pqxx::read_transaction w(c->c);
     const pqxx::result r = w.exec_prepared("recording", id);
     if (r.empty()) return std::nullopt;
-    return r[0][0].as<std::string>();
+    return pqxx::binarystring(r[0][0]).str();
 }
 
 void PostgresRunStore::forgetDaysBefore(const std::string& oldestKept) {

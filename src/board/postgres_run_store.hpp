@@ -17,7 +17,7 @@ public:
     std::optional<std::int64_t> insert(const NewRun& run) override;
     std::vector<RankedRun> page(const std::string& day, std::int64_t offset, int n) override;
     std::optional<RankedRun> find(std::int64_t id, const std::string& day) override;
-    std::optional<std::string> recording(std::int64_t id) override;
+    std::optional<std::string> packedRecording(std::int64_t id) override;
     void forgetDaysBefore(const std::string& oldestKept) override;
     std::int64_t count() override;
 

@@ -22,7 +22,7 @@ struct NewRun {
     std::uint64_t seed = 0;
     std::string day;              ///< the daily board it is on, or ""
     std::int64_t submittedAt = 0; ///< Unix seconds
-    std::string recording;
+    std::string packedRecording;  ///< RecordingCodec::pack of the recording
 };
 
 struct RankedRun {
@@ -50,7 +50,8 @@ public:
     std::vector<RankedRun> top(const std::string& day, int n) { return page(day, 0, n); }
     /// Up to `k` runs above and `k` below run `id` on a board, the run itself in between.
     std::vector<RankedRun> around(std::int64_t id, const std::string& day, int k);
-    virtual std::optional<std::string> recording(std::int64_t id) = 0;
+    /// The run's recording as packed when stored.
+    virtual std::optional<std::string> packedRecording(std::int64_t id) = 0;
     /// Takes runs off daily boards older than `oldestKept`; they stay on the all-time board.
     virtual void forgetDaysBefore(const std::string& oldestKept) = 0;
     /// Runs stored (all boards), for tests and the service's status.

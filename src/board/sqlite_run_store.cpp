@@ -80,7 +80,7 @@ RankedRun readRun(sqlite3_stmt* st) {
 
 SqliteRunStore::SqliteRunStore(const std::string& path, int readers) : path_(path) {
     writer_ = std::make_unique<Connection>(path);
-    writer_->run(BoardSql::schema("INTEGER", "REAL"));
+    writer_->run(BoardSql::schema("INTEGER", "REAL", "BLOB"));
     for (int i = 0; i < readers; ++i) readers_.add(std::make_unique<Connection>(path));
 }
 
@@ -110,7 +110,8 @@ std::optional<std::int64_t> SqliteRunStore::insert(const NewRun& run) {
         sqlite3_reset(st);
         sqlite3_stmt* rec = c.prepared(BoardSql::kInsertRecording);
         sqlite3_bind_int64(rec, 1, id);
-        bindText(rec, 2, run.recording);
+        sqlite3_bind_blob(rec, 2, run.packedRecording.data(), static_cast<int>(run.packedRecording.size()),
+                          SQLITE_TRANSIENT);
         c.step(rec);
         sqlite3_reset(rec);
         c.run("COMMIT");
@@ -168,13 +169,13 @@ std::optional<RankedRun> SqliteRunStore::find(std::int64_t id, const std::string
     return run;
 }
 
-std::optional<std::string> SqliteRunStore::recording(std::int64_t id) {
+std::optional<std::string> SqliteRunStore::packedRecording(std::int64_t id) {
     auto c = readers_.take();
     sqlite3_stmt* st = c->prepared(BoardSql::kRecording);
     sqlite3_bind_int64(st, 1, id);
     std::optional<std::string> text;
     if (c->step(st) == SQLITE_ROW)
-        text = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+        text = std::string(static_cast<const char*>(sqlite3_column_blob(st, 0)),
                            static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
     sqlite3_reset(st);
     return text;

@@ -99,7 +99,8 @@ TEST_F(BoardServiceTest, RanksWhatTheReplayReachedAndServesItBack) {
 
 // Each bad submission gets its own 4xx and a reason, nothing is stored, and the board still answers.
 TEST_F(BoardServiceTest, BadSubmissionsAreRefusedAndStoreNothing) {
-    auto board = start({"--max-recording-bytes", "3000000", "--submits-per-minute", "100000", "--submit-burst", "1000"});
+    auto board =
+        start({"--max-recording-bytes", "3000000", "--submits-per-minute", "100000", "--submit-burst", "1000"});
     const int port = board->port();
     const auto& run = recordedRun(7, 120);
     ASSERT_EQ(post(port, "/api/runs", submissionBody("First", run.text, run.wave)).status, 201);
@@ -133,10 +134,12 @@ TEST_F(BoardServiceTest, BadSubmissionsAreRefusedAndStoreNothing) {
         {"an edited recording (a broken action)", submissionBody("Eve", brokenAction, run.wave), 422, "recording"},
         {"another recording version", submissionBody("Eve", withHeader("\"replay\":1", "\"replay\":2"), run.wave), 422,
          "recording"},
-        {"another scene set", submissionBody("Eve", withHeader("\"replay\":1", "\"replay\":1,\"sceneSet\":\"0abc\""), run.wave),
-         422, "scene_set"},
-        {"a scene file", submissionBody("Eve", withHeader("\"sceneFile\":\"\"", "\"sceneFile\":\"/etc/passwd\""), run.wave),
-         422, "not_allowed"},
+        {"another scene set",
+         submissionBody("Eve", withHeader("\"replay\":1", "\"replay\":1,\"sceneSet\":\"0abc\""), run.wave), 422,
+         "scene_set"},
+        {"a scene file",
+         submissionBody("Eve", withHeader("\"sceneFile\":\"\"", "\"sceneFile\":\"/etc/passwd\""), run.wave), 422,
+         "not_allowed"},
         {"changed scene values",
          submissionBody("Eve",
                         withHeader("\"set\":[]", "\"set\":[{\"object\":\"/Managers/GameManager\",\"component\":"
@@ -148,8 +151,8 @@ TEST_F(BoardServiceTest, BadSubmissionsAreRefusedAndStoreNothing) {
         {"JSON that is no object", "[1,2,3]", 400, "malformed"},
         {"deeply nested JSON", std::string(5000, '[') + std::string(5000, ']'), 400, "malformed"},
         {"no claim", nlohmann::json{{"name", "Eve"}, {"recording", rec}}.dump(), 400, "malformed"},
-        {"a claim that is no number", nlohmann::json{{"name", "Eve"}, {"recording", rec}, {"claim", {{"wave", "9"}}}}.dump(),
-         400, "malformed"},
+        {"a claim that is no number",
+         nlohmann::json{{"name", "Eve"}, {"recording", rec}, {"claim", {{"wave", "9"}}}}.dump(), 400, "malformed"},
         {"an empty name", submissionBody("   ", rec, run.wave), 400, "malformed"},
         {"a control character in the name", submissionBody("Ev\x07", rec, run.wave), 400, "malformed"},
         {"a newline in the name", submissionBody("Eve\nAdmin", rec, run.wave), 400, "malformed"},
@@ -268,7 +271,8 @@ TEST_F(BoardServiceTest, SlowClientsAreCutOff) {
     a.sin_port = htons(static_cast<std::uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    const std::string part = "POST /api/runs HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 5000\r\n\r\n{\"na";
+    const std::string part =
+        "POST /api/runs HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 5000\r\n\r\n{\"na";
     ASSERT_EQ(::send(s, part.data(), part.size(), 0), static_cast<ssize_t>(part.size()));
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(get(port, "/api/info").status, 200);
@@ -301,7 +305,8 @@ TEST_F(BoardServiceTest, KillNineLosesNoAcknowledgedRun) {
     for (int t = 0; t < 8; ++t)
         clients.emplace_back([&] {
             for (std::size_t i; (i = next++) < runs.size();) {
-                const Answer a = post(port, "/api/runs", submissionBody("K" + std::to_string(i), runs[i]->text, runs[i]->wave));
+                const Answer a =
+                    post(port, "/api/runs", submissionBody("K" + std::to_string(i), runs[i]->text, runs[i]->wave));
                 if (a.status == 201) {
                     std::lock_guard<std::mutex> lock(m);
                     acked.insert(a.body["id"].get<std::int64_t>());

@@ -38,8 +38,9 @@ const RecordedRun& recordedRun(std::uint64_t seed, double seconds) {
                               ("gw-board-rec-" + std::to_string(::getpid()) + "-" + std::to_string(seed) + "-" +
                                std::to_string(static_cast<long>(seconds)) + ".jsonl"))
                                  .string();
-    const CommandResult r = runCommand(std::string(GW_BINARY) + " sim --scene 1 --quiet --autoplay mage --until-game-over --seed " +
-                                       std::to_string(seed) + " --seconds " + std::to_string(seconds) + " --record " + path);
+    const CommandResult r =
+        runCommand(std::string(GW_BINARY) + " sim --scene 1 --quiet --autoplay mage --until-game-over --seed " +
+                   std::to_string(seed) + " --seconds " + std::to_string(seconds) + " --record " + path);
     RecordedRun run;
     const std::size_t at = r.output.find("wave reached: ");
     if (r.code != 0 || at == std::string::npos) throw std::runtime_error("sim --record failed: " + r.output);

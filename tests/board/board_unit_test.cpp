@@ -2,6 +2,7 @@
 
 #include "board/daily_graveyard.hpp"
 #include "board/rate_limiter.hpp"
+#include "board/recording_codec.hpp"
 #include "board/run_store.hpp"
 #include "board/sha256.hpp"
 #include "board/submission.hpp"
@@ -31,10 +32,12 @@ TEST(BoardUnitNames, FitNamesPassTrimmedAndUnfitOnesAreRefused) {
         {"   ", false, ""},
         {"a\tb", false, ""},
         {"a\x7F", false, ""},
-        {"a\xC2\x85", false, ""},        // NEL, a C1 control
-        {"abc\xE2\x80\xAE", false, ""},  // right-to-left override
-        {"abc\xE2\x81\xA6", false, ""},  // left-to-right isolate
-        {"a\xE2\x80\x8B" "b", false, ""}, // zero-width space
+        {"a\xC2\x85", false, ""},       // NEL, a C1 control
+        {"abc\xE2\x80\xAE", false, ""}, // right-to-left override
+        {"abc\xE2\x81\xA6", false, ""}, // left-to-right isolate
+        {"a\xE2\x80\x8B"
+         "b",
+         false, ""},                     // zero-width space
         {"\xEF\xBB\xBFname", false, ""}, // byte order mark
         {"a\xC0\x80", false, ""},        // overlong NUL
         {"a\xED\xA0\x80", false, ""},    // a surrogate
@@ -74,6 +77,16 @@ TEST(BoardUnitSha256, KnownDigests) {
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
+TEST(BoardUnitRecordingCodec, PacksAndRefusesDamagedOrOversizedPacks) {
+    const std::string text = std::string(200000, 'a') + "{\"frame\":1}\n";
+    const std::string packed = board::RecordingCodec::pack(text);
+    EXPECT_LT(packed.size(), text.size() / 10);
+    EXPECT_EQ(board::RecordingCodec::unpack(packed, text.size()), text);
+    EXPECT_FALSE(board::RecordingCodec::unpack(packed, text.size() - 1)); // a bomb stops at the bound
+    EXPECT_FALSE(board::RecordingCodec::unpack(packed.substr(0, packed.size() / 2), text.size()));
+    EXPECT_FALSE(board::RecordingCodec::unpack("not packed", text.size()));
+}
+
 TEST(BoardUnitRateLimit, ABurstThenTheRateForEachClient) {
     board::RateLimiter limiter(60, 3); // one a second, three at once
     const auto t0 = board::RateLimiter::Clock::now();
@@ -99,7 +112,7 @@ board::NewRun newRun(const std::string& key, int wave, double gameTime, const st
     r.seed = 18446744073709551615ull; // the largest seed survives a signed column
     r.day = day;
     r.submittedAt = 1;
-    r.recording = "rec-" + key;
+    r.packedRecording = "rec-" + key + std::string(1, '\0') + "\xff"; // bytes, not text
     return r;
 }
 
@@ -133,7 +146,7 @@ TEST(BoardStore, OrdersRanksAndForgetsOldDays) {
     EXPECT_EQ(around[0].id, *d);
     EXPECT_EQ(around[2].id, *c);
     EXPECT_EQ(store->around(*b, "", 1).size(), 2u);
-    EXPECT_EQ(*store->recording(*d), "rec-d");
+    EXPECT_EQ(*store->packedRecording(*d), std::string("rec-d") + std::string(1, '\0') + "\xff");
 
     store->forgetDaysBefore("2027-01-02");
     EXPECT_TRUE(store->top("2027-01-01", 10).empty());

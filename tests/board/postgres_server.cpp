@@ -61,9 +61,9 @@ PostgresServer::PostgresServer() : bin_(serverBin()) {
     for (int port = first + static_cast<int>(::getpid() % 7); port <= last; ++port) {
         if (!portFree(port)) continue;
         const std::string options = "-p " + std::to_string(port) + " -k " + dir_ + " -c listen_addresses=127.0.0.1";
-        const CommandResult start = runCommand(asServerUser(bin_ + "/pg_ctl -w -t 60 -D " + quoted(dir_ + "/data") +
-                                                            " -l " + quoted(dir_ + "/log") + " -o " +
-                                                            quoted(options) + " start"));
+        const CommandResult start =
+            runCommand(asServerUser(bin_ + "/pg_ctl -w -t 60 -D " + quoted(dir_ + "/data") + " -l " +
+                                    quoted(dir_ + "/log") + " -o " + quoted(options) + " start"));
         if (start.code == 0) {
             port_ = port;
             return;
