@@ -75,7 +75,7 @@ soak: build asan-build
 
 # libFuzzer targets (fuzz/), built with clang, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS  = scene_loader store_file input_script replay game_input sprite_sheet sound_synth scene_override command_line font_loader
+FUZZ_TARGETS  = scene_loader store_file input_script replay game_input sprite_sheet sound_synth scene_override command_line font_loader submission
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

@@ -7,7 +7,7 @@
   reads on its own.
 - The composition root may include every folder: it puts the game together and runs it
   (src/game/ outside common/: type registration, the autoplay bot, the run summary; src/lab/,
-  src/cli/, src/main.cpp).
+  src/board/ (which replays whole games as the lab plays them), src/cli/, src/main.cpp).
 
 Usage: tools/check-includes.py [SOURCE_DIR]   (default: the checkout holding this script)
 """
@@ -17,7 +17,7 @@ import re
 import sys
 
 COMMON = "game/common"
-ROOT_FOLDERS = {"game", "lab", "cli"}  # src/game/common/ is not part of the root: see below
+ROOT_FOLDERS = {"game", "lab", "board", "cli"}  # src/game/common/ is not part of the root: see below
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
