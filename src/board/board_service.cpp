@@ -323,7 +323,7 @@ void BoardService::recordingOf(const httplib::Request& req, httplib::Response& r
         return;
     }
     res.status = 200;
-    res.set_content(*text, "application/x-ndjson");
+    res.set_content(*text, "application/octet-stream");
 }
 
 void BoardService::info(const httplib::Request&, httplib::Response& res) {

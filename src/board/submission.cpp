@@ -1,10 +1,13 @@
 #include "board/submission.hpp"
 
+#include "board/base64.hpp"
+
 #include "platform/core/json_depth.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 
 namespace board {
 
@@ -98,9 +101,21 @@ bool SubmissionParser::parse(const std::string& body, Submission& out, std::stri
         problem = "name: missing or not a string";
         return false;
     }
-    const auto recording = j.find("recording");
-    if (recording == j.end() || !recording->is_string() || recording->get_ref<const std::string&>().empty()) {
-        problem = "recording: missing, empty or not a string";
+    // A recording is text ("recording") or any bytes in base64 ("recordingBase64"), one of the two.
+    const auto recording = j.find("recording"), packed = j.find("recordingBase64");
+    if ((recording == j.end()) == (packed == j.end())) {
+        problem = "recording: give either recording (text) or recordingBase64";
+        return false;
+    }
+    const auto given = recording != j.end() ? recording : packed;
+    if (!given->is_string() || given->get_ref<const std::string&>().empty()) {
+        problem = std::string(recording != j.end() ? "recording" : "recordingBase64") + ": empty or not a string";
+        return false;
+    }
+    std::optional<std::string> bytes = given->get<std::string>();
+    if (packed != j.end()) bytes = Base64::decode(*bytes);
+    if (!bytes) {
+        problem = "recordingBase64: not base64";
         return false;
     }
     const auto claim = j.find("claim");
@@ -111,7 +126,7 @@ bool SubmissionParser::parse(const std::string& body, Submission& out, std::stri
     }
     out.name = name->get<std::string>();
     if (!checkName(out.name, problem)) return false;
-    out.recording = recording->get<std::string>();
+    out.recording = std::move(*bytes);
     out.claimedWave = static_cast<int>((*claim)["wave"].get<std::int64_t>());
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A submitted run as the client sends it: JSON {"name", "recording", "claim": {"wave"}}.
+// A submitted run as the client sends it: JSON {"name", "recording", "claim": {"wave"}}, the
+// recording as text, or as "recordingBase64" when it is bytes.
 // Parsing checks shapes and the player's name; the recording itself is the verifier's.
 
 #include <string>
@@ -8,7 +9,7 @@ namespace board {
 
 struct Submission {
     std::string name;      ///< the player's name, trimmed, checked
-    std::string recording; ///< the recorded run, as bytes
+    std::string recording; ///< the recorded run's bytes
     int claimedWave = 0;   ///< the wave the client says the game reached
 };
 

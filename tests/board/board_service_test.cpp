@@ -2,6 +2,7 @@
 // PostgreSQL with GW_BOARD_DB=postgres): what is ranked, what is refused, and that refusals and
 // crashes neither store nor lose anything.
 
+#include "board/base64.hpp"
 #include "board/daily_graveyard.hpp"
 #include "board_process.hpp"
 #include "board_test_support.hpp"
@@ -54,7 +55,14 @@ TEST_F(BoardServiceTest, RanksWhatTheReplayReachedAndServesItBack) {
     std::vector<std::int64_t> ids;
     for (const Case& c : cases) {
         const auto& run = recordedRun(c.seed, c.seconds);
-        const Answer a = post(port, "/api/runs", submissionBody(c.name, run.text, run.wave));
+        // One of them sends its recording as bytes (base64), as a binary recording is sent.
+        const std::string body = std::string(c.name) == "Bo"
+                                     ? nlohmann::json{{"name", c.name},
+                                                      {"recordingBase64", board::Base64::encode(run.text)},
+                                                      {"claim", {{"wave", run.wave}}}}
+                                           .dump()
+                                     : submissionBody(c.name, run.text, run.wave);
+        const Answer a = post(port, "/api/runs", body);
         ASSERT_EQ(a.status, 201) << a.text;
         EXPECT_EQ(a.body["wave"], run.wave);
         ids.push_back(a.body["id"].get<std::int64_t>());

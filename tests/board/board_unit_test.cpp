@@ -1,5 +1,6 @@
 // The board's parts on their own: names, the daily seed, the hash, the rate limit, the store.
 
+#include "board/base64.hpp"
 #include "board/daily_graveyard.hpp"
 #include "board/rate_limiter.hpp"
 #include "board/recording_codec.hpp"
@@ -85,6 +86,51 @@ TEST(BoardUnitRecordingCodec, PacksAndRefusesDamagedOrOversizedPacks) {
     EXPECT_FALSE(board::RecordingCodec::unpack(packed, text.size() - 1)); // a bomb stops at the bound
     EXPECT_FALSE(board::RecordingCodec::unpack(packed.substr(0, packed.size() / 2), text.size()));
     EXPECT_FALSE(board::RecordingCodec::unpack("not packed", text.size()));
+}
+
+TEST(BoardUnitBase64, RoundTripsAndRefusesWhatIsNotCanonical) {
+    using board::Base64;
+    for (const std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
+                                    std::string("\0\xff\x80 binary", 10)}) {
+        EXPECT_EQ(Base64::decode(Base64::encode(bytes)), bytes);
+    }
+    EXPECT_EQ(Base64::encode("foobar"), "Zm9vYmFy");
+    EXPECT_EQ(Base64::encode("fo"), "Zm8=");
+    for (const char* bad : {"Zm8", "Zm9=Zm8=", "Zm8 ", "Zm=8", "Zm9v\n", "Zm9=", "Z===", "****"})
+        EXPECT_FALSE(Base64::decode(bad)) << bad;
+}
+
+TEST(BoardUnitSubmission, ParsesEitherRecordingFieldAndNamesWhatIsWrong) {
+    board::Submission sub;
+    std::string problem;
+    ASSERT_TRUE(
+        board::SubmissionParser::parse(R"({"name":" Ana ","recording":"x\n","claim":{"wave":3}})", sub, problem));
+    EXPECT_EQ(sub.name, "Ana");
+    EXPECT_EQ(sub.recording, "x\n");
+    EXPECT_EQ(sub.claimedWave, 3);
+    ASSERT_TRUE(
+        board::SubmissionParser::parse(R"({"name":"Ana","recordingBase64":"AP8=","claim":{"wave":0}})", sub, problem));
+    EXPECT_EQ(sub.recording, std::string("\0\xff", 2));
+    struct Case {
+        const char* body;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"name":"A","recording":"x","recordingBase64":"eA==","claim":{"wave":1}})", "recording:"},
+        {R"({"name":"A","claim":{"wave":1}})", "recording:"},
+        {R"({"name":"A","recordingBase64":"e!==","claim":{"wave":1}})", "recordingBase64:"},
+        {R"({"name":"A","recording":"","claim":{"wave":1}})", "recording:"},
+        {R"({"name":7,"recording":"x","claim":{"wave":1}})", "name:"},
+        {R"({"name":"A","recording":"x","claim":{"wave":-1}})", "claim.wave:"},
+        {R"({"name":"A","recording":"x","claim":{"wave":1.5}})", "claim.wave:"},
+        {R"({"name":"A","recording":"x","claim":{"wave":99999999999999999999}})", "claim.wave:"},
+        {R"({"name":"A","recording":"x","claim":[1]})", "claim.wave:"},
+        {"\xff\xfe", "body:"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(board::SubmissionParser::parse(c.body, sub, problem)) << c.body;
+        EXPECT_EQ(problem.rfind(c.field, 0), 0u) << c.body << ": " << problem;
+    }
 }
 
 TEST(BoardUnitRateLimit, ABurstThenTheRateForEachClient) {
