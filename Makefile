@@ -32,7 +32,7 @@ bench: deps
 	./build-bench/gravewatch_bench --table build-bench/results.md
 	# Drawing needs the window library: its benchmark exists only where that is built; its GPU
 	# case needs a display (a virtual one when xvfb-run is installed) and is skipped without one.
-	if cmake --build build-bench --target help | grep -q gravewatch_render_bench; then \
+	if cmake --build build-bench --target help | grep gravewatch_render_bench >/dev/null; then \
 	  cmake --build build-bench -j $(JOBS) --target gravewatch_render_bench && \
 	  { if command -v xvfb-run >/dev/null 2>&1; then \
 	      SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1300x800x24' ./build-bench/gravewatch_render_bench --benchmark_color=false; \

@@ -15,15 +15,18 @@ thread_local std::size_t calls = 0;
 thread_local std::size_t bytes = 0;
 // Usable bytes of the blocks operator new handed out and delete has not freed yet.
 thread_local std::size_t liveBytes = 0;
+thread_local std::size_t liveBlocks = 0;
 
 void* counted(void* p) {
     liveBytes += malloc_usable_size(p);
+    ++liveBlocks;
     return p;
 }
 
 void release(void* p) noexcept {
     if (!p) return;
     liveBytes -= malloc_usable_size(p);
+    --liveBlocks;
     std::free(p);
 }
 
@@ -71,6 +74,8 @@ namespace gwbench {
 AllocCount allocationsSoFar() { return {calls, bytes}; }
 
 std::size_t newBytesInUse() { return liveBytes; }
+
+std::size_t newBlocksInUse() { return liveBlocks; }
 
 std::size_t heapInUse() {
     const struct mallinfo2 mi = mallinfo2();

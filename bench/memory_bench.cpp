@@ -13,12 +13,13 @@ namespace {
 
 void BM_BytesPerEnemy(benchmark::State& state) {
     constexpr int kEnemies = 1000;
-    double heapPer = 0, newPer = 0, ownPer = 0, objectsPer = 0;
+    double heapPer = 0, newPer = 0, ownPer = 0, objectsPer = 0, blocksPer = 0;
     for (auto _ : state) {
         GameBenchScene game(false);
         game.settle();
         const std::size_t heap0 = heapInUse();
         const std::size_t own0 = newBytesInUse();
+        const std::size_t blocks0 = newBlocksInUse();
         const AllocCount a0 = allocationsSoFar();
         const std::size_t objects0 = game.engine.scene().liveObjectCount();
         game.spawn(kEnemies);
@@ -26,6 +27,7 @@ void BM_BytesPerEnemy(benchmark::State& state) {
         const AllocCount a1 = allocationsSoFar();
         heapPer = static_cast<double>(heapInUse() - heap0) / kEnemies;
         ownPer = (static_cast<double>(newBytesInUse()) - static_cast<double>(own0)) / kEnemies;
+        blocksPer = (static_cast<double>(newBlocksInUse()) - static_cast<double>(blocks0)) / kEnemies;
         newPer = static_cast<double>(a1.bytes - a0.bytes) / kEnemies;
         objectsPer = static_cast<double>(game.engine.scene().liveObjectCount() - objects0) / kEnemies;
     }
@@ -33,6 +35,9 @@ void BM_BytesPerEnemy(benchmark::State& state) {
     state.counters["new_bytes_per_enemy"] = newPer; // asked for, freed or not
     state.counters["own_heap_bytes_per_enemy"] = ownPer;
     state.counters["objects_per_enemy"] = objectsPer;
+    // Each live block also costs the allocator its header: the own share as the heap pays for it.
+    state.counters["own_blocks_per_enemy"] = blocksPer;
+    state.counters["own_heap_bytes_with_headers_per_enemy"] = ownPer + blocksPer * kMallocHeaderBytes;
 }
 BENCHMARK(BM_BytesPerEnemy)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -86,6 +86,12 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 const std::int64_t kEngineUnitsPerMetre = std::lround(1 / gwbench::BareSensorWorld::kEngineScale);
 float scaleOf(const benchmark::State& state) { return 1.0f / static_cast<float>(state.range(1)); }
 
+/// Frames timed by the walker benchmark: a fixed window from the first overtaking on, so every
+/// size times the crowd while pairs begin and end (an adaptive count timed only the still crowd
+/// at 10,000, whose first frames see no trigger begin).
+constexpr int kTimedFrames = 120;
+constexpr int kMaxFramesBeforeOvertaking = 600;
+
 /// Both worlds frame by frame in one loop, so the ratio compares like with like. At the engine's
 /// scale Box2D's fattened boxes (0.1 m) reach past neighbours 1.5 units apart; at one metre a
 /// unit they do not, and Box2D's share of the frame is smaller.
@@ -93,6 +99,11 @@ void BM_EngineVsBareBox2D(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     EngineScene ours(n, scaleOf(state));
     BareScene bare(n, scaleOf(state));
+    // Untimed, in lockstep: until the walkers start overtaking one another.
+    for (int i = 0; i < kMaxFramesBeforeOvertaking && bare.world.begins() == 0; ++i) {
+        ours.frame();
+        bare.frame();
+    }
     double oursSeconds = 0, bareSeconds = 0;
     const long oursBegins = BenchWalker::begins, bareBegins = bare.world.begins();
     for (auto _ : state) {
@@ -116,6 +127,7 @@ void BM_EngineVsBareBox2D(benchmark::State& state) {
 BENCHMARK(BM_EngineVsBareBox2D)
     ->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre, 1}})
     ->ArgNames({"", "units_per_metre"})
+    ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond);
 
 /// The engine alone (for profiling).

@@ -123,6 +123,12 @@ def sprite(name, w, h, order, **extra):
     return comp("SpriteRenderer", sprite=name, size=[r3(w), r3(h)], sortingOrder=order, **extra)
 
 
+# Collision categories. Solids and the hero's stair zones are scenery: no enemy hook reads a contact
+# with them, so enemies leave scenery out of their mask and Box2D keeps no such pairs.
+CATEGORY_SCENERY = 2
+ENEMY_MASK = 0xFFFF & ~CATEGORY_SCENERY
+
+
 def box(w, h, trigger, ox=0.0, oy=0.0, **extra):
     c = comp("BoxShape2D", size=[r3(w), r3(h)], isTrigger=trigger, **extra)
     if ox or oy:
@@ -135,7 +141,8 @@ def trigger(name, cx, cy, w, h, tag=None):
 
 
 def solid(name, x0, x1, y0, y1):
-    return obj(name, [box(x1 - x0, y1 - y0, False)], position=((x0 + x1) / 2, (y0 + y1) / 2, 0))
+    return obj(name, [box(x1 - x0, y1 - y0, False, category=CATEGORY_SCENERY)],
+               position=((x0 + x1) / 2, (y0 + y1) / 2, 0))
 
 
 def deep_course(prefix, sprite_name, x0, x1, max_w, h, order, tint=None):
@@ -274,7 +281,7 @@ def enemy_template(kind):
     w, h = ENEMY_BOX
     return obj(kind, [
         comp("Body2D", bodyType="dynamic", gravityScale=0, constraints=["freezeRotation"]),
-        box(w, h, True, oy=h / 2),
+        box(w, h, True, oy=h / 2, mask=ENEMY_MASK),
         comp("Animator", states=["Run", {"name": "Dead", "length": 1.0}, "fallingToTheGrave"], defaultState="Run"),
         sprite(kind, 24 * TEXEL, 24 * TEXEL, 2),
         comp("enemyAttribute", Health=t["Health"], maxHealth=t["Health"], healthBar="healthBar"),
@@ -352,7 +359,7 @@ def staircase(index, top, bottom, left_end, next_drop_x):
     # The hero's zone: from the level below to a hero's height above the ledge.
     zx0, zx1 = drops[-1] - 2.5, left_end + 2
     zy0, zy1 = bottom, top + 10
-    parts.append(obj(f"Stair{index}Zone", [box(zx1 - zx0, zy1 - zy0, True)],
+    parts.append(obj(f"Stair{index}Zone", [box(zx1 - zx0, zy1 - zy0, True, category=CATEGORY_SCENERY)],
                      position=((zx0 + zx1) / 2, (zy0 + zy1) / 2, 0), tag="Steps"))
     # Drawn steps: column k under tread k, down to the level below.
     art = []

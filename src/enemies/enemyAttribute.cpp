@@ -70,7 +70,7 @@ void enemyAttribute::update() {
             if (killTally::instance.exists())
                 if (const auto* motion = getComponent<enemyMotion>()) killTally::instance->count(motion->_typeEnemy);
             gw::Engine& e = engine();
-            if (e.trace().enabled()) {
+            if (e.trace().wants("death")) {
                 // The kind lets trace readers count kills by kind without the templates.
                 nlohmann::json fields{{"object", object().describe()}};
                 if (const auto* motion = getComponent<enemyMotion>())

@@ -21,7 +21,8 @@ void hitEnemy(gw::SceneObject& enemy) {
     if (bar && !bar->destroyPending()) bar->setParent(attr->worldCanvas.get());
     flashHit(enemy);
     gw::Engine& engine = enemy.scene().engine();
-    if (engine.trace().enabled()) engine.trace().emit("hit", {{"object", enemy.describe()}, {"health", attr->Health}});
+    if (engine.trace().wants("hit"))
+        engine.trace().emit("hit", {{"object", enemy.describe()}, {"health", attr->Health}});
 }
 
 } // namespace game

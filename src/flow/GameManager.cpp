@@ -142,7 +142,7 @@ void GameManager::instancePlayerWithStartGame() {
 }
 
 void GameManager::changeHealth() {
-    if (engine().trace().enabled()) engine().trace().emit("health", {{"value", PlayerHealth}});
+    if (engine().trace().wants("health")) engine().trace().emit("health", {{"value", PlayerHealth}});
     if (PlayerHealth > 0) return;
     pauseSound(kSoundSceneTune);
     if (!IsPlaySoundEndGame) {

@@ -7,21 +7,22 @@
 namespace game {
 
 void RunSummary::attach(gw::Engine& engine) {
-    engine.trace().addListener([this](const nlohmann::json& e) {
-        const std::string& event = e.at("event").get_ref<const std::string&>();
-        if (event == "waveTick" || event == "spawnTick") {
-            if (e.contains("wave")) wave_ = std::max(wave_, e["wave"].get<int>());
-        } else if (event == "death") {
-            ++killsByKind_[e.contains("kind") ? e["kind"].get<std::string>() : "enemy"];
-        } else if (event == "health") {
-            sawHealth_ = true;
-            health_ = e.value("value", 0);
-        } else if (event == "ad" && e.value("call", "") == "show") {
-            ++adsShown_;
-        } else if (event == "scene") {
-            sawHealth_ = false; // a new game scene starts with its own health
-        }
-    });
+    engine.trace().addListener({"waveTick", "spawnTick", "death", "health", "ad", "scene"},
+                               [this](const nlohmann::json& e) {
+                                   const std::string& event = e.at("event").get_ref<const std::string&>();
+                                   if (event == "waveTick" || event == "spawnTick") {
+                                       if (e.contains("wave")) wave_ = std::max(wave_, e["wave"].get<int>());
+                                   } else if (event == "death") {
+                                       ++killsByKind_[e.contains("kind") ? e["kind"].get<std::string>() : "enemy"];
+                                   } else if (event == "health") {
+                                       sawHealth_ = true;
+                                       health_ = e.value("value", 0);
+                                   } else if (event == "ad" && e.value("call", "") == "show") {
+                                       ++adsShown_;
+                                   } else if (event == "scene") {
+                                       sawHealth_ = false; // a new game scene starts with its own health
+                                   }
+                               });
 }
 
 void RunSummary::summary(gw::Engine& engine, std::ostream& out) {

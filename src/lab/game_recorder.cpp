@@ -44,7 +44,8 @@ int kindNamed(const std::string& name) {
 
 void GameRecorder::attach(gw::Engine& engine) {
     engine_ = &engine;
-    engine.trace().addListener([this](const nlohmann::json& e) { onEvent(e); });
+    engine.trace().addListener({"clone", "death", "health", "waveTick", "spawnTick", "ad", "scene"},
+                               [this](const nlohmann::json& e) { onEvent(e); });
 }
 
 bool GameRecorder::finished() const { return over_ || left_ || (engine_ && engine_->time().gameTime() >= cap_); }

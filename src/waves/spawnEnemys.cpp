@@ -75,7 +75,7 @@ void spawnEnemys::timerWave() {
     // Only the ticks after the one into wave 2 pause; the pause freezes the rest of this tick.
     if (manager.wave > 1) pauseInGame::instance->startPauseTime();
     manager.wave = gw::saturatingAdd(manager.wave, 1);
-    if (engine().trace().enabled()) engine().trace().emit("waveTick", {{"wave", manager.wave}});
+    if (engine().trace().wants("waveTick")) engine().trace().emit("waveTick", {{"wave", manager.wave}});
     generateRandomZombieAfterSevenWave = false;
     speedPlusAfteSevenWave = false;
     currentWave();
@@ -91,7 +91,7 @@ void spawnEnemys::timerInWave() { currentWave(); }
 
 void spawnEnemys::currentWave() {
     GameManager& manager = *GameManager::instance;
-    if (engine().trace().enabled()) engine().trace().emit("spawnTick", {{"wave", manager.wave}});
+    if (engine().trace().wants("spawnTick")) engine().trace().emit("spawnTick", {{"wave", manager.wave}});
     gw::IntStore& store = engine().store();
     tempWare = store.get("TopWave");
     if (manager.wave > tempWare) {

@@ -13,17 +13,17 @@ namespace game {
 
 void setTimeScale(gw::Engine& engine, float value) {
     engine.time().setTimeScale(value);
-    if (engine.trace().enabled()) engine.trace().emit("timeScale", {{"value", value}});
+    if (engine.trace().wants("timeScale")) engine.trace().emit("timeScale", {{"value", value}});
 }
 
 void storeInt(gw::Engine& engine, const char* key, std::int32_t value) {
     engine.store().set(key, value);
-    if (engine.trace().enabled()) engine.trace().emit("store", {{"key", key}, {"value", value}});
+    if (engine.trace().wants("store")) engine.trace().emit("store", {{"key", key}, {"value", value}});
 }
 
 void storeBest(gw::Engine& engine, const char* key, std::int32_t value) {
     engine.store().setMax(key, value);
-    if (engine.trace().enabled()) engine.trace().emit("store", {{"key", key}, {"value", value}});
+    if (engine.trace().wants("store")) engine.trace().emit("store", {{"key", key}, {"value", value}});
 }
 
 gw::TextLabel& labelOn(gw::SceneObject* object, const char* what) {

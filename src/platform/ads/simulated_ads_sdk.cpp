@@ -103,7 +103,7 @@ void SimulatedAdsSdk::deliverLoaded(SimulatedInterstitial& ad) {
 
 void SimulatedAdsSdk::record(const char* call, int ad, const std::string& detail, bool traced) {
     calls_.push_back(AdCall{call, ad, detail});
-    if (!traced || !trace_ || !trace_->enabled()) return;
+    if (!traced || !trace_ || !trace_->wants("ad")) return;
     nlohmann::json fields = {{"call", call}};
     if (ad != 0) {
         fields["ad"] = ad;

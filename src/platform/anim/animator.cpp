@@ -49,7 +49,7 @@ void Animator::restart(std::string_view state) {
     if (row < 0 && !states_.rows().empty()) return;
     enter(row, state);
     EventTrace& trace = engine().trace();
-    if (trace.enabled()) trace.emit("anim", {{"object", object().describe()}, {"state", this->state()}});
+    if (trace.wants("anim")) trace.emit("anim", {{"object", object().describe()}, {"state", this->state()}});
 }
 
 void Animator::setTrigger(std::string_view trigger) { play(trigger); }

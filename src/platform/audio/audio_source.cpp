@@ -48,7 +48,7 @@ void AudioSource::onDestroy() {
 
 void AudioSource::trace(const char* action) {
     EventTrace& t = engine().trace();
-    if (!t.enabled()) return;
+    if (!t.wants("sound")) return;
     nlohmann::json fields = {{"source", object().path()}, {"clip", clip_}, {"action", action}};
     if (traceSlot_ >= 0) fields["slot"] = traceSlot_;
     t.emit("sound", std::move(fields));

@@ -11,7 +11,7 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = volume;
     backend_->setListenerVolume(effectiveVolume(1.0f));
-    if (trace_ && trace_->enabled()) trace_->emit("volume", {{"value", volume}});
+    if (trace_ && trace_->wants("volume")) trace_->emit("volume", {{"value", volume}});
 }
 
 float AudioSystem::effectiveVolume(float sourceVolume) const {

@@ -85,7 +85,7 @@ bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::
     scene_->clear();
     scene_ = std::move(next);
     physicsAccumulator_ = 0;
-    if (trace_.enabled()) trace_.emit("scene", {{"index", index}});
+    if (trace_.wants("scene")) trace_.emit("scene", {{"index", index}});
     scene_->awakePending();
     for (auto& hook : sceneLoadedHooks_) hook(*scene_);
     return true;

@@ -85,7 +85,7 @@ SceneObject* Scene::clone(const SceneObject& original, Vec3 position) {
     root->localPosition_ = position;
     root->localRotation_ = {};
     for (auto& [from, to] : pairs) onComponentAdded(*to);
-    if (engine_->trace().enabled()) {
+    if (engine_->trace().wants("clone")) {
         engine_->trace().emit("clone", {{"template", original.name()},
                                         {"object", root->describe()},
                                         {"pos", {position.x, position.y, position.z}}});
@@ -443,7 +443,7 @@ std::size_t Scene::flushDestroyed() {
         for (Handle h : flushing_) {
             auto* o = static_cast<SceneObject*>(EngineObject::lookup(h));
             if (!o) continue; // went with an ancestor
-            if (engine_->trace().enabled()) engine_->trace().emit("destroy", {{"object", o->describe()}});
+            if (engine_->trace().wants("destroy")) engine_->trace().emit("destroy", {{"object", o->describe()}});
             if (o->parent_) {
                 o->detachFromParent();
             } else {

@@ -296,7 +296,7 @@ private:
     void watch() {
         // Log lines join the trace whenever anything listens to it.
         engine_.log().addSink([this](std::string_view line) {
-            if (engine_.trace().enabled()) engine_.trace().emit("log", {{"text", std::string(line)}});
+            if (engine_.trace().wants("log")) engine_.trace().emit("log", {{"text", std::string(line)}});
         });
         observer_ = options_.observer ? options_.observer() : nullptr;
         if (observer_) observer_->attach(engine_);
