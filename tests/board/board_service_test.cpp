@@ -72,7 +72,7 @@ TEST_F(BoardServiceTest, RanksWhatTheReplayReachedAndServesItBack) {
     ASSERT_EQ(top.body["runs"].size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(top.body["runs"][i]["rank"], i + 1);
-        if (i > 0) EXPECT_GE(top.body["runs"][i - 1]["wave"], top.body["runs"][i]["wave"]);
+        if (i > 0) { EXPECT_GE(top.body["runs"][i - 1]["wave"], top.body["runs"][i]["wave"]); }
     }
     EXPECT_EQ(top.body["runs"][0]["name"], "Bo"); // the longest game went furthest
 
@@ -295,7 +295,7 @@ TEST_F(BoardServiceTest, SlowClientsAreCutOff) {
     EXPECT_EQ(n, 0) << "the connection was not closed";
     EXPECT_LT(waited, 8);
     // What came back, if anything, is a client error.
-    if (!reply.empty()) EXPECT_EQ(reply.rfind("HTTP/1.1 4", 0), 0u) << reply;
+    if (!reply.empty()) { EXPECT_EQ(reply.rfind("HTTP/1.1 4", 0), 0u) << reply; }
     EXPECT_EQ(stored(port), 0u);
     EXPECT_EQ(get(port, "/api/info").status, 200);
 }

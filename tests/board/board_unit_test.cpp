@@ -48,8 +48,11 @@ TEST(BoardUnitNames, FitNamesPassTrimmedAndUnfitOnesAreRefused) {
     for (const Case& c : cases) {
         std::string name = c.in, problem;
         EXPECT_EQ(board::SubmissionParser::checkName(name, problem), c.ok) << c.in << ": " << problem;
-        if (c.ok) EXPECT_EQ(name, c.out);
-        else EXPECT_EQ(problem.rfind("name: ", 0), 0u) << problem;
+        if (c.ok) {
+            EXPECT_EQ(name, c.out);
+        } else {
+            EXPECT_EQ(problem.rfind("name: ", 0), 0u) << problem;
+        }
     }
 }
 
@@ -90,8 +93,8 @@ TEST(BoardUnitRecordingCodec, PacksAndRefusesDamagedOrOversizedPacks) {
 
 TEST(BoardUnitBase64, RoundTripsAndRefusesWhatIsNotCanonical) {
     using board::Base64;
-    for (const std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
-                                    std::string("\0\xff\x80 binary", 10)}) {
+    for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
+                                     std::string("\0\xff\x80 binary", 10)}) {
         EXPECT_EQ(Base64::decode(Base64::encode(bytes)), bytes);
     }
     EXPECT_EQ(Base64::encode("foobar"), "Zm9vYmFy");
