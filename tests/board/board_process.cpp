@@ -1,5 +1,7 @@
 #include "board_process.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -53,7 +55,14 @@ BoardProcess::BoardProcess(const std::string& db, const std::vector<std::string>
 }
 
 BoardProcess::~BoardProcess() {
-    if (pid_ > 0) stop(SIGTERM);
+    if (pid_ <= 0) return;
+    // A clean stop exits 0: a sanitizer report or a crash at shutdown fails the test that ran it.
+    const int status = stop(SIGTERM);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const std::string text = log();
+        ADD_FAILURE() << "the board did not stop cleanly (status " << status << "):\n"
+                      << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    }
 }
 
 int BoardProcess::stop(int signal) {
