@@ -92,7 +92,8 @@ BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store
     // Headers and body go out in two writes: without this, Nagle and delayed ACKs hold each answer 40 ms.
     server_->set_tcp_nodelay(true);
     server_->set_keep_alive_max_count(100000);
-    server_->set_keep_alive_timeout(5);
+    // An idle connection is closed as soon as a stalled request would be.
+    server_->set_keep_alive_timeout(std::min(5, options_.readTimeoutSeconds));
     routes();
 }
 

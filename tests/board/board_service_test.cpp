@@ -293,8 +293,8 @@ TEST_F(BoardServiceTest, SlowClientsAreCutOff) {
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ::close(s);
     EXPECT_EQ(n, 0) << "the connection was not closed";
-    EXPECT_LT(waited, 8);
-    // What came back, if anything, is a client error.
+    EXPECT_LT(waited, 5);
+    // What came back, if anything, is a client error (it is 400, "the request could not be read").
     if (!reply.empty()) { EXPECT_EQ(reply.rfind("HTTP/1.1 4", 0), 0u) << reply; }
     EXPECT_EQ(stored(port), 0u);
     EXPECT_EQ(get(port, "/api/info").status, 200);
