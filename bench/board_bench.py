@@ -35,7 +35,7 @@ def record(binary, folder, seed, seconds):
     wave = int(re.search(r"wave reached: (\d+)", out).group(1))
     game = float(re.search(r"simulated ([\d.]+) s of game time", out).group(1))
     with open(path) as f:
-        body = json.dumps({"name": "bench%d" % seed, "recording": f.read(), "claim": {"wave": wave}})
+        body = json.dumps({"name": "bench%d" % seed, "recording": f.read(), "claim": {"wave": wave}}).encode()
     os.remove(path)
     return body, game
 
@@ -156,7 +156,7 @@ def measure(label, binary, dbs, bodies, args, taken, folder):
         sub = Submitter(ports, bodies, args.clients)
         wall = sub.run(args.submit_seconds)
         verified = len(sub.latencies)
-        row = {"setup": label, "verified/s": verified / wall, "p50 ms": 1000 * pct(sub.latencies, 0.5),
+        row = {"setup": label, "load": open("/proc/loadavg").read().split()[0], "verified/s": verified / wall, "p50 ms": 1000 * pct(sub.latencies, 0.5),
                "p99 ms": 1000 * pct(sub.latencies, 0.99), "answers": dict(sub.codes)}
         # Reads with submissions running beside them.
         sub2 = Submitter(ports, bodies, args.clients)
@@ -213,11 +213,11 @@ def main():
         if pg:
             pg.stop()
     load = open("/proc/loadavg").read().split()[:3]
-    lines = ["| setup | verified 10-minute games/s | verdict p50 / p99 ms | top-10 reads/s (64 connections, submissions running) | read p99 ms | verified/s during reads |",
-             "| --- | --- | --- | --- | --- | --- |"]
+    lines = ["| setup | verified games/s | verdict p50 / p99 ms | top-10 reads/s (64 connections, submissions running) | read p99 ms | verified/s during reads | load |",
+             "| --- | --- | --- | --- | --- | --- | --- |"]
     for r in rows:
-        lines.append("| %s | %.0f | %.0f / %.0f | %.0f | %.1f | %.0f |" % (r["setup"], r["verified/s"], r["p50 ms"], r["p99 ms"],
-                                                                    r["reads/s"], r["read p99 ms"], r["verified/s during reads"]))
+        lines.append("| %s | %.0f | %.0f / %.0f | %.0f | %.1f | %.0f | %s |" % (r["setup"], r["verified/s"], r["p50 ms"], r["p99 ms"],
+                                                                    r["reads/s"], r["read p99 ms"], r["verified/s during reads"], r["load"]))
     table = "\n".join(lines) + "\n\n%d cores, load %s after the run\n" % (os.cpu_count(), " ".join(load))
     print(table)
     if args.out:
