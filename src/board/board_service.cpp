@@ -75,20 +75,20 @@ BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store
       limiter_(options_.submitsPerMinute, options_.submitBurst), server_(std::make_unique<httplib::Server>()) {
     const int threads = options_.httpThreads;
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    // Room for a recording written as a JSON string (every quote escaped) and the rest of the body.
-    server_->set_payload_max_length(2 * options_.limits.maxRecordingBytes + 16384);
+    // One byte more than a body may have, so a body cut off at the library's bound shows as too large.
+    server_->set_payload_max_length(maxBodyBytes() + 1);
     server_->set_read_timeout(options_.readTimeoutSeconds, 0);
     server_->set_write_timeout(options_.readTimeoutSeconds, 0);
     // curl and others ask before sending a large body: the answer is the size check's.
-    const std::size_t maxBody = 2 * options_.limits.maxRecordingBytes + 16384;
-    server_->set_expect_100_continue_handler([maxBody](const httplib::Request& req, httplib::Response& res) {
-        const std::string length = req.get_header_value("Content-Length");
-        if (!length.empty() && (length.size() > 12 || std::stoull(length) > maxBody)) {
-            res.status = 413;
-            return 413;
-        }
-        return 100;
-    });
+    server_->set_expect_100_continue_handler(
+        [maxBody = maxBodyBytes()](const httplib::Request& req, httplib::Response& res) {
+            const std::string length = req.get_header_value("Content-Length");
+            if (!length.empty() && (length.size() > 12 || std::stoull(length) > maxBody)) {
+                res.status = 413;
+                return 413;
+            }
+            return 100;
+        });
     // Headers and body go out in two writes: without this, Nagle and delayed ACKs hold each answer 40 ms.
     server_->set_tcp_nodelay(true);
     server_->set_keep_alive_max_count(100000);
@@ -99,10 +99,35 @@ BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store
 
 BoardService::~BoardService() = default;
 
+std::size_t BoardService::maxBodyBytes() const {
+    // Room for a recording written as a JSON string (every quote escaped, or base64) and the rest.
+    return 2 * options_.limits.maxRecordingBytes + 16384;
+}
+
 void BoardService::routes() {
     using httplib::Request;
     using httplib::Response;
-    server_->Post("/api/runs", [this](const Request& q, Response& s) { submit(q, s); });
+    // The body is read here, bounded, whatever length the request says (a chunked one has none).
+    const std::size_t maxBody = maxBodyBytes();
+    server_->Post("/api/runs", [this, maxBody](const Request& q, Response& s, const httplib::ContentReader& read) {
+        std::string body;
+        bool tooLarge = false;
+        const bool whole = read([&](const char* data, std::size_t length) {
+            tooLarge = body.size() + length > maxBody;
+            if (!tooLarge) body.append(data, length);
+            return !tooLarge;
+        });
+        // The library itself refuses to read a Content-Length over its bound; a read also fails
+        // when the client stops sending.
+        if (tooLarge || !whole) {
+            const std::string length = q.get_header_value("Content-Length");
+            if (tooLarge || (!length.empty() && (length.size() > 12 || std::stoull(length) > maxBody)))
+                refuse(s, 413, "too_large", "the request body is larger than this board takes");
+            else refuse(s, 400, "malformed", "body: not received whole");
+            return;
+        }
+        submit(q, body, s);
+    });
     server_->Get(R"(/api/boards/([^/]+)/top)", [this](const Request& q, Response& s) { topOf(q, s); });
     server_->Get(R"(/api/boards/([^/]+)/around/([0-9]+))", [this](const Request& q, Response& s) { aroundOf(q, s); });
     server_->Get(R"(/api/runs/([0-9]+))", [this](const Request& q, Response& s) { runOf(q, s); });
@@ -195,7 +220,7 @@ bool BoardService::boardDay(const std::string& board, std::string& day, httplib:
     return false;
 }
 
-void BoardService::submit(const httplib::Request& req, httplib::Response& res) {
+void BoardService::submit(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     const std::string who = client(req);
     int retryAfter = 0;
     if (!limiter_.allow(who, retryAfter)) {
@@ -205,7 +230,7 @@ void BoardService::submit(const httplib::Request& req, httplib::Response& res) {
     }
     Submission sub;
     std::string problem;
-    if (!SubmissionParser::parse(req.body, sub, problem)) {
+    if (!SubmissionParser::parse(body, sub, problem)) {
         refuse(res, 400, "malformed", problem);
         return;
     }

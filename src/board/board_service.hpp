@@ -49,7 +49,7 @@ public:
 
 private:
     void routes();
-    void submit(const httplib::Request& req, httplib::Response& res);
+    void submit(const httplib::Request& req, const std::string& body, httplib::Response& res);
     void topOf(const httplib::Request& req, httplib::Response& res);
     void aroundOf(const httplib::Request& req, httplib::Response& res);
     void runOf(const httplib::Request& req, httplib::Response& res);
@@ -59,6 +59,7 @@ private:
     /// the name is no board kept here (the answer is written).
     bool boardDay(const std::string& board, std::string& day, httplib::Response& res) const;
     std::string client(const httplib::Request& req) const;
+    std::size_t maxBodyBytes() const;
     std::string today() const;
     void log(const std::string& line);
     void forgetOldDays();

@@ -9,6 +9,7 @@
 #include "reliability/scratch_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -180,6 +181,24 @@ TEST_F(BoardServiceTest, BadSubmissionsAreRefusedAndStoreNothing) {
         EXPECT_FALSE(a.body.value("message", "").empty()) << c.what;
         EXPECT_EQ(get(port, "/api/info").status, 200) << "after " << c.what;
     }
+    // A body sent in chunks has no length to check up front: it is cut off once over the limit.
+    {
+        httplib::Client c("127.0.0.1", port);
+        std::size_t sent = 0;
+        const auto r = c.Post(
+            "/api/runs",
+            [&](std::size_t, httplib::DataSink& sink) {
+                const std::string chunk(65536, 'x');
+                if (sent < 16u << 20) sink.write(chunk.data(), chunk.size());
+                else sink.done();
+                sent += chunk.size();
+                return true;
+            },
+            "application/json");
+        if (r) { EXPECT_EQ(r->status, 413) << r->body; }
+        EXPECT_LT(sent, 32u << 20) << "the board read a chunked body far past its limit";
+    }
+    EXPECT_EQ(get(port, "/api/info").status, 200);
     EXPECT_EQ(stored(port), 1u);
     // The refused claim is in the log, with what the replay saw.
     EXPECT_NE(board->log().find("claimed wave " + std::to_string(run.wave + 1)), std::string::npos) << board->log();

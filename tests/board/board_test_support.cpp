@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,15 @@
 #include <sstream>
 
 namespace gwtest {
+
+namespace {
+// A board that refuses a body closes the connection while the client still writes it: that
+// must show as a failed request, not end the test process.
+const bool ignoresBrokenPipes = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+} // namespace
 
 bool onPostgres() {
     const char* db = std::getenv("GW_BOARD_DB");
