@@ -36,8 +36,28 @@ def record(binary, folder, seed, seconds):
     game = float(re.search(r"simulated ([\d.]+) s of game time", out).group(1))
     with open(path) as f:
         body = json.dumps({"name": "bench%d" % seed, "recording": f.read(), "claim": {"wave": wave}}).encode()
-    os.remove(path)
-    return body, game
+    return body, game, path
+
+
+def bare_replays(binary, paths, seconds):
+    """The same replays without the service: one `sim --replay` process a core for `seconds`."""
+    stop_at = time.time() + seconds
+    lock, done, nxt = threading.Lock(), [0], [0]
+
+    def worker(_):
+        while time.time() < stop_at:
+            with lock:
+                path = paths[nxt[0] % len(paths)]
+                nxt[0] += 1
+            subprocess.run([binary, "sim", "--replay", path, "--until-game-over", "--quiet", "--no-summary"],
+                           check=True)
+            with lock:
+                done[0] += 1
+
+    t0 = time.time()
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as ex:
+        list(ex.map(worker, range(os.cpu_count())))
+    return done[0] / (time.time() - t0)
 
 
 class Postgres:
@@ -95,17 +115,21 @@ class Submitter:
                 self.next += 1
             port = self.ports[i % len(self.ports)]
             body = self.bodies[i % len(self.bodies)]
-            c = conns.get(port) or http.client.HTTPConnection("127.0.0.1", port, timeout=120)
-            conns[port] = c
             t0 = time.perf_counter()
-            try:
-                c.request("POST", "/api/runs", body, {"Content-Type": "application/json"})
-                r = c.getresponse()
-                r.read()
-                code = r.status
-            except (OSError, http.client.HTTPException):
-                conns.pop(port, None)
-                code = 0
+            code = 0
+            # A kept-alive connection the board closed while idle is opened again, once.
+            for attempt in range(2):
+                c = conns.get(port) or http.client.HTTPConnection("127.0.0.1", port, timeout=120)
+                conns[port] = c
+                try:
+                    c.request("POST", "/api/runs", body, {"Content-Type": "application/json"})
+                    r = c.getresponse()
+                    r.read()
+                    code = r.status
+                    break
+                except (OSError, http.client.HTTPException):
+                    conns.pop(port, None)
+                    c.close()
             dt = time.perf_counter() - t0
             with self.lock:
                 self.codes[code] = self.codes.get(code, 0) + 1
@@ -188,12 +212,16 @@ def main():
     taken = set()
     with concurrent.futures.ThreadPoolExecutor(6) as ex:
         made = list(ex.map(lambda s: record(args.binary, folder, s, args.seconds), range(1, args.recordings + 1)))
-    bodies = [b for b, _ in made]
-    games = [g for _, g in made]
+    bodies = [b for b, _, _ in made]
+    games = [g for _, g, _ in made]
+    paths = [p for _, _, p in made]
     print("recordings: %d games, game time %.0f-%.0f s (mean %.0f), %.1f MB a body on average" %
           (len(games), min(games), max(games), sum(games) / len(games), sum(map(len, bodies)) / len(bodies) / 1e6))
     rows = []
     pg = None
+    bare_load = open("/proc/loadavg").read().split()[0]
+    bare = bare_replays(args.binary, paths, args.submit_seconds)
+    print("bare replays (sim --replay, one process a core): %.1f games/s at load %s" % (bare, bare_load), flush=True)
     try:
         for setup in args.only.split(","):
             if setup == "sqlite":
@@ -213,7 +241,8 @@ def main():
         if pg:
             pg.stop()
     load = open("/proc/loadavg").read().split()[:3]
-    lines = ["| setup | verified games/s | verdict p50 / p99 ms | top-10 reads/s (64 connections, submissions running) | read p99 ms | verified/s during reads | load |",
+    lines = ["bare replays, `sim --replay` one process a core: %.1f games/s at load %s" % (bare, bare_load), "",
+             "| setup | verified games/s | verdict p50 / p99 ms | top-10 reads/s (64 connections, submissions running) | read p99 ms | verified/s during reads | load |",
              "| --- | --- | --- | --- | --- | --- | --- |"]
     for r in rows:
         lines.append("| %s | %.0f | %.0f / %.0f | %.0f | %.1f | %.0f | %s |" % (r["setup"], r["verified/s"], r["p50 ms"], r["p99 ms"],

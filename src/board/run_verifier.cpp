@@ -113,10 +113,10 @@ VerifiedRun RunVerifier::verify(const std::string& recording) const {
 
     game::GameRecord record;
     bool overBudget = false;
-    gw::HeadlessOptions play;
+    // The settings as read, played with the actions as read: the recording is parsed once.
+    gw::HeadlessOptions play = options;
     play.sceneDir = sceneDir_;
-    play.replayText = recording;
-    play.replayFile = "recording";
+    play.replayActions = std::move(actions);
     play.memoryStore = true;
     play.quiet = true;
     play.untilGameOver = true;

@@ -314,7 +314,7 @@ private:
 
     // Up to `frames` frames, each after its scripted, replayed or decided actions; the frames run.
     long runFrames(long frames) {
-        const bool replaying = !options_.replayFile.empty() || !options_.replayText.empty();
+        const bool replaying = !options_.replayFile.empty() || options_.replayActions.has_value();
         bot_ = (!replaying && options_.autoplay) ? options_.autoplay() : nullptr;
         std::vector<InputAction> decided;
         std::size_t next = 0;
@@ -427,8 +427,8 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<InputAction> scripted;
-    if (!options_.replayText.empty()) {
-        if (!readReplayText(options_.replayText, options_.replayFile, options_, scripted, err)) return 2;
+    if (options_.replayActions) {
+        scripted = *options_.replayActions;
     } else if (!options_.replayFile.empty()) {
         if (!readReplay(options_.replayFile, options_, scripted, err)) return 2;
     } else if (!options_.inputFile.empty()) {

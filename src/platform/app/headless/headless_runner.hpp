@@ -54,7 +54,8 @@ struct HeadlessOptions {
     std::string inputFile;                ///< --input FILE, scripted actions
     std::string recordFile;               ///< --record FILE, every applied action with the run's settings
     std::string replayFile;               ///< --replay FILE, a recorded run (its settings win)
-    std::string replayText;               ///< a recorded run given whole (replayFile then only names it in messages)
+    /// A recorded run its caller has read (readReplayText): its actions; its settings are these options'.
+    std::optional<std::vector<InputAction>> replayActions;
     std::function<std::unique_ptr<InputSource>()> autoplay; ///< --autoplay
     std::function<std::unique_ptr<RunObserver>()> observer; ///< the game's run summary
     bool summary = true;                                    ///< print the summary at the end
