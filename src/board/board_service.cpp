@@ -7,6 +7,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
 #include <iostream>
 #include <thread>
 
@@ -72,7 +74,8 @@ BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store
     : options_(std::move(options)), store_(std::move(store)), verifier_(options_.sceneDir, options_.limits),
       pool_(verifier_, replayThreads(options_),
             options_.queue ? options_.queue : 4 * std::size_t(replayThreads(options_))),
-      limiter_(options_.submitsPerMinute, options_.submitBurst), server_(std::make_unique<httplib::Server>()) {
+      limiter_(options_.submitsPerMinute, options_.submitBurst), topCache_(options_.topCache),
+      server_(std::make_unique<httplib::Server>()) {
     const int threads = options_.httpThreads;
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // One byte more than a body may have, so a body cut off at the library's bound shows as too large.
@@ -89,6 +92,15 @@ BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store
             }
             return 100;
         });
+    // The library listens with a backlog of 5: 64 clients connecting at once would see SYNs
+    // dropped and retried a second later. The socket is noted here and listened on again in bind().
+    // The library's own options would add SO_REUSEPORT, with which a second board on a port in use
+    // starts and silently shares it: only SO_REUSEADDR here (a restart rebinds at once).
+    server_->set_socket_options([this](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenSocket_ = sock;
+    });
     // Headers and body go out in two writes: without this, Nagle and delayed ACKs hold each answer 40 ms.
     server_->set_tcp_nodelay(true);
     server_->set_keep_alive_max_count(100000);
@@ -160,6 +172,7 @@ bool BoardService::bind(std::string& problem) {
     } else {
         port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
     }
+    if (port_ > 0 && listenSocket_ >= 0) ::listen(listenSocket_, 1024);
     if (port_ <= 0) {
         problem =
             options_.host + ":" + std::to_string(options_.port) + ": cannot listen there (in use, or no such address)";
@@ -273,6 +286,7 @@ void BoardService::submit(const httplib::Request& req, const std::string& body, 
     row.packedRecording = RecordingCodec::pack(sub.recording);
     forgetOldDays();
     const std::optional<std::int64_t> id = store_->insert(row);
+    if (id) topCache_.clear();
     if (!id) {
         refuse(res, 409, "duplicate", "this run is on the board already");
         return;
@@ -296,9 +310,13 @@ void BoardService::topOf(const httplib::Request& req, httplib::Response& res) {
         refuse(res, 400, "malformed", "n: a whole number from 1 to 100");
         return;
     }
-    json runs = json::array();
-    for (const auto& r : store_->top(day, static_cast<int>(n))) runs.push_back(runJson(r));
-    answer(res, 200, {{"board", boardName(day)}, {"runs", runs}});
+    const std::string text = topCache_.get(day + "/" + std::to_string(n), [&] {
+        json runs = json::array();
+        for (const auto& r : store_->top(day, static_cast<int>(n))) runs.push_back(runJson(r));
+        return json{{"board", boardName(day)}, {"runs", runs}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    });
+    res.status = 200;
+    res.set_content(text, "application/json");
 }
 
 void BoardService::aroundOf(const httplib::Request& req, httplib::Response& res) {

@@ -5,6 +5,7 @@
 #include "board/rate_limiter.hpp"
 #include "board/run_store.hpp"
 #include "board/run_verifier.hpp"
+#include "board/top_cache.hpp"
 #include "board/verify_pool.hpp"
 
 #include <atomic>
@@ -34,6 +35,7 @@ struct BoardOptions {
     double submitsPerMinute = 6, submitBurst = 10;
     bool trustForwardedFor = false; ///< behind a reverse proxy: the client is X-Forwarded-For's last hop
     int readTimeoutSeconds = 10;
+    std::chrono::milliseconds topCache{1000}; ///< how long a top-N answer is kept (0: none)
 };
 
 class BoardService {
@@ -69,8 +71,10 @@ private:
     RunVerifier verifier_;
     VerifyPool pool_;
     RateLimiter limiter_;
+    TopCache topCache_;
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
+    int listenSocket_ = -1;
     std::mutex logMutex_;
     std::atomic<std::int64_t> lastForget_{0};
 };

@@ -69,6 +69,8 @@ BoardCommand::BoardCommand(CLI::App& app, const std::string& executable) {
         ->check(CLI::Range(0.01, 3600.0));
     cmd.add_option("--read-timeout", options_.readTimeoutSeconds, "Seconds a client may take to send a request")
         ->check(CLI::Range(1, 600));
+    cmd.add_option("--top-cache-ms", topCacheMs_, "How long a top-N answer is kept, in ms (default 1000; 0: none)")
+        ->check(CLI::Range(0, 60000));
     cmd.add_flag("--trust-forwarded-for", options_.trustForwardedFor,
                  "Behind a reverse proxy: the client is the last address of X-Forwarded-For");
 }
@@ -76,6 +78,7 @@ BoardCommand::BoardCommand(CLI::App& app, const std::string& executable) {
 bool BoardCommand::parsed() const { return command_->parsed(); }
 
 int BoardCommand::run(std::ostream& out, std::ostream& err) {
+    options_.topCache = std::chrono::milliseconds(topCacheMs_);
     if (!parseListen(listen_, options_.host, options_.port)) {
         err << "board: --listen " << listen_ << ": not HOST:PORT\n";
         return 2;

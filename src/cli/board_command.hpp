@@ -26,6 +26,7 @@ private:
     std::string listen_ = "127.0.0.1:8787";
     std::string db_;
     std::string dataDir_;
+    int topCacheMs_ = 1000;
 };
 
 } // namespace game

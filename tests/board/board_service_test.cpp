@@ -7,6 +7,7 @@
 #include "board_process.hpp"
 #include "board_test_support.hpp"
 #include "reliability/scratch_folder.hpp"
+#include "support/run_command.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -317,6 +318,17 @@ TEST_F(BoardServiceTest, SlowClientsAreCutOff) {
     if (!reply.empty()) { EXPECT_EQ(reply.rfind("HTTP/1.1 4", 0), 0u) << reply; }
     EXPECT_EQ(stored(port), 0u);
     EXPECT_EQ(get(port, "/api/info").status, 200);
+}
+
+// A second board on a port in use stops with a message, rather than sharing the port unseen.
+TEST_F(BoardServiceTest, APortInUseIsRefused) {
+    auto board = start();
+    const gwtest::CommandResult second =
+        gwtest::runCommand(std::string(GW_BINARY) + " board --listen 127.0.0.1:" + std::to_string(board->port()) +
+                           " --db sqlite:" + (scratch_.path() / "other.sqlite").string());
+    EXPECT_EQ(second.code, 2) << second.output;
+    EXPECT_NE(second.output.find("cannot listen there"), std::string::npos) << second.output;
+    EXPECT_EQ(get(board->port(), "/api/info").status, 200);
 }
 
 // kill -9 while submissions come in: every run the board said it stored is there after a restart.
