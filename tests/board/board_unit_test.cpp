@@ -7,6 +7,7 @@
 #include "board/run_store.hpp"
 #include "board/sha256.hpp"
 #include "board/submission.hpp"
+#include "board/top_cache.hpp"
 #include "board_test_support.hpp"
 #include "reliability/scratch_folder.hpp"
 
@@ -134,6 +135,28 @@ TEST(BoardUnitSubmission, ParsesEitherRecordingFieldAndNamesWhatIsWrong) {
         EXPECT_FALSE(board::SubmissionParser::parse(c.body, sub, problem)) << c.body;
         EXPECT_EQ(problem.rfind(c.field, 0), 0u) << c.body << ": " << problem;
     }
+}
+
+TEST(BoardUnitTopCache, KeepsAnAnswerUntilAWriteOrItsTime) {
+    board::TopCache cache(std::chrono::milliseconds(60000));
+    int made = 0;
+    const auto make = [&] { return "answer " + std::to_string(++made); };
+    EXPECT_EQ(cache.get("all/10", make), "answer 1");
+    EXPECT_EQ(cache.get("all/10", make), "answer 1");
+    EXPECT_EQ(cache.get("all/5", make), "answer 2");
+    cache.clear();
+    EXPECT_EQ(cache.get("all/10", make), "answer 3");
+    // An answer whose query began before a write is served once but not kept.
+    EXPECT_EQ(cache.get("day/10",
+                        [&] {
+                            cache.clear();
+                            return make();
+                        }),
+              "answer 4");
+    EXPECT_EQ(cache.get("day/10", make), "answer 5");
+    board::TopCache none(std::chrono::milliseconds(0));
+    EXPECT_EQ(none.get("all/10", make), "answer 6");
+    EXPECT_EQ(none.get("all/10", make), "answer 7");
 }
 
 TEST(BoardUnitRateLimit, ABurstThenTheRateForEachClient) {
