@@ -258,6 +258,7 @@ def menu_scene():
             label("Value", "", (0.5, 0.5), (8, 0), (220, 60), font=36, color="#f0d070", pivot=(0, 0.5), align="left"),
         ]),
         sound_button((-24, -24)),
+        how_to_play(),
     ])
     scenery = obj("Scenery", [], [
         *backdrop(),
@@ -271,7 +272,18 @@ def menu_scene():
         obj("resolutionSprite", [comp("resolutionSprite")]),
         sound("Music", "graveyard_tune", loop=True, playOnAwake=True),
     ])
-    return {"objects": [managers, camera(), scenery, hud]}
+    clicks = obj("ButtonClicks", [comp("buttonClicks")], cosmetic=True)
+    return {"objects": [managers, camera(), scenery, hud, clicks]}
+
+
+def how_to_play():
+    """A game that shows the first-game hints again, from the menu's bottom-left corner (clear of
+    the title, the play button, the best wave and the tomb stone)."""
+    b = button("HowToPlay", "/HUD/HowToPlay.showHints", (0, 0), (24, 24), (300, 76), text="HOW TO PLAY",
+               pivot=(0, 0), sprite_name=None, color="#3c405a", font=32)
+    b["components"].append(comp("howToPlay", gameScene=1))
+    b["cosmetic"] = True
+    return b
 
 
 # ------------------------------------------------------------------ game (scene 1)
@@ -542,32 +554,55 @@ def feedback():
     "-1" on a world canvas just above it, the health label's pulse and a sound of its own."""
     stone_top = GROUND + 40 * TEXEL
     here = "/Feedback/StoneHit"
-    return obj("Feedback", [comp("killTally")], [
+    result = "/HUD/WaveMenu/GameOver/Result"
+    return obj("Feedback", [
+        comp("killTally"),
+        # Every button clicks but the attack button, whose answer is the hero's own sounds.
+        comp("buttonClicks", quiet=["/HUD/AttackButton"]),
+        comp("newBestMoment", bestText=result + "/Best", newBestText=result + "/NewBest",
+             sound="/Feedback/NewBestSound", delay=1.0),
+    ], [
         obj("StoneHit", [comp("Canvas", mode="world", sortOrder=20),
                          comp("healthLossFeedback", stone="/TombStone", popup=here + "/Popup",
-                              healthLabel="/HUD/Health/Value", sound=here + "/Sound")], [
+                              healthLabel="/HUD/Health/Value", sound=here + "/Sound", vibrateMs=120)], [
             obj("Popup", [comp("UiRect", size=[20, 7.5]),
                           comp("TextLabel", text="", fontSize=7, color="#ff5a4a"),
                           comp("risingText", rise=7, seconds=0.9)], position=(0, 3, 0)),
             sound("Sound", "stone_hit"),
         ], position=(TOMB_X, stone_top, 0)),
+        sound("NewBestSound", "new_best"),
     ], cosmetic=True)
 
 
-def hint(name, text, anchor, offset, size, pivot):
+def hint(name, text, anchor, offset, size, pivot, active=False):
     return obj(name, [rect(anchor, offset, size, pivot), comp("FillImage", color="#1a1226e0")], [
         label("Text", text, (0.5, 0.5), (0, 0), (size[0] - 24, size[1] - 10), font=28, color="#f0ecd8"),
-    ], active=False)
+    ], active=active)
 
 
 def first_game_hints():
-    """First game only, one after another: each beside the control it explains, clear of the
-    joystick, the attack button and the hero buttons (a tap on a hint brings the next)."""
-    return obj("Hints", [comp("firstGameHints", firstDelay=1.2, secondsEach=4.0)], [
+    """First game (and How to play): one step after another, each until the player has done what it
+    teaches or its patience ran out. The first says the goal, below the wave banner and left of centre, with the
+    attack beside its button (enemies are on screen within a second); then the stick, the stairs and
+    the hero buttons, each beside its control and clear of it (a tap on a hint brings the next)."""
+    start = obj("Start", [], [
+        # Left of centre, so it keeps clear of the attack hint beside it at every width.
+        obj("Goal", [rect((0.5, 0.5), (-120, -40), (480, 96)), comp("FillImage", color="#1a1226e0")], [
+            label("Text", "Guard the tomb stone", (0.5, 1), (0, -8), (456, 48), font=38, color="#f0d070",
+                  pivot=(0.5, 1)),
+            label("More", "an enemy that reaches it costs a point", (0.5, 0), (0, 8), (456, 28),
+                  font=22, color="#c8c4e0", pivot=(0.5, 0)),
+        ]),
+        hint("Attack", "Tap to attack, hold to repeat", (1, 0), (-40, 236), (450, 60), (1, 0), active=True),
+    ], active=False)
+    return obj("Hints", [comp("firstGameHints", teaches=["attack", "move", "climb", "swap"], minSeconds=2.5,
+                              patience=15.0, climbRise=6.0, attackButton="/HUD/AttackButton",
+                              attackGauge="/HUD/AttackButton")], [
+        start,
         hint("Move", "Move with the stick", (0, 0), (36, 252), (320, 60), (0, 0)),
         hint("Climb", "On the stairs, push up to climb", (0, 0), (36, 252), (470, 60), (0, 0)),
-        hint("Attack", "Tap to attack, hold to repeat", (1, 0), (-40, 236), (450, 60), (1, 0)),
-        hint("Swap", "Tap a hero to swap", (0, 1), (240, -150), (310, 60), (0, 1)),
+        # Under the health and the hero buttons, left of where the wave banner shows.
+        hint("Swap", "Tap a hero to swap", (0, 1), (24, -150), (330, 60), (0, 1)),
     ], cosmetic=True)
 
 
@@ -589,6 +624,9 @@ def game_over_result():
     ], [
         label("Wave", "", (0.5, 1), (-12, 0), (260, 56), font=40, color="#f0d070", pivot=(1, 1), align="right"),
         label("Best", "", (0.5, 1), (12, 0), (260, 56), font=40, color="#c8a040", pivot=(0, 1), align="left"),
+        # Instead of the best when this game raised it (newBestMoment).
+        {**label("NewBest", "NEW BEST!", (0.5, 1), (12, 0), (260, 56), font=40, color="#ffc23a", pivot=(0, 1),
+                 align="left"), "active": False},
         *kinds,
     ], cosmetic=True)
 

@@ -36,7 +36,7 @@ add_custom_target(gravewatch_web_font DEPENDS ${GW_WEB_PAGE_FONT})
 
 add_executable(gravewatch_web ${CMAKE_SOURCE_DIR}/web/src/web_main.cpp)
 add_dependencies(gravewatch_web gravewatch_web_font)
-target_link_libraries(gravewatch_web PRIVATE gravewatch_window)
+target_link_libraries(gravewatch_web PRIVATE gravewatch_window gravewatch_core)
 set_target_properties(gravewatch_web PROPERTIES OUTPUT_NAME gravewatch
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 

@@ -8,7 +8,7 @@
 
 namespace game {
 
-ShotCommand::ShotCommand(CLI::App& app, const std::string& executable) {
+ShotCommand::ShotCommand(CLI::App& app, const std::string& executable) : executable_(executable) {
     options_.sceneDir = gw::defaultSceneDir(executable);
     options_.assetDir = gw::defaultAssetDir(executable);
     CLI::App& cmd =
@@ -40,6 +40,11 @@ int ShotCommand::run(std::ostream& err) {
         return 2;
     }
     if (!readScreen("gravewatch shot", screen_, options_.width, options_.height, err)) return 2;
+    if (const std::string missing = gw::missingScenesMessage(executable_, options_.sceneDir);
+        options_.sceneFile.empty() && !missing.empty()) {
+        err << "gravewatch shot: " << missing << '\n';
+        return 2;
+    }
     if (!readOverrides("gravewatch shot", sets_, options_.overrides, err)) return 2;
     return gw::ShotRunner(options_).run(err);
 }

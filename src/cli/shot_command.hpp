@@ -22,6 +22,7 @@ public:
     int run(std::ostream& err);
 
 private:
+    std::string executable_;
     CLI::App* command_ = nullptr;
     gw::ShotOptions options_;
     std::string screen_ = "1280x720";

@@ -55,6 +55,11 @@ int SimCommand::run(std::ostream& out, std::ostream& err) {
     if (!settleAutoplay(err)) return 2;
     // A replay brings its own scene, length and settings.
     if (replayOption_->count() == 0 && !settle(err)) return 2;
+    if (const std::string missing = gw::missingScenesMessage(executable_, options_.sceneDir);
+        replayOption_->count() == 0 && options_.sceneFile.empty() && !missing.empty()) {
+        err << "gravewatch sim: " << missing << '\n';
+        return 2;
+    }
     return gw::HeadlessRunner(options_).run(out, err);
 }
 

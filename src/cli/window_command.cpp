@@ -9,7 +9,7 @@
 
 namespace game {
 
-WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) {
+WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) : executable_(executable) {
     options_.sceneDir = gw::defaultSceneDir(executable);
     options_.assetDir = gw::defaultAssetDir(executable);
     addSceneOptions(app, {screen_, options_.seed, options_.sceneDir, options_.dataDir},
@@ -24,6 +24,10 @@ WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) {
 
 int WindowCommand::run(std::ostream& err) {
     if (!readScreen("gravewatch", screen_, options_.width, options_.height, err)) return 2;
+    if (const std::string missing = gw::missingScenesMessage(executable_, options_.sceneDir); !missing.empty()) {
+        err << "gravewatch: " << missing << '\n';
+        return 2;
+    }
     gw::WindowedApp game(options_);
     if (const int code = game.open(err)) return code;
     return game.run();

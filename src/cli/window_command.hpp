@@ -20,6 +20,7 @@ public:
     int run(std::ostream& err);
 
 private:
+    std::string executable_;
     gw::WindowedOptions options_;
     std::string screen_ = "1280x720";
 };

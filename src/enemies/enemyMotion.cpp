@@ -7,6 +7,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/physics/body2d.hpp"
 #include "platform/physics/box_shape2d.hpp"
+#include "platform/random/random.hpp"
 
 #include <cassert>
 

@@ -1,8 +1,11 @@
 #include "feedback/feedback_types.hpp"
 
+#include "feedback/buttonClicks.hpp"
 #include "feedback/firstGameHints.hpp"
 #include "feedback/gameOverResult.hpp"
 #include "feedback/healthLossFeedback.hpp"
+#include "feedback/howToPlay.hpp"
+#include "feedback/newBestMoment.hpp"
 #include "feedback/risingText.hpp"
 #include "game/common/killTally.hpp"
 #include "platform/scenefile/scene_loader.hpp"
@@ -10,11 +13,15 @@
 namespace game {
 
 void registerFeedbackTypes() {
+    buttonClicks::staticType();
     firstGameHints::staticType();
     gameOverResult::staticType();
     healthLossFeedback::staticType();
+    howToPlay::staticType();
     killTally::staticType();
+    newBestMoment::staticType();
     risingText::staticType();
+    gw::SceneLoader::registerContractCheck("firstGameHints", &firstGameHints::checkScene);
     gw::SceneLoader::registerContractCheck("risingText", &risingText::checkScene);
 }
 

@@ -17,7 +17,8 @@ void healthLossFeedback::reflect(gw::TypeBuilder<healthLossFeedback>& t) {
     t.field("stone", &healthLossFeedback::stone)
         .field("popup", &healthLossFeedback::popup)
         .field("healthLabel", &healthLossFeedback::healthLabel)
-        .field("sound", &healthLossFeedback::sound);
+        .field("sound", &healthLossFeedback::sound)
+        .field("vibrateMs", &healthLossFeedback::vibrateMs);
 }
 
 void healthLossFeedback::start() {
@@ -42,6 +43,7 @@ void healthLossFeedback::lost(std::int32_t points, double now) {
     }
     pulse_.start(now);
     if (sound.exists()) sound->play();
+    if (vibrateMs > 0 && engine().audio().listenerVolume() > 0) engine().haptics().pulse(vibrateMs);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a health point lost: the tomb stone flashes, a "-1" rises from it (the points lost while
-// it shows add up: "-2"), the health label pulses and a sound of its own plays. It watches the
+// it shows add up: "-2"), the health label pulses, a sound of its own plays and the device gives
+// a short vibration (not while the sound is off: a muted phone should stay still). It watches the
 // game manager's health and changes nothing of the game; all of it runs on real time, so the last
 // point's feedback finishes behind the game-over panel too.
 
@@ -28,6 +29,8 @@ public:
     gw::Ref<risingText> popup;
     gw::Ref<gw::TextLabel> healthLabel;
     gw::Ref<gw::AudioSource> sound;
+    /// Milliseconds of the vibration a point lost gives (0: none).
+    std::int32_t vibrateMs = 0;
 
 private:
     void start() override;

@@ -12,7 +12,8 @@
 
 namespace game {
 
-LabCommand::LabCommand(CLI::App& app, const std::string& executable) : sceneDir_(gw::defaultSceneDir(executable)) {
+LabCommand::LabCommand(CLI::App& app, const std::string& executable)
+    : executable_(executable), sceneDir_(gw::defaultSceneDir(executable)) {
     command_ =
         app.add_subcommand("lab", "Play every game of a sweep (players x seeds x scene values) headless, on all cores; "
                                   "results as CSV (see the README)");
@@ -34,6 +35,10 @@ int LabCommand::run(std::ostream& err) const {
     LabRunOptions options;
     if (!Shard::parse(shard_, options.shard)) {
         err << "gravewatch lab: --shard \"" << shard_ << "\" must read K/N with 1 <= K <= N, e.g. 2/8\n";
+        return 2;
+    }
+    if (const std::string missing = gw::missingScenesMessage(executable_, sceneDir_); !missing.empty()) {
+        err << "gravewatch lab: " << missing << '\n';
         return 2;
     }
     Sweep sweep;

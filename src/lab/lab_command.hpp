@@ -21,6 +21,7 @@ public:
     int run(std::ostream& err) const;
 
 private:
+    std::string executable_;
     CLI::App* command_ = nullptr;
     std::string sweepFile_, outDir_, sceneDir_, shard_ = "1/1";
     unsigned jobs_ = 0;

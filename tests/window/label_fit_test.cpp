@@ -149,6 +149,12 @@ TEST_F(LabelFit, GameLabelsAndEveryPanelFitWithTheLongestValues) {
     int labels = 0;
     checkEveryLabel(labels);
     EXPECT_GT(labels, 0);
+    // A game that raised the best shows "NEW BEST!" in the best wave's place.
+    engine.scene().findByPath("/HUD/WaveMenu/GameOver/Result/Best")->setActive(false);
+    engine.scene().findByPath("/HUD/WaveMenu/GameOver/Result/NewBest")->setActive(true);
+    int withNewBest = 0;
+    checkEveryLabel(withNewBest);
+    EXPECT_EQ(withNewBest, labels);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #!/bin/sh
-# Builds SDL2, SDL2_mixer, Box2D and FreeType as WebAssembly static libraries from Debian's own source
-# packages, at the versions of the installed -dev packages the native build uses.
+# Builds SDL2, SDL2_mixer and FreeType as WebAssembly static libraries from Debian's own source
+# packages, at the versions of the installed -dev packages the native build uses. (Box2D is built
+# by the CMake build itself, natively and for wasm alike: cmake/box2d.cmake.)
 #
 # The sources come through `apt-get source` with a private apt configuration kept in
-# $OUT/apt (its own deb-src list, state and cache), so the system's apt setup is never touched.
+# $OUT/apt (its own deb-src list, state and cache; tools/deps/apt-source.sh), so the system's apt
+# setup is never touched.
 # Built libraries and headers are cached in $OUT/deps; a re-run with the same versions does nothing.
 #
 # usage: tools/web/build-deps.sh [OUT]     (OUT defaults to build-web)
@@ -30,68 +32,7 @@ source_of() {
   }
 }
 
-# The system's binary package sources, turned into the matching deb-src entries.
-write_source_list() {
-  : >"$APT/sources.list"
-  # For the test of an offline run: a source list of its own instead of the system's.
-  if [ -n "${GW_WEB_APT_SOURCES:-}" ]; then
-    cp "$GW_WEB_APT_SOURCES" "$APT/sources.list"
-    rm -f "$APT"/sources.list.d/*.sources
-    return 0
-  fi
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >>"$APT/sources.list"
-  fi
-  for f in /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$APT/sources.list"
-  done
-  rm -f "$APT"/sources.list.d/*.sources
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    # deb822: every stanza that lists "deb" also gets "deb-src" (other fields kept as they are).
-    sed 's/^Types:.*$/Types: deb-src/' "$f" >"$APT/sources.list.d/$(basename "$f")"
-  done
-}
-
-have_source_indexes() {
-  for f in "$APT"/state/lists/*_Sources*; do [ -s "$f" ] && return 0; done
-  return 1
-}
-
-apt_private() {
-  apt-get -q -o Dir::Etc::SourceList="$APT/sources.list" -o Dir::Etc::SourceParts="$APT/sources.list.d" \
-    -o Dir::State="$APT/state" -o Dir::Cache="$APT/cache" "$@"
-}
-
-# fetch SOURCE VERSION: unpacks Debian's source package into $SRC/SOURCE-VERSION once.
-fetch() {
-  dir="$SRC/$1-$2"
-  [ -f "$dir/.unpacked" ] && return 0
-  # apt-get update exits 0 when it could fetch nothing (no network): only source indexes on disk
-  # count as done, so a failed run is tried again next time instead of being remembered as done.
-  if [ ! -f "$APT/state/.updated" ] || ! have_source_indexes; then
-    rm -f "$APT/state/.updated"
-    write_source_list
-    apt_private update >"$APT/update.log" 2>&1 || { cat "$APT/update.log" >&2; exit 1; }
-    if ! have_source_indexes; then
-      cat "$APT/update.log" >&2
-      echo "build-deps: apt-get update fetched no source index (no network, or no deb-src mirror);" \
-        "connect and run it again" >&2
-      exit 1
-    fi
-    touch "$APT/state/.updated"
-  fi
-  rm -rf "$dir.tmp" && mkdir -p "$dir.tmp"
-  (cd "$dir.tmp" && apt_private source "$1=$2" >"../$1-$2.log" 2>&1) || {
-    cat "$SRC/$1-$2.log" >&2
-    echo "build-deps: apt-get source $1=$2 failed" >&2
-    exit 1
-  }
-  unpacked=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  rm -rf "$dir" && mv "$unpacked" "$dir" && rm -rf "$dir.tmp"
-  touch "$dir/.unpacked"
-}
+. "$ROOT/tools/deps/apt-source.sh"
 
 # compile_all OUTLIB FLAGS... -- FILES...: emcc every file (in parallel), archive into OUTLIB.
 compile_all() {
@@ -178,38 +119,6 @@ build_mixer() {
   built sdl2_mixer
 }
 
-# ---- Box2D: every source file of the library ----
-# The game links its own versions of three functions (src/platform/physics/box2d_*.cpp: the shape
-# overlap test answered from bounds where they tell, the distance and time-of-impact queries
-# without statistics; the step clock reads nothing here already). A static library cannot be overridden by a definition of
-# the same name, so the library's own ones are compiled under other names (each macro applies to
-# its file only: every other file still calls the usual name, which the game's definition takes).
-box2d_own_names() {
-  case $(basename "$1") in
-    b2_collision.cpp) echo "-Db2TestOverlap=b2TestOverlapOfLibrary" ;;
-    b2_distance.cpp) echo "-Db2Distance=b2DistanceOfLibrary" ;;
-    b2_time_of_impact.cpp) echo "-Db2TimeOfImpact=b2TimeOfImpactOfLibrary" ;;
-  esac
-}
-build_box2d() {
-  needs box2d libbox2d-dev own-names || return 0
-  echo "build-deps: Box2D $version for wasm"
-  files=$(find "$s/src" -name '*.cpp' | sort)
-  renamed=""
-  for f in $files; do [ -n "$(box2d_own_names "$f")" ] && renamed="$renamed $f"; done
-  others=$(for f in $files; do [ -z "$(box2d_own_names "$f")" ] && echo "$f"; done)
-  # shellcheck disable=SC2086
-  compile_all "$DEPS/lib/libbox2d.a" -O2 -std=c++11 -I"$s/include" -I"$s/src" -- $others
-  objdir="$OUT/obj/libbox2d"
-  for f in $renamed; do
-    # shellcheck disable=SC2046
-    emcc -O2 -std=c++11 -I"$s/include" -I"$s/src" $(box2d_own_names "$f") -c "$f" -o "$objdir/own-$(basename "$f").o"
-  done
-  emar rcs "$DEPS/lib/libbox2d.a" "$objdir"/own-*.o
-  rm -rf "$DEPS/include/box2d" && cp -r "$s/include/box2d" "$DEPS/include/box2d"
-  built box2d
-}
-
 # ---- FreeType: what reading TrueType fonts needs (sfnt, truetype, the smooth rasteriser) ----
 # Its own module list and options replace the defaults: no other font formats, no zlib.
 build_freetype() {
@@ -290,7 +199,6 @@ link_headers() {
 
 build_sdl2
 build_mixer
-build_box2d
 build_freetype
 build_stb
 build_gtest

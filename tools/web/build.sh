@@ -23,7 +23,7 @@ WASM=$OUT/wasm
 # cmake/web/toolchain.cmake asked for WebAssembly's) starts over.
 if [ -f "$WASM/CMakeCache.txt" ] && ! grep -q -e '-fwasm-exceptions' "$WASM/CMakeCache.txt"; then rm -rf "$WASM"; fi
 cmake -S "$ROOT" -B "$WASM" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/web/toolchain.cmake" \
-  -DGW_WEB_DEPS="$OUT/deps" -DCMAKE_BUILD_TYPE=Release >"$OUT/configure.log" 2>&1 || {
+  -DGW_WEB_DEPS="$OUT/deps" -DGW_DEPS_CACHE="$OUT" -DCMAKE_BUILD_TYPE=Release >"$OUT/configure.log" 2>&1 || {
   cat "$OUT/configure.log" >&2
   exit 1
 }

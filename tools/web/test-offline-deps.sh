@@ -12,7 +12,7 @@ trap 'rm -rf "$tmp"' EXIT
 echo 'deb-src http://127.0.0.1:9/debian bookworm main' >"$tmp/sources.list"
 
 for run in 1 2; do
-  if GW_WEB_APT_SOURCES=$tmp/sources.list "$ROOT/tools/web/build-deps.sh" "$tmp/out" >"$tmp/log" 2>&1; then
+  if GW_APT_SOURCES=$tmp/sources.list "$ROOT/tools/web/build-deps.sh" "$tmp/out" >"$tmp/log" 2>&1; then
     echo "offline deps, run $run: succeeded without a source index" >&2; cat "$tmp/log" >&2; exit 1
   fi
   if ! grep -q 'fetched no source index' "$tmp/log"; then

@@ -6,7 +6,6 @@
 #include "game/common/typeEnemy.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
-#include "platform/random/random.hpp"
 
 #include <string>
 #include <vector>
@@ -24,13 +23,6 @@ class enemyMotion final : public gw::Component {
     GW_COMPONENT(enemyMotion)
 public:
     static void reflect(gw::TypeBuilder<enemyMotion>& t);
-    /// Making an enemy takes a generator's seed from the game's source, though an enemy draws
-    /// nothing of its own: every seeded game's sequence of draws counts on that one.
-    enemyMotion() {
-        std::uint64_t seed = 0, stream = 0;
-        gw::Random::nextSeed(seed, stream);
-    }
-
     // Members grouped by size, so that nothing pads.
     bool run = true;
     bool startWave = false;

@@ -21,6 +21,10 @@ float AudioSystem::effectiveVolume(float sourceVolume) const {
     return v < 1 ? v : 1;
 }
 
+void AudioSystem::playInterfaceSound(const std::string& clip, float volume) {
+    backend_->play(kInterfaceSourceId, clip, false, effectiveVolume(volume));
+}
+
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = std::move(backend);
     backend_->setListenerVolume(effectiveVolume(1.0f));

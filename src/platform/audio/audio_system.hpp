@@ -50,6 +50,11 @@ public:
     void setBackend(std::unique_ptr<AudioBackend> backend);
     /// A fresh id for a new sound source.
     int newSourceId() { return nextSourceId_++; }
+    /// The id of the interface's own source, which no scene owns.
+    static constexpr int kInterfaceSourceId = -1;
+    /// Plays a short interface sound (a button's click) at `volume` x the listener volume on the
+    /// interface's own source, so a scene load right after does not cut it; no trace event.
+    void playInterfaceSound(const std::string& clip, float volume = 1.0f);
 
 private:
     std::unique_ptr<AudioBackend> backend_;

@@ -5,6 +5,7 @@
 // binary runs from wherever it is copied with its data.
 
 #include <string>
+#include <vector>
 
 namespace gw {
 
@@ -12,6 +13,15 @@ namespace gw {
 /// <exe dir>/../share/gravewatch/<name> that holds `probe` (a file or folder inside it); else
 /// <exe dir>/<name>, so that the error a caller reports names a place that was looked at.
 std::string findDataDir(const std::string& executablePath, const char* name, const char* envVar, const char* probe);
+
+/// The folders findDataDir looks in for `name`, in its order (the variable aside).
+std::vector<std::string> dataDirCandidates(const std::string& executablePath, const char* name);
+
+/// What to tell a user when `dir` (what findDataDir gave) holds no `probe`: "" when it does; else
+/// where it looked (the variable's folder, or each candidate) and how to name the folder
+/// (`option` or $envVar).
+std::string missingDataMessage(const std::string& executablePath, const std::string& dir, const char* name,
+                               const char* envVar, const char* probe, const char* option);
 
 /// The running executable's path: /proc/self/exe where there is one, else `argv0` as given.
 std::string executablePath(const std::string& argv0);

@@ -5,6 +5,7 @@
 #include "platform/ads/ads_sdk.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/input/haptics.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/debug_log.hpp"
 #include "platform/log/event_trace.hpp"
@@ -52,6 +53,8 @@ public:
     void setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
     Screen& screen() { return screen_; }
     Input& input() { return input_; }
+    /// Vibration of the device the player holds (counted only, headless).
+    Haptics& haptics() { return haptics_; }
     /// This run's master random sequence (what gw::Random draws from while this engine is current).
     RandomSource& random() { return random_; }
     /// Named text settings (the ad unit identifier, ...), from the command line or a settings file.
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<AdsSdk> ads_;
     Screen screen_;
     Input input_;
+    Haptics haptics_;
     RandomSource random_;
     std::vector<SceneOverride> overrides_;
     std::vector<Handle> singletons_;

@@ -1,18 +1,16 @@
 // Box2D's overlap test of two shapes, answering from their bounds where those tell for sure.
 //
-// Box2D keeps a contact for every pair of shapes whose fattened boxes meet (0.1 m on every side,
-// fixed in the library), and for a sensor pair it asks this test every step whether the shapes
-// touch; the distance query the library runs for each was a third of a whole game's time. Most
-// pairs in a crowd are near but apart, and most of the rest are upright boxes well inside each
-// other: where the bounds are apart, or two filled upright boxes overlap, by more than the
-// query's rounding could ever move its answer across its touching distance (ten float epsilons),
-// the bounds answer; every other pair gets the library's own test, the same query as before, so
-// every answer is the one the library gives. The library calls b2TestOverlap through its
-// procedure linkage table, so this definition, linked into the executable, is the one it runs.
-// In the web build too, like box2d_distance.cpp (there the library's own is renamed).
+// Box2D keeps a contact for every pair of shapes whose fattened boxes meet, and for a sensor pair
+// it asks this test every step whether the shapes touch; the distance query the library runs for
+// each was a third of a whole game's time. Most pairs in a crowd are near but apart, and most of
+// the rest are upright boxes well inside each other: where the bounds are apart, or two filled
+// upright boxes overlap, by more than the query's rounding could ever move its answer across its
+// touching distance (ten float epsilons), the bounds answer; every other pair gets the library's
+// own test, so every answer is the one the library gives. The build renames the library's own
+// (tools/deps/patch-box2d.sh) and compiles this file into the library (cmake/box2d.cmake), so the
+// library's calls land here, natively and in the web build.
 
 #include <box2d/b2_collision.h>
-#include <box2d/b2_distance.h>
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_shape.h>
 
@@ -87,18 +85,5 @@ bool b2TestOverlap(const b2Shape* shapeA, int32 indexA, const b2Shape* shapeB, i
         answer = fromBounds({a.lowerBound, a.upperBound}, {b.lowerBound, b.upperBound}, 0);
     }
     if (answer != Answer::Unsure) return answer == Answer::Touching;
-
-    // The library's own test (b2_collision.cpp, Box2D 2.4.1, MIT licence, Copyright (c) 2019
-    // Erin Catto): the distance between the shapes with their skins, touching below 10 epsilons.
-    b2DistanceInput input;
-    input.proxyA.Set(shapeA, indexA);
-    input.proxyB.Set(shapeB, indexB);
-    input.transformA = xfA;
-    input.transformB = xfB;
-    input.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput output;
-    b2Distance(&output, &cache, &input);
-    return output.distance < 10.0f * b2_epsilon;
+    return b2TestOverlapOfLibrary(shapeA, indexA, shapeB, indexB, xfA, xfB);
 }

@@ -28,6 +28,8 @@ constexpr float kMinHalfExtentMetres = 0.0005f;
 // Box2D rounds every polygon by a skin that is part of when shapes touch. It is kept this thick
 // in world units whatever the scale, so triggers begin and end at the same world-unit distances.
 constexpr float kShapeSkin = 0.01f;
+// Box2D's tolerances are built for one world unit at the default scale (tools/deps/patch-box2d.sh).
+static_assert(b2_lengthUnitsPerMeter == PhysicsWorld::kDefaultMetresPerUnit, "Box2D built for another length unit");
 
 BoxShape2D::Native* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);

@@ -73,7 +73,7 @@ TEST(SoundSynthShipped, SlotsHaveSensibleLengths) {
         {"arrow_shot", 0.1, 1.5, false},  {"sword_strike", 0.1, 1.5, false},    {"mage_bolt", 0.1, 1.5, false},
         {"enemy_death", 0.1, 1.5, false}, {"spawn_gong", 0.1, 1.5, false},      {"game_over", 1.0, 3.0, false},
         {"hit_thud", 0.1, 1.5, false},    {"graveyard_tune", 16.0, 30.0, true}, {"button_click", 0.02, 0.2, false},
-        {"stone_hit", 0.2, 0.8, false},
+        {"new_best", 0.4, 1.2, false},    {"stone_hit", 0.2, 0.8, false},
     };
     for (const auto& c : cases) {
         std::vector<AssetError> errors;

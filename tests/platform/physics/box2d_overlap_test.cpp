@@ -1,8 +1,6 @@
-// Box2D's shape overlap test as the native build replaces it: for boxes near, far, inside each
-// other, turned or not, near the origin or far from it, it answers what the library's distance
-// query says (touching below ten epsilons).
+// Box2D's shape overlap test as the engine answers it: for boxes near, far, inside each other,
+// turned or not, near the origin or far from it, it answers what the library's own test says.
 #include <box2d/b2_collision.h>
-#include <box2d/b2_distance.h>
 #include <box2d/b2_polygon_shape.h>
 
 #include <gtest/gtest.h>
@@ -12,17 +10,7 @@
 namespace {
 
 bool queryTouches(const b2PolygonShape& a, const b2Transform& xa, const b2PolygonShape& b, const b2Transform& xb) {
-    b2DistanceInput input;
-    input.proxyA.Set(&a, 0);
-    input.proxyB.Set(&b, 0);
-    input.transformA = xa;
-    input.transformB = xb;
-    input.useRadii = true;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &input);
-    return out.distance < 10.0f * b2_epsilon;
+    return b2TestOverlapOfLibrary(&a, 0, &b, 0, xa, xb);
 }
 
 b2PolygonShape box(float hx, float hy, b2Vec2 centre, float angle, float skin) {

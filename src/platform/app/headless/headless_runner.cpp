@@ -67,6 +67,11 @@ std::string defaultSceneDir(const std::string& executable) {
     return findDataDir(executablePath(executable), "scenes", "GRAVEWATCH_SCENES", "game.json");
 }
 
+std::string missingScenesMessage(const std::string& executable, const std::string& sceneDir) {
+    return missingDataMessage(executablePath(executable), sceneDir, "scenes", "GRAVEWATCH_SCENES", "game.json",
+                              "--scene-dir");
+}
+
 std::string dumpScene(Engine& engine, bool all) {
     nlohmann::json out;
     out["scene"] = engine.scene().index();

@@ -67,6 +67,9 @@ std::vector<std::string> scenePathsIn(const std::string& sceneDir);
 /// The scene folder of a built or installed game: $GRAVEWATCH_SCENES, else beside the executable
 /// (findDataDir).
 std::string defaultSceneDir(const std::string& executablePath);
+/// "" when `sceneDir` holds the game's scenes; else where the executable looked for them and how
+/// to name the folder (--scene-dir, GRAVEWATCH_SCENES).
+std::string missingScenesMessage(const std::string& executablePath, const std::string& sceneDir);
 
 /// Every object of the running scene with its serialized fields, as JSON; with `all`, also each
 /// component's private state and the scene's templates.

@@ -3,6 +3,10 @@
 #include "platform/core/engine.hpp"
 #include "platform/ui/ui_rect.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,10 +38,26 @@ Component* firstOfType(Scene& scene, const char* typeName) {
 
 } // namespace
 
-DeviceInput::DeviceInput(Engine& engine) : engine_(engine) {}
+DeviceInput::DeviceInput(Engine& engine) : engine_(engine) {
+    engine_.haptics().setDevice([this](int milliseconds) { vibrate(milliseconds); });
+}
 
 DeviceInput::~DeviceInput() {
+    engine_.haptics().setDevice({});
     for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+}
+
+void DeviceInput::vibrate(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    // A phone's vibration, where the browser has one (not on iOS); it needs the page to have been tapped.
+    EM_ASM(
+        {
+            if (navigator.vibrate) navigator.vibrate($0);
+        },
+        milliseconds);
+#endif
+    const auto ms = static_cast<Uint32>(milliseconds);
+    for (SDL_GameController* p : pads_) SDL_GameControllerRumble(p, 0x4000, 0xc000, ms);
 }
 
 void DeviceInput::setScreen(int width, int height, float pixelsPerPointX, float pixelsPerPointY) {

@@ -50,6 +50,8 @@ private:
     };
 
     bool playing() const;
+    // One pulse on every open gamepad (and the phone in a browser).
+    void vibrate(int milliseconds);
     void key(SDL_Keycode key, bool down, bool repeat, bool shift);
     void padButton(std::uint8_t button, bool down);
     void pointerDown(SDL_FingerID finger, Vec2 at);

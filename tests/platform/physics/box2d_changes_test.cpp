@@ -1,18 +1,11 @@
-// The Box2D functions the game replaces (natively and in the web build): the distance and time-of-impact queries answer
-// as before while the library's process-wide counters stay still, and the step profiler reads no
-// clock.
+// Box2D as the build changes it (tools/deps/patch-box2d.sh): the distance and time-of-impact
+// queries answer as before without their statistics, and the step profile reads no clock.
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <cmath>
 
 #include <gtest/gtest.h>
-
-#ifdef GW_BOX2D_OVERRIDDEN
-
-// Exported by the library, not declared in its headers.
-extern int32 b2_gjkCalls;
-extern int32 b2_toiCalls;
 
 namespace {
 
@@ -30,10 +23,9 @@ b2DistanceOutput distanceBetween(const b2PolygonShape& a, b2Vec2 at, const b2Pol
     return out;
 }
 
-TEST(Box2DOverrides, DistanceAnswersWithoutTouchingTheLibraryCounters) {
+TEST(Box2DChanges, DistanceAnswersAsBefore) {
     b2PolygonShape box;
     box.SetAsBox(0.5f, 0.5f);
-    const int callsBefore = b2_gjkCalls;
     // Unit boxes three apart: two between their faces, less the polygon skins.
     const b2DistanceOutput apart = distanceBetween(box, {0, 0}, box, {3, 0});
     EXPECT_NEAR(apart.distance, 2.0f - 2 * b2_polygonRadius, 1e-5f);
@@ -43,10 +35,9 @@ TEST(Box2DOverrides, DistanceAnswersWithoutTouchingTheLibraryCounters) {
     const b2DistanceOutput diagonal = distanceBetween(box, {0, 0}, box, {2, 2});
     EXPECT_NEAR(diagonal.distance, std::sqrt(2.0f) - 2 * b2_polygonRadius, 1e-5f);
     EXPECT_EQ(distanceBetween(box, {0, 0}, box, {0.5f, 0.2f}).distance, 0.0f);
-    EXPECT_EQ(b2_gjkCalls, callsBefore) << "the library's own b2Distance ran";
 }
 
-TEST(Box2DOverrides, SensorsStillTouchAndTheStepProfileStaysZero) {
+TEST(Box2DChanges, SensorsStillTouchAndTheStepProfileStaysZero) {
     b2World world({0, 0});
     b2BodyDef zoneDef;
     b2Body* zone = world.CreateBody(&zoneDef);
@@ -63,7 +54,6 @@ TEST(Box2DOverrides, SensorsStillTouchAndTheStepProfileStaysZero) {
     b2Body* walker = world.CreateBody(&walkerDef);
     walker->CreateFixture(&box, 1.0f);
 
-    const int callsBefore = b2_gjkCalls;
     bool touchedOnce = false;
     for (int i = 0; i < 60; ++i) {
         world.Step(1.0f / 60, 8, 3);
@@ -71,13 +61,12 @@ TEST(Box2DOverrides, SensorsStillTouchAndTheStepProfileStaysZero) {
     }
     EXPECT_TRUE(touchedOnce);
     EXPECT_LT(walker->GetPosition().x, -3.0f) << "walked through the zone";
-    EXPECT_EQ(b2_gjkCalls, callsBefore);
     const b2Profile& profile = world.GetProfile();
     EXPECT_EQ(profile.step, 0.0f);
     EXPECT_EQ(profile.solve, 0.0f);
 }
 
-TEST(Box2DOverrides, ABulletStillStopsAtAThinWallWithoutTheLibraryCounters) {
+TEST(Box2DChanges, ABulletStillStopsAtAThinWall) {
     b2World world({0, 0});
     b2BodyDef wallDef;
     b2Body* wall = world.CreateBody(&wallDef);
@@ -94,12 +83,8 @@ TEST(Box2DOverrides, ABulletStillStopsAtAThinWallWithoutTheLibraryCounters) {
     small.SetAsBox(0.1f, 0.1f);
     bullet->CreateFixture(&small, 1.0f);
 
-    const int callsBefore = b2_toiCalls;
     for (int i = 0; i < 30; ++i) world.Step(1.0f / 60, 8, 3);
     EXPECT_LT(bullet->GetPosition().x, 0.0f) << "tunnelled through the wall";
-    EXPECT_EQ(b2_toiCalls, callsBefore);
 }
 
 } // namespace
-
-#endif
