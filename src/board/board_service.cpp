@@ -62,6 +62,14 @@ unsigned replayThreads(const BoardOptions& o) {
     return o.verifyThreads ? o.verifyThreads : std::max(1u, std::thread::hardware_concurrency());
 }
 
+// True when the request says its body is longer than `max` (a Content-Length that is not a
+// number is the library's to refuse).
+bool saysLongerThan(const httplib::Request& req, std::size_t max) {
+    const std::string length = req.get_header_value("Content-Length");
+    if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos) return false;
+    return length.size() > 12 || std::stoull(length) > max;
+}
+
 bool pathId(const std::string& text, std::int64_t& id) {
     if (text.empty() || text.size() > 18) return false;
     id = std::stoll(text);
@@ -85,8 +93,7 @@ BoardService::BoardService(BoardOptions options, std::unique_ptr<RunStore> store
     // curl and others ask before sending a large body: the answer is the size check's.
     server_->set_expect_100_continue_handler(
         [maxBody = maxBodyBytes()](const httplib::Request& req, httplib::Response& res) {
-            const std::string length = req.get_header_value("Content-Length");
-            if (!length.empty() && (length.size() > 12 || std::stoull(length) > maxBody)) {
+            if (saysLongerThan(req, maxBody)) {
                 res.status = 413;
                 return 413;
             }
@@ -132,8 +139,7 @@ void BoardService::routes() {
         // The library itself refuses to read a Content-Length over its bound; a read also fails
         // when the client stops sending.
         if (tooLarge || !whole) {
-            const std::string length = q.get_header_value("Content-Length");
-            if (tooLarge || (!length.empty() && (length.size() > 12 || std::stoull(length) > maxBody)))
+            if (tooLarge || saysLongerThan(q, maxBody))
                 refuse(s, 413, "too_large", "the request body is larger than this board takes");
             else refuse(s, 400, "malformed", "body: not received whole");
             return;

@@ -40,7 +40,8 @@ TEST(DataDir, ScenesFoundInEachLayoutAndAMissingFolderSaysWhereItLooked) {
          "<root>/share/gravewatch/scenes; name the folder with --scene-dir DIR or GRAVEWATCH_SCENES=DIR"},
         {"a variable naming nothing", "alone/gravewatch", "", "nowhere", "sim --scene 1 --frames 5", 2,
          "GRAVEWATCH_SCENES names <root>/nowhere, which holds no game.json; name the folder with --scene-dir"},
-        {"none, the lab", "alone/gravewatch", "", "", "lab <sweep> --check", 2, "gravewatch lab: no scenes folder found"},
+        {"none, the lab", "alone/gravewatch", "", "", "lab <sweep> --check", 2,
+         "gravewatch lab: no scenes folder found"},
         {"none, but named on the command line", "alone/gravewatch", "", "",
          "sim --scene 1 --frames 5 --scene-dir <scenes>", 0, ""},
     };
@@ -60,13 +61,11 @@ TEST(DataDir, ScenesFoundInEachLayoutAndAMissingFolderSaysWhereItLooked) {
             return text;
         };
         const std::string env = *c.env ? "GRAVEWATCH_SCENES=" + (root / c.env).string() : "";
-        const gwtest::CommandResult r = gwtest::runCommand("cd " + root.string() + " && env -u GRAVEWATCH_SCENES " +
-                                                           env + " " + (root / c.exe).string() + " " +
-                                                           expand(c.command) + " --quiet");
+        const gwtest::CommandResult r =
+            gwtest::runCommand("cd " + root.string() + " && env -u GRAVEWATCH_SCENES " + env + " " +
+                               (root / c.exe).string() + " " + expand(c.command) + " --quiet");
         EXPECT_EQ(r.code, c.code) << r.output;
-        if (*c.says) {
-            EXPECT_NE(r.output.find(expand(c.says)), std::string::npos) << r.output;
-        }
+        if (*c.says) { EXPECT_NE(r.output.find(expand(c.says)), std::string::npos) << r.output; }
     }
     fs::remove_all(root);
 }

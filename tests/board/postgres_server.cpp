@@ -10,7 +10,10 @@
 
 #include <pqxx/pqxx>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <stdexcept>
 
@@ -45,6 +48,7 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 } // namespace
 
 PostgresServer::PostgresServer() : bin_(serverBin()) {
+    sweepLeftovers();
     std::string templ = "/tmp/gw-pg-XXXXXX";
     if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("cannot create a folder for PostgreSQL");
     dir_ = templ;
@@ -53,6 +57,7 @@ PostgresServer::PostgresServer() : bin_(serverBin()) {
         if (!pg || ::chown(dir_.c_str(), pg->pw_uid, pg->pw_gid) != 0)
             throw std::runtime_error("running as root, but there is no postgres user to run the server as");
     }
+    std::ofstream(dir_ + "/owner") << ::getpid() << '\n';
     const CommandResult init =
         runCommand(asServerUser(bin_ + "/initdb --no-sync -A trust -U postgres -D " + quoted(dir_ + "/data")));
     if (init.code != 0) throw std::runtime_error("initdb failed:\n" + init.output);
@@ -77,6 +82,20 @@ PostgresServer::~PostgresServer() {
     if (port_) runCommand(asServerUser(bin_ + "/pg_ctl -w -D " + quoted(dir_ + "/data") + " -m fast stop"));
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+}
+
+void PostgresServer::sweepLeftovers() const {
+    // A test process killed before its end (a timeout) leaves its server running: stopped here
+    // once the process that started it is gone.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/tmp", ec)) {
+        if (e.path().filename().string().rfind("gw-pg-", 0) != 0) continue;
+        std::ifstream owner(e.path() / "owner");
+        pid_t pid = 0;
+        if (!(owner >> pid) || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        runCommand(asServerUser(bin_ + "/pg_ctl -w -D " + quoted(e.path().string() + "/data") + " -m immediate stop"));
+        std::filesystem::remove_all(e.path(), ec);
+    }
 }
 
 std::string PostgresServer::asServerUser(const std::string& command) const {

@@ -21,6 +21,7 @@ public:
 
 private:
     std::string asServerUser(const std::string& command) const;
+    void sweepLeftovers() const;
 
     std::string bin_, dir_;
     int port_ = 0;
