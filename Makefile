@@ -5,7 +5,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: play test deps configure build bench asan-build test-asan fuzz fuzz-build soak clean
+.PHONY: play test deps configure build bench asan-build test-asan tsan-build test-tsan fuzz fuzz-build soak clean
 
 # Playing needs the game alone; the tests and benchmarks are built by `make test` / `make build`.
 play: configure
@@ -61,6 +61,21 @@ test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
 	cd build-asan && $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '$(WINDOW_TESTS)'
 
+# Data races: the tests that run engines on threads, and a small lab sweep on four threads, under
+# ThreadSanitizer, with Box2D instrumented too (it is built from its source with the game).
+TSAN_TESTS = ^(HeadlessGame[.]GamesOnThreads|LabResults[.]ThreadsAndShards|EngineOwnership[.])
+TSAN_ENV   = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+tsan-build: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g1 -DNDEBUG" \
+	  -DGW_SANITIZE_THREAD=ON -DGW_WINDOWED=OFF -DGW_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target test_programs
+
+test-tsan: tsan-build
+	cd build-tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	rm -rf build-tsan/test-tmp/threads-sweep
+	$(TSAN_ENV) build-tsan/gravewatch lab tests/fixtures/lab/threads_sweep.json --out build-tsan/test-tmp/threads-sweep --jobs 4 --quiet
+
 # Soak (tests/reliability/soak_test.cpp): hours of autoplay, idle games to game over with
 # restarts, and a game that never ends to wave SOAK_WAVES; memory measured in the release
 # build, leaks looked for in the ASan build.
@@ -86,7 +101,7 @@ fuzz: fuzz-build
 	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
-	rm -rf $(BUILD) build-bench build-asan build-fuzz
+	rm -rf $(BUILD) build-bench build-asan build-tsan build-fuzz
 
 # The WebAssembly build for phone browsers (tools/web/, web/; output in build-web/).
 WEB_OUT ?= build-web

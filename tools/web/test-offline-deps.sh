@@ -22,4 +22,10 @@ for run in 1 2; do
     echo "offline deps, run $run: the failed update was marked done" >&2; exit 1
   fi
 done
-echo "offline deps: refused twice with the offline message, nothing marked done"
+# The native build's Box2D (run by cmake at configure time) fetches the same way.
+if GW_APT_SOURCES=$tmp/sources.list "$ROOT/tools/deps/box2d.sh" "$tmp/cache" "$tmp/box2d" >"$tmp/log" 2>&1; then
+  echo "offline Box2D: succeeded without a source index" >&2; cat "$tmp/log" >&2; exit 1
+fi
+grep -q 'fetched no source index' "$tmp/log" || { echo "offline Box2D: not the offline message:" >&2; cat "$tmp/log" >&2; exit 1; }
+[ ! -e "$tmp/box2d" ] || { echo "offline Box2D: a source tree was left" >&2; exit 1; }
+echo "offline deps: refused twice with the offline message, nothing marked done; Box2D the same"

@@ -1,13 +1,19 @@
 #include "platform/core/engine.hpp"
 
+#include "platform/core/contract.hpp"
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <sstream>
 
 namespace gw {
 
 namespace {
 
 thread_local Engine* currentEngine = nullptr;
+// Engines are made on many threads at once (the lab): their numbers come from one counter.
+std::atomic<std::uint32_t> enginesMade{0};
 
 std::uint64_t seedOrClock(std::uint64_t seed) {
     if (seed != 0) return seed;
@@ -21,8 +27,8 @@ Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options)
     : store_(std::make_unique<MemoryIntStore>()), ads_(makeNullAdsSdk()), random_(seedOrClock(options.seed)),
-      contractChecks_(options.contractChecks) {
-    makeCurrent();
+      contractChecks_(options.contractChecks), serial_(++enginesMade) {
+    becomeCurrent();
     log_.setQuiet(options.quietLog);
     audio_.setTrace(&trace_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
@@ -31,20 +37,35 @@ Engine::Engine(const Options& options)
 
 Engine::~Engine() {
     Engine* const before = currentEngine;
-    makeCurrent(); // the scene's destroy hooks are this engine's code
+    becomeCurrent(); // the scene's destroy hooks are this engine's code
     scene_->clear();
     scene_.reset();
     physics_.reset();
     currentEngine = nullptr;
     RandomSource::makeCurrent(nullptr);
-    if (before && before != this) before->makeCurrent();
+    EngineObject::setCurrentEngine(0);
+    if (before && before != this) before->becomeCurrent();
 }
 
 Engine* Engine::current() { return currentEngine; }
 
 void Engine::makeCurrent() {
+    checkThread("makeCurrent");
+    becomeCurrent();
+}
+
+void Engine::becomeCurrent() {
     currentEngine = this;
     RandomSource::makeCurrent(&random_);
+    EngineObject::setCurrentEngine(serial_);
+}
+
+void Engine::checkThread(const char* what) const {
+    if (std::this_thread::get_id() == owner_) return;
+    std::ostringstream message;
+    message << "engine #" << serial_ << " belongs to thread " << owner_ << ": " << what << " called from thread "
+            << std::this_thread::get_id();
+    contractFailed(message.str());
 }
 
 void Engine::setSingleton(std::size_t slot, Handle handle) {
@@ -58,6 +79,7 @@ std::string Engine::setting(const std::string& key, const std::string& fallback)
 }
 
 bool Engine::loadScene(int index, std::vector<std::string>* errors) {
+    checkThread("loadScene");
     if (index < 0 || index >= static_cast<int>(scenePaths_.size())) {
         const std::string what = "scene " + std::to_string(index) + " does not exist (the game has " +
                                  std::to_string(scenePaths_.size()) + ")";
@@ -69,7 +91,8 @@ bool Engine::loadScene(int index, std::vector<std::string>* errors) {
 }
 
 bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors) {
-    makeCurrent();
+    checkThread("loadSceneFile");
+    becomeCurrent();
     auto next = std::make_unique<Scene>(*this, index);
     std::vector<std::string> problems;
     next->setDeferAwake(true);
@@ -122,7 +145,8 @@ void Engine::reportOnce(const std::string& what) {
  * count advance.
  */
 void Engine::runFrame(double realSeconds) {
-    makeCurrent();
+    checkThread("runFrame");
+    becomeCurrent();
     if (halted()) return;
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);

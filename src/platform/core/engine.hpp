@@ -17,16 +17,19 @@
 #include "platform/time/game_time.hpp"
 #include "platform/time/scheduler.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gw {
 
 /// Everything one run needs lives here (random sequence, singletons, scene overrides), so several
 /// engines run at once, one a thread, each a pure function of its seed, scenes, overrides and
-/// input. An engine and its objects stay on the thread that made it.
+/// input. An engine and its objects stay on the thread that made it: running a frame, loading a
+/// scene, making it current or looking up a handle from another thread is a contract failure.
 class Engine {
 public:
     struct Options {
@@ -107,12 +110,19 @@ public:
     /// Makes this engine current on this thread: needed only before calling into the game code
     /// of one engine while another one is current on the same thread.
     void makeCurrent();
+    /// This engine's number in the process (from 1), which its objects' handles carry.
+    std::uint32_t serial() const { return serial_; }
+    /// The thread that made this engine, the only one that may run it.
+    std::thread::id owner() const { return owner_; }
 
     /// Engine-side storage of the singletons (see singleton.hpp), by slot.
     Handle singleton(std::size_t slot) const { return slot < singletons_.size() ? singletons_[slot] : Handle{}; }
     void setSingleton(std::size_t slot, Handle handle);
 
 private:
+    /// Contract: the caller is the owner thread (`what` names the call in the message).
+    void checkThread(const char* what) const;
+    void becomeCurrent();
     void applyRequestedScene();
     void runPhysicsSteps();
 
@@ -140,6 +150,8 @@ private:
     int requestedScene_ = -1;
     bool suspended_ = false;
     bool contractChecks_ = true;
+    std::uint32_t serial_;
+    std::thread::id owner_ = std::this_thread::get_id();
 };
 
 /// The input phase of a frame: hit-tests pointer events against widgets and world shapes and

@@ -1,5 +1,8 @@
 #include "platform/core/handle.hpp"
 
+#include "platform/core/contract.hpp"
+
+#include <string>
 #include <vector>
 
 namespace gw {
@@ -27,6 +30,8 @@ Table& table() {
     return t;
 }
 
+thread_local std::uint32_t engineNow = 0;
+
 } // namespace
 
 Handle EngineObject::takeSlot() const {
@@ -41,7 +46,7 @@ Handle EngineObject::takeSlot() const {
     }
     t.slots[index].target = const_cast<EngineObject*>(this);
     index_ = index;
-    return Handle{index, t.slots[index].generation};
+    return Handle{index, t.slots[index].generation, engineNow};
 }
 
 void EngineObject::releaseSlot() {
@@ -54,8 +59,15 @@ void EngineObject::releaseSlot() {
 
 std::uint32_t EngineObject::generationAt(std::uint32_t index) { return table().slots[index].generation; }
 
+void EngineObject::setCurrentEngine(std::uint32_t serial) { engineNow = serial; }
+
+std::uint32_t EngineObject::currentEngine() { return engineNow; }
+
 EngineObject* EngineObject::lookup(Handle h) {
     if (!h.isSet()) return nullptr;
+    if (h.engine != engineNow)
+        contractFailed("a handle of engine #" + std::to_string(h.engine) + " looked up in engine #" +
+                       std::to_string(engineNow) + " (objects of one engine are named in that engine only)");
     const Table& t = table();
     if (h.index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[h.index];

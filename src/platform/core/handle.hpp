@@ -1,7 +1,8 @@
 #pragma once
 // Handles: an index and a generation into a table of the thread's live objects, so a reference to
-// something destroyed is detected instead of dereferenced (also across scene loads and engine
-// instances). An engine and its objects stay on the thread that made them.
+// something destroyed is detected instead of dereferenced (also across scene loads), and the
+// number of the engine whose object it names: a look-up in another engine is refused. An engine
+// and its objects stay on the thread that made them.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +14,15 @@ class EngineObject;
 struct Handle {
     std::uint32_t index = 0;
     std::uint32_t generation = 0; // 0 = never set
+    std::uint32_t engine = 0;     // the serial number of the engine current when the slot was taken
     bool isSet() const { return generation != 0; }
-    friend bool operator==(Handle a, Handle b) { return a.index == b.index && a.generation == b.generation; }
+    friend bool operator==(Handle a, Handle b) {
+        return a.index == b.index && a.generation == b.generation && a.engine == b.engine;
+    }
 };
 
 struct HandleHash {
-    std::size_t operator()(Handle h) const { return (std::uint64_t(h.generation) << 32) ^ h.index; }
+    std::size_t operator()(Handle h) const { return ((std::uint64_t(h.generation) << 32) ^ h.index) + h.engine; }
 };
 
 /// Base of everything a handle can name: scene objects and components. An object takes a slot in
@@ -31,12 +35,18 @@ public:
     EngineObject& operator=(const EngineObject&) = delete;
 
     /// This object's handle; lookups through it fail once the object is gone.
-    Handle handle() const { return index_ ? Handle{index_, generationAt(index_)} : takeSlot(); }
+    /// It names the engine current on the thread: the object's own, whose code is the one running.
+    Handle handle() const { return index_ ? Handle{index_, generationAt(index_), currentEngine()} : takeSlot(); }
     /// Whether a handle was asked for (only then can a reference name this object).
     bool hasHandle() const { return index_ != 0; }
 
-    /// The live object behind a handle, or null when it was never set or is gone.
+    /// The live object behind a handle, or null when it was never set or is gone. A handle of
+    /// another engine than the current one is a contract failure naming both.
     static EngineObject* lookup(Handle h);
+
+    /// Engine-side: the serial number of the engine now current on this thread (0: none), which
+    /// slots taken from now on carry and look-ups are checked against.
+    static void setCurrentEngine(std::uint32_t serial);
 
 protected:
     EngineObject() = default;
@@ -50,6 +60,7 @@ private:
     Handle takeSlot() const;
     void releaseSlot();
     static std::uint32_t generationAt(std::uint32_t index);
+    static std::uint32_t currentEngine();
 
     mutable std::uint32_t index_ = 0; // 0 = no slot yet
 };

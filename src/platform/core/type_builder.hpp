@@ -162,6 +162,7 @@ public:
     template <class S, class F, class Owner>
     TypeBuilder& field(const char* name, SharedFields<S> Owner::*settings, F S::*member) {
         static_assert(std::is_base_of_v<Owner, C>);
+        static_assert(!detail::isRef<F>::value, "a Ref in shared settings is not remapped by a clone");
         type_.fields_.push_back(
             std::make_unique<SharedMemberField<C, S, F>>(name, static_cast<SharedFields<S> C::*>(settings), member));
         return *this;
@@ -170,6 +171,7 @@ public:
     template <class S, class F, class Owner>
     TypeBuilder& field(const char* name, SharedFields<S> Owner::*settings, F S::*member, FieldBounds bounds) {
         static_assert(std::is_base_of_v<Owner, C>);
+        static_assert(!detail::isRef<F>::value, "a Ref in shared settings is not remapped by a clone");
         type_.fields_.push_back(std::make_unique<BoundedSharedField<C, S, F>>(
             name, static_cast<SharedFields<S> C::*>(settings), member, bounds));
         return *this;

@@ -31,6 +31,25 @@ constexpr float kShapeSkin = 0.01f;
 // Box2D's tolerances are built for one world unit at the default scale (tools/deps/patch-box2d.sh).
 static_assert(b2_lengthUnitsPerMeter == PhysicsWorld::kDefaultMetresPerUnit, "Box2D built for another length unit");
 
+/// Box2D fills its process-wide table of contact kinds (b2Contact's registers) on the first
+/// contact made, unguarded: worlds stepping on several threads would race for it. A world of two
+/// touching boxes makes that first contact once, under a function-local static's guard, before
+/// any engine's world exists.
+void prepareContactRegistry() {
+    static const bool ready = [] {
+        b2World world(b2Vec2(0, 0));
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        b2PolygonShape box;
+        box.SetAsBox(1, 1);
+        world.CreateBody(&def)->CreateFixture(&box, 1);
+        world.CreateBody(&def)->CreateFixture(&box, 1);
+        world.Step(0.02f, 1, 1);
+        return world.GetContactCount() > 0;
+    }();
+    GW_EXPECT(ready, "Box2D made no contact between two boxes in one place");
+}
+
 BoxShape2D::Native* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<BoxShape2D::Native*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
@@ -105,7 +124,7 @@ struct ContactEvent {
 };
 
 struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
-    explicit Impl(Engine& e) : engine(e), world(b2Vec2(0, 0)) {
+    explicit Impl(Engine& e) : engine(e), world((prepareContactRegistry(), b2Vec2(0, 0))) {
         applySettings(kDefaultGravity, false, 0);
         world.SetContactListener(this);
         world.SetContactFilter(this);

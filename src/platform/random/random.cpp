@@ -1,5 +1,7 @@
 #include "platform/random/random.hpp"
 
+#include "platform/core/contract.hpp"
+
 #include <chrono>
 
 namespace gw {
@@ -23,12 +25,6 @@ std::int32_t drawInt(Pcg32& rng, std::int32_t lo, std::int32_t hi) {
 }
 
 thread_local RandomSource* currentSource = nullptr;
-
-// Function-local so generators built during static initialisation of other files find it ready.
-RandomSource& threadSource() {
-    thread_local RandomSource own;
-    return own;
-}
 
 } // namespace
 
@@ -56,7 +52,11 @@ void RandomSource::nextSeed(std::uint64_t& seed, std::uint64_t& stream) {
     stream = ++generatorsMade_;
 }
 
-RandomSource& RandomSource::current() { return currentSource ? *currentSource : threadSource(); }
+RandomSource& RandomSource::current() {
+    // A draw outside any engine would come from the clock: a seeded run must not depend on luck.
+    if (!currentSource) contractFailed("gw::Random drawn with no engine current on this thread");
+    return *currentSource;
+}
 
 void RandomSource::makeCurrent(RandomSource* source) { currentSource = source; }
 

@@ -29,9 +29,9 @@ public:
     void nextSeed(std::uint64_t& seed, std::uint64_t& stream);
 
     /// The source the static draws below use on this thread: the running engine's (set by the
-    /// engine whenever it runs code), else one of the thread's own, seeded from the clock.
+    /// engine whenever it runs code). With no engine current, a contract failure.
     static RandomSource& current();
-    /// Engine-side: makes `source` current on this thread (null: the thread's own).
+    /// Engine-side: makes `source` current on this thread (null: none).
     static void makeCurrent(RandomSource* source);
 
 private:

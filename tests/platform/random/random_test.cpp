@@ -1,5 +1,7 @@
 #include "platform/random/random.hpp"
 
+#include "platform/core/contract.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -11,6 +13,13 @@
 
 namespace gw {
 namespace {
+
+/// A run's source made current for the test's draws, as an engine makes its own (none after).
+struct CurrentSource {
+    RandomSource source{1};
+    CurrentSource() { RandomSource::makeCurrent(&source); }
+    ~CurrentSource() { RandomSource::makeCurrent(nullptr); }
+};
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -44,6 +53,7 @@ const IntSpan kSpans[] = {{0, 1},           {0, 2},           {-3, 3},      {10,
                           {kMin, kMin + 2}, {kMax - 2, kMax}, {kMin, kMax}, {-2000000000, 2000000000}};
 
 TEST(Random, IntRangeIsHalfOpen) {
+    const CurrentSource current;
     Random::reseed(1);
     for (const IntSpan& span : kSpans) {
         expectHalfOpen([](std::int32_t lo, std::int32_t hi) { return Random::range(lo, hi); }, span);
@@ -53,6 +63,7 @@ TEST(Random, IntRangeIsHalfOpen) {
 }
 
 TEST(Random, GeneratorDrawIsHalfOpen) {
+    const CurrentSource current;
     Random::reseed(2);
     RandomGenerator gen;
     for (const IntSpan& span : kSpans) {
@@ -63,6 +74,7 @@ TEST(Random, GeneratorDrawIsHalfOpen) {
 }
 
 TEST(Random, FloatRangeIsClosedAndReachesBothEnds) {
+    const CurrentSource current;
     Random::reseed(3);
     struct Span {
         float lo;
@@ -105,6 +117,7 @@ std::vector<double> drawRun(std::uint64_t seed) {
 }
 
 TEST(Random, ReseedReplaysEngineDrawsAndGenerators) {
+    const CurrentSource current;
     const std::vector<double> first = drawRun(12345);
     EXPECT_EQ(Random::seed(), 12345u);
     EXPECT_EQ(drawRun(12345), first);
@@ -112,6 +125,7 @@ TEST(Random, ReseedReplaysEngineDrawsAndGenerators) {
 }
 
 TEST(Random, GeneratorsMadeBackToBackDiffer) {
+    const CurrentSource current;
     Random::reseed(99);
     RandomGenerator a;
     RandomGenerator b;
@@ -125,6 +139,7 @@ TEST(Random, GeneratorsMadeBackToBackDiffer) {
 }
 
 TEST(Random, NextSeedNeverRepeatsAPair) {
+    const CurrentSource current;
     Random::reseed(5);
     std::set<std::pair<std::uint64_t, std::uint64_t>> pairs;
     for (int i = 0; i < 1000; ++i) {
@@ -133,6 +148,16 @@ TEST(Random, NextSeedNeverRepeatsAPair) {
         Random::nextSeed(seed, stream);
         EXPECT_TRUE(pairs.emplace(seed, stream).second);
     }
+}
+
+// With no engine current a draw would come from the clock, and a seeded run would depend on luck.
+TEST(Random, ADrawWithNoEngineCurrentIsAContractFailure) {
+    RandomSource::makeCurrent(nullptr);
+    ::setenv("GW_CONTRACT_THROWS", "1", 1);
+    EXPECT_THROW(Random::range(0, 10), ContractViolation);
+    EXPECT_THROW(Random::range(0.0f, 1.0f), ContractViolation);
+    EXPECT_THROW(RandomGenerator{}, ContractViolation);
+    ::unsetenv("GW_CONTRACT_THROWS");
 }
 
 } // namespace
