@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -318,6 +320,23 @@ TEST_F(BoardServiceTest, SlowClientsAreCutOff) {
     if (!reply.empty()) { EXPECT_EQ(reply.rfind("HTTP/1.1 4", 0), 0u) << reply; }
     EXPECT_EQ(stored(port), 0u);
     EXPECT_EQ(get(port, "/api/info").status, 200);
+}
+
+// With --site the page and the API come from one origin; nothing outside the folder is served.
+TEST_F(BoardServiceTest, ServesTheSiteBesideTheApi) {
+    const auto site = scratch_.path() / "site";
+    std::filesystem::create_directories(site);
+    std::ofstream(site / "index.html") << "<!doctype html><title>Gravewatch</title>";
+    std::ofstream(scratch_.path() / "secret.txt") << "not for the web";
+    auto board = start({"--site", site.string()});
+    const int port = board->port();
+    const Answer page = get(port, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.text.find("<title>Gravewatch</title>"), std::string::npos);
+    EXPECT_EQ(get(port, "/index.html").text, page.text);
+    for (const char* outside : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt"})
+        EXPECT_EQ(get(port, outside).text.find("not for the web"), std::string::npos) << outside;
+    EXPECT_EQ(get(port, "/api/boards/all/top").status, 200);
 }
 
 // A second board on a port in use stops with a message, rather than sharing the port unseen.
