@@ -8,6 +8,8 @@
 - The composition root may include every folder: it puts the game together and runs it
   (src/game/ outside common/: type registration, the autoplay bot, the run summary; src/lab/,
   src/board/ (which replays whole games as the lab plays them), src/cli/, src/main.cpp).
+- An engine-internal header (one of src/platform/ whose opening comment says "Engine-internal")
+  is the engine's own: no file outside src/platform/ includes it, the composition root neither.
 
 Usage: tools/check-includes.py [SOURCE_DIR]   (default: the checkout holding this script)
 """
@@ -31,8 +33,23 @@ def folder_of(relative):
     return parts[0]
 
 
-def allowed(folder, included):
+INTERNAL_MARK = "Engine-internal"
+
+
+def internal_headers(src):
+    """The engine's internal headers, as included (paths relative to src/)."""
+    found = set()
+    for path in (src / "platform").rglob("*.hpp"):
+        head = path.read_text(encoding="utf-8").splitlines()[:3]
+        if any(INTERNAL_MARK in line for line in head):
+            found.add(path.relative_to(src).as_posix())
+    return found
+
+
+def allowed(folder, included, internal=frozenset()):
     """True when a file of `folder` may include `included` (a path relative to src/)."""
+    if included in internal and folder != "platform":
+        return False
     if folder in ROOT_FOLDERS or folder == "":
         return True
     if folder == "platform":
@@ -50,6 +67,7 @@ def main():
         print(f"check-includes: {src} is not a folder", file=sys.stderr)
         return 2
     problems = []
+    internal = internal_headers(src) if (src / "platform").is_dir() else set()
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".cpp", ".hpp") or not path.is_file():
             continue
@@ -57,9 +75,14 @@ def main():
         folder = folder_of(relative)
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             match = INCLUDE.match(line)
-            if match and not allowed(folder, match.group(1)):
-                seen = "only src/platform/" if folder == "platform" else f"only src/{folder}/, src/{COMMON}/ and src/platform/"
-                problems.append(f"src/{relative}:{number}: includes \"{match.group(1)}\" ({seen} may be included there)")
+            if match and not allowed(folder, match.group(1), internal):
+                if match.group(1) in internal:
+                    why = "an engine-internal header: only src/platform/ may include it"
+                elif folder == "platform":
+                    why = "only src/platform/ may be included there"
+                else:
+                    why = f"only src/{folder}/, src/{COMMON}/ and src/platform/ may be included there"
+                problems.append(f"src/{relative}:{number}: includes \"{match.group(1)}\" ({why})")
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:

@@ -23,7 +23,14 @@ CASES = [
     ("lab/game_recorder.cpp", "enemies/enemyMotion.hpp", False),
     ("cli/sim_command.cpp", "game/RunSummary.hpp", False),
     ("main.cpp", "lab/lab_command.hpp", False),
+    # The engine's internals are its own, whoever asks.
+    ("hero/changeGroundPlayer.cpp", "platform/physics/physics_native.hpp", True),
+    ("lab/game_pool.cpp", "platform/physics/physics_native.hpp", True),
+    ("platform/physics/body2d.cpp", "platform/physics/physics_native.hpp", False),
 ]
+
+# An engine-internal header, as the engine marks its own.
+INTERNAL = ("platform/physics/physics_native.hpp", "#pragma once\n// Engine-internal: the Box2D side.\n")
 
 failures = []
 for where, header, refused in CASES:
@@ -31,6 +38,10 @@ for where, header, refused in CASES:
         path = pathlib.Path(tree, "src", where)
         path.parent.mkdir(parents=True)
         path.write_text(f'#include "{header}"\n\nint x = 0;\n')
+        marked = pathlib.Path(tree, "src", INTERNAL[0])
+        if not marked.exists():
+            marked.parent.mkdir(parents=True, exist_ok=True)
+            marked.write_text(INTERNAL[1])
         run = subprocess.run([sys.executable, str(CHECKER), tree], capture_output=True, text=True)
         if run.returncode != (1 if refused else 0):
             failures.append(f"{where} including {header}: exit {run.returncode}, wanted {1 if refused else 0}")

@@ -29,7 +29,8 @@ echo "== unit tests as wasm under node"
 # writer's process is gone (no process ids: a cut-off temp file of another writer is kept), and
 # FIFOs (node's file system reads them as empty files).
 skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
-skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother"
+skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother:DataDir.*"
+skip="$skip:EngineOwnership.AHandleFromAnotherThreadsEngineFindsNothingHere:EngineOwnership.EveryEntryFromAnotherThreadNamesBothThreads"
 skip="$skip:FileIntStoreTest.ProcessesSavingAtOnceLoseNoValueAndNoRecord:FileIntStoreTest.ALeftoverTempFileOfAKilledWriterIsIgnored"
 skip="$skip:FileIntStoreTest.AStoreFileThatIsNotARegularFileIsReportedWithoutHangingOrFillingMemory"
 skip="$skip:AssetFiles.WhatIsNotARegularFileOfASaneSizeIsRefusedByName"

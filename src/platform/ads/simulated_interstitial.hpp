@@ -1,5 +1,5 @@
 #pragma once
-// An interstitial of the SimulatedAdsSdk: its ad unit, where it is in its life (created, loading,
+// Engine-internal: an interstitial of the SimulatedAdsSdk: its ad unit, where it is in its life (created, loading,
 // loaded, failed, shown, destroyed) and its loaded handlers. The SDK does the work; this object
 // is what the game holds.
 

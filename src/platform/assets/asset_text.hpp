@@ -1,5 +1,5 @@
 #pragma once
-// The small line-and-word reading that the sprite and sound loaders share.
+// Engine-internal: the small line-and-word reading that the sprite and sound loaders share.
 // Numbers are parsed here rather than with strtod so that a user locale never changes a value.
 
 #include "platform/assets/asset_error.hpp"

@@ -5,6 +5,7 @@
 #include "platform/ads/ads_sdk.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/core/scene.hpp"
+#include "platform/core/singleton.hpp"
 #include "platform/input/haptics.hpp"
 #include "platform/input/input.hpp"
 #include "platform/log/debug_log.hpp"
@@ -115,11 +116,13 @@ public:
     /// The thread that made this engine, the only one that may run it.
     std::thread::id owner() const { return owner_; }
 
-    /// Engine-side storage of the singletons (see singleton.hpp), by slot.
+private:
+    // The singletons' storage, by slot: reached through gw::Singleton alone (singleton.hpp).
+    friend Handle detail::singletonHandle(std::size_t slot);
+    friend void detail::setSingletonHandle(std::size_t slot, const Component* target);
     Handle singleton(std::size_t slot) const { return slot < singletons_.size() ? singletons_[slot] : Handle{}; }
     void setSingleton(std::size_t slot, Handle handle);
 
-private:
     /// Contract: the caller is the owner thread (`what` names the call in the message).
     void checkThread(const char* what) const;
     void becomeCurrent();

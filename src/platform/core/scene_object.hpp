@@ -91,6 +91,10 @@ public:
     /// object, so adding one renames nothing in traces and dumps and wins no look-up tie.
     bool cosmetic() const { return cosmetic_; }
 
+private:
+    friend class Scene;
+    friend class PhysicsWorld; // the engine side below is the physics world's alone
+
     /// Engine-side: position changed by code since the physics world last looked (cleared by it).
     /// Kept only where physics looks: on objects with a body, or with bodies below them.
     bool positionDirty() const { return positionDirty_; }
@@ -115,8 +119,6 @@ public:
     /// nothing moved since it last looked.
     static std::uint64_t bodyMoves() { return bodyMoves_; }
 
-private:
-    friend class Scene;
     SceneObject(Scene& scene, SharedText name, bool isTemplate);
     /// Gives the object `tag` (a clone takes its template's shared text as it is).
     void retag(const SharedText& tag);

@@ -1,5 +1,5 @@
 #pragma once
-// Which widget a pointer went down on, so its up (and a joystick's drag) reaches the same
+// Engine-internal: which widget a pointer went down on, so its up (and a joystick's drag) reaches the same
 // widget however far the pointer moves. One entry per pointer held.
 
 #include "platform/core/handle.hpp"

@@ -60,10 +60,12 @@ public:
     void onDestroy() override;
 
     struct Native; ///< the Box2D side, owned by the physics world
+
+private:
+    friend class PhysicsWorld;
     Native* native() const { return native_; }
     void setNative(Native* n) { native_ = n; }
 
-private:
     // Grouped by size, so that nothing pads: 56 bytes.
     BodyType bodyType_ = BodyType::Dynamic;
     ConstraintSet constraints_;

@@ -42,13 +42,15 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-    struct Native;
-    Native* native() const { return native_; }
-    void setNative(Native* n) { native_ = n; }
-    /// Engine-side: between onEnable and onDisable.
-    bool live() const { return enableNotified(); }
+    struct Native; ///< the Box2D side, owned by the physics world
 
 private:
+    friend class PhysicsWorld;
+    Native* native() const { return native_; }
+    void setNative(Native* n) { native_ = n; }
+    /// Between onEnable and onDisable.
+    bool live() const { return enableNotified(); }
+
     void rebuild();
 
     // The box as the scene sets it: the template's, shared by every clone until one changes it.

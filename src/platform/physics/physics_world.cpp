@@ -176,6 +176,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown);
     /// One event to both sides (a copy: delivery may grow the queue it came from).
     void deliverEvent(ContactEvent event, std::uint32_t hook, bool teardown);
+    /// The shape still has the fixture the event saw (not removed or rebuilt by a hook since).
+    static bool sameFixture(Handle shape, std::uint32_t incarnation);
     void deliverSide(SceneObject& self, SceneObject& other, std::uint32_t hook, bool teardown);
     void applySettings(Vec2 gravity, bool hasBound, float bound, bool hasLeft = false, float left = 0);
     void sweep(const b2Body& body, b2Vec2 move);
@@ -371,13 +373,10 @@ void PhysicsWorld::Impl::deliverSide(SceneObject& self, SceneObject& other, std:
     }
 }
 
-namespace {
-/// The shape still has the fixture the event saw (not removed or rebuilt by a hook since).
-bool sameFixture(Handle shape, std::uint32_t incarnation) {
+bool PhysicsWorld::Impl::sameFixture(Handle shape, std::uint32_t incarnation) {
     auto* s = static_cast<BoxShape2D*>(EngineObject::lookup(shape));
     return s && s->native() && s->native()->fixture && s->native()->incarnation == incarnation;
 }
-} // namespace
 
 void PhysicsWorld::Impl::deliver(std::vector<ContactEvent>& queue, std::uint32_t hook, bool teardown) {
     // By index: hooks may remove shapes, which appends ends to the queue being delivered.

@@ -66,6 +66,12 @@ public:
     /// Fixed steps taken since the world was made (a baseline world can step in lockstep).
     std::uint64_t stepCount() const;
 
+    struct Impl;
+
+private:
+    friend class Body2D;
+    friend class BoxShape2D;
+    friend class PhysicsSettings;
     // Engine-side: the physics components call these as their objects enter and leave the live
     // hierarchy. Removal ends the contacts of what is removed (the partners get their contact end).
     /// Creates the body of a Body2D and moves onto it the live shapes of its object.
@@ -84,10 +90,7 @@ public:
     /// A settings object left: if it was the one in use, the defaults return.
     void dropSettings(const PhysicsSettings& settings);
 
-    struct Impl;
     Impl& impl() { return *impl_; }
-
-private:
     std::unique_ptr<Impl> impl_;
 };
 

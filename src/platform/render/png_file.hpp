@@ -1,5 +1,5 @@
 #pragma once
-// PNG files through stb_image_write: screenshots of the offscreen frame and of the window.
+// Engine-internal: PNG files through stb_image_write: screenshots of the offscreen frame and of the window.
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// How a held button looks: it and everything on it draw a little smaller, towards the button's
+// Engine-internal: how a held button looks: it and everything on it draw a little smaller, towards the button's
 // centre, and darker, so a finger (or a held key) sees its press taken before anything happens.
 
 #include "platform/core/math.hpp"

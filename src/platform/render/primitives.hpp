@@ -1,5 +1,5 @@
 #pragma once
-// Filled shapes on an SDL renderer, in screen pixels: rectangles, circles and the radial fill of
+// Engine-internal: filled shapes on an SDL renderer, in screen pixels: rectangles, circles and the radial fill of
 // a gauge (a textured or plain pie that grows clockwise from twelve o'clock).
 
 #include "platform/core/math.hpp"

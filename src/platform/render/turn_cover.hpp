@@ -1,5 +1,5 @@
 #pragma once
-// What a window taller than wide shows instead of the game: the graveyard is wide, so an upright
+// Engine-internal: what a window taller than wide shows instead of the game: the graveyard is wide, so an upright
 // screen would see a sliver of hill with neither stone nor hero. A phone turned sideways and the
 // words "Turn your phone sideways to play", as the phone page shows them; the game waits behind.
 

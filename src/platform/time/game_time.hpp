@@ -29,7 +29,9 @@ public:
     float maxFrameTime() const { return maxFrameTime_; }
     void setMaxFrameTime(float seconds) { maxFrameTime_ = seconds; }
 
-    /// Engine-side: starts a frame of `realSeconds` real time.
+private:
+    friend class Engine; // the frame loop alone moves time
+    /// starts a frame of `realSeconds` real time.
     void beginFrame(double realSeconds) {
         ++frame_;
         realTime_ += realSeconds;
@@ -38,17 +40,16 @@ public:
         delta_ = static_cast<float>(capped * timeScale_);
         gameTime_ += delta_;
     }
-    /// Engine-side: a suspended frame: real time runs on, game time stands still.
+    /// a suspended frame: real time runs on, game time stands still.
     void advanceRealOnly(double realSeconds) {
         ++frame_;
         realTime_ += realSeconds;
         delta_ = 0;
         unscaledDelta_ = 0;
     }
-    /// Engine-side: while true, deltaTime() reports the fixed step.
+    /// while true, deltaTime() reports the fixed step.
     void setInFixedStep(bool in) { inFixedStep_ = in; }
 
-private:
     float timeScale_ = 1.0f;
     float delta_ = 0;
     float unscaledDelta_ = 0;

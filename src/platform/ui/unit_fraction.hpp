@@ -1,5 +1,5 @@
 #pragma once
-// A float held in [0, 1] (NaN reads as 0), with a field codec that clamps what a scene file gives.
+// Engine-internal: a float held in [0, 1] (NaN reads as 0), with a field codec that clamps what a scene file gives.
 
 #include "platform/core/field_codec.hpp"
 
