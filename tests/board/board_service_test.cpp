@@ -53,12 +53,18 @@ TEST_F(BoardServiceTest, RanksWhatTheReplayReachedAndServesItBack) {
         std::uint64_t seed;
         double seconds;
         const char* name;
+        bool fromMenu;
     };
-    // Two lengths of game and today's daily graveyard seed, which also lands on today's board.
-    const Case cases[] = {{3, 60, "Ana"}, {4, 240, "Bo"}, {board::DailyGraveyard::seedOf(today), 150, "Cy"}};
+    // Two lengths of game, today's daily graveyard seed (which also lands on today's board), and a
+    // game begun on the menu as a player begins one.
+    const Case cases[] = {{3, 60, "Ana", false},
+                          {4, 240, "Bo", false},
+                          {board::DailyGraveyard::seedOf(today), 150, "Cy", false},
+                          {12, 90, "Di", true}};
     std::vector<std::int64_t> ids;
     for (const Case& c : cases) {
-        const auto& run = recordedRun(c.seed, c.seconds);
+        const auto& run = recordedRun(c.seed, c.seconds, c.fromMenu);
+        ASSERT_GT(run.wave, 1) << c.name;
         // One of them sends its recording as bytes (base64), as a binary recording is sent.
         const std::string body = std::string(c.name) == "Bo"
                                      ? nlohmann::json{{"name", c.name},
@@ -73,8 +79,8 @@ TEST_F(BoardServiceTest, RanksWhatTheReplayReachedAndServesItBack) {
     }
     const Answer top = get(port, "/api/boards/all/top?n=10");
     ASSERT_EQ(top.status, 200);
-    ASSERT_EQ(top.body["runs"].size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(top.body["runs"].size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(top.body["runs"][i]["rank"], i + 1);
         if (i > 0) { EXPECT_GE(top.body["runs"][i - 1]["wave"], top.body["runs"][i]["wave"]); }
     }

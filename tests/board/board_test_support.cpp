@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -38,15 +39,15 @@ std::string freshBoardDb(const std::string& folder) {
     return server->freshDatabase();
 }
 
-const RecordedRun& recordedRun(std::uint64_t seed, double seconds) {
-    static std::map<std::pair<std::uint64_t, double>, RecordedRun> made;
+const RecordedRun& recordedRun(std::uint64_t seed, double seconds, bool fromMenu) {
+    static std::map<std::tuple<std::uint64_t, double, bool>, RecordedRun> made;
     static std::mutex m;
     std::lock_guard<std::mutex> lock(m);
-    auto it = made.find({seed, seconds});
+    auto it = made.find({seed, seconds, fromMenu});
     if (it != made.end()) return it->second;
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("gw-board-rec-" + std::to_string(::getpid()) + "-" + std::to_string(seed) + "-" +
-                               std::to_string(static_cast<long>(seconds)) + ".jsonl"))
+                              ("gw-board-rec-" + std::to_string(::getpid()) + "-" + std::to_string(seed) +
+                               (fromMenu ? "-menu-" : "-") + std::to_string(static_cast<long>(seconds)) + ".jsonl"))
                                  .string();
     const CommandResult r =
         runCommand(std::string(GW_BINARY) + " sim --scene 1 --quiet --autoplay mage --until-game-over --seed " +
@@ -60,7 +61,7 @@ const RecordedRun& recordedRun(std::uint64_t seed, double seconds) {
     s << in.rdbuf();
     run.text = s.str();
     std::filesystem::remove(path);
-    return made.emplace(std::make_pair(seed, seconds), run).first->second;
+    return made.emplace(std::make_tuple(seed, seconds, fromMenu), run).first->second;
 }
 
 std::string submissionBody(const std::string& name, const std::string& recording, int wave) {

@@ -21,9 +21,9 @@ struct RecordedRun {
     std::string text; ///< the recording
     int wave = 0;     ///< the wave its game reached (sim's summary)
 };
-/// A game played by the autoplay bot for `seconds` (to game over if sooner), recorded; made once
-/// per seed and length for the whole test process.
-const RecordedRun& recordedRun(std::uint64_t seed, double seconds);
+/// A game played by the autoplay bot for `seconds` (to game over if sooner), recorded, from the
+/// game scene or (`fromMenu`) from the menu as a player starts; made once per process.
+const RecordedRun& recordedRun(std::uint64_t seed, double seconds, bool fromMenu = false);
 
 /// The submission's body: {"name", "recording", "claim": {"wave"}}.
 std::string submissionBody(const std::string& name, const std::string& recording, int wave);
