@@ -30,6 +30,10 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
 	./build-bench/gravewatch_bench --table build-bench/results.md
+	# The lab's report page on 100,000 games (Python: its own script, not Google Benchmark).
+	cmake --build build-bench -j $(JOBS) --target gravewatch
+	{ printf '\nThe lab report (bench/lab_report_bench.py):\n\n```\n'; \
+	  /usr/bin/python3 bench/lab_report_bench.py build-bench/gravewatch; printf '```\n'; } >> build-bench/results.md
 	# Drawing needs the window library: its benchmark exists only where that is built; its GPU
 	# case needs a display (a virtual one when xvfb-run is installed) and is skipped without one.
 	if cmake --build build-bench --target help | grep gravewatch_render_bench >/dev/null; then \
@@ -81,11 +85,12 @@ test-tsan: tsan-build
 	$(TSAN_ENV) build-tsan/gravewatch lab tests/fixtures/lab/threads_sweep.json --out build-tsan/test-tmp/threads-sweep --jobs 4 --quiet
 
 # Soak (tests/reliability/soak_test.cpp): hours of autoplay, idle games to game over with
-# restarts, and a game that never ends to wave SOAK_WAVES; memory measured in the release
+# restarts, and a game that never ends to wave SOAK_WAVES (by 3,000 enemies leave the world in
+# a frame and are removed); memory measured in the release
 # build, leaks looked for in the ASan build.
 SOAK_GAME_SECONDS ?= 7200
 SOAK_RESTARTS     ?= 100
-SOAK_WAVES        ?= 1000
+SOAK_WAVES        ?= 3000
 SOAK_ENV = GW_SOAK_GAME_SECONDS=$(SOAK_GAME_SECONDS) GW_SOAK_RESTARTS=$(SOAK_RESTARTS) GW_SOAK_WAVES=$(SOAK_WAVES)
 
 soak: build asan-build

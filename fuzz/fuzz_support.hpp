@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -23,12 +26,22 @@ inline void require(bool holds, const char* what) {
     std::abort();
 }
 
-/// A fresh folder for this process, in memory when /dev/shm is there (fast, no disk wear).
+/// A fresh folder for this process, in memory when /dev/shm is there (fast, no disk wear), under
+/// $GW_FUZZ_TMPDIR when set (tools/run-fuzz.sh removes that one whatever way the run ends). The
+/// folder and what is in it go when the process exits.
 inline std::string scratchFolder(const char* name) {
-    const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string templ = std::string(base) + "/gw-fuzz-" + name + "-XXXXXX";
-    if (::mkdtemp(templ.data()) == nullptr) require(false, "cannot create a scratch folder");
-    return templ;
+    const char* given = std::getenv("GW_FUZZ_TMPDIR");
+    const char* base = given && *given ? given : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    static std::vector<std::string> made;
+    std::string folder = std::string(base) + "/gw-fuzz-" + name + "-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) require(false, "cannot create a scratch folder");
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& f : made) std::filesystem::remove_all(f, ignored);
+        });
+    made.push_back(folder);
+    return folder;
 }
 
 } // namespace gw::fuzz

@@ -52,14 +52,19 @@ TUNING = {
     },
     # class: ground speed, seconds of the charge gauge, damage a hit
     "heroes": {
-        "Archer":  {"speed": 24.0, "timeAttack": 0.5, "damage": 1.0},
-        "Mage":    {"speed": 22.0, "timeAttack": 0.7, "damage": 0.85},
-        "Warrior": {"speed": 26.0, "timeAttack": 0.8, "damage": 1.0},
+        "Archer":  {"speed": 12.0, "timeAttack": 0.5, "damage": 1.0},
+        "Mage":    {"speed": 6.0, "timeAttack": 0.7, "damage": 1.0},
+        "Warrior": {"speed": 9.0, "timeAttack": 0.8, "damage": 2.0},
     },
-    # impulse 20 a physics step; Box2D caps a step at 2 units (100 units/s):
-    # arrow mass 1 for 0.42 s flies about 38 units, bolt mass 3 for 0.3 s about 17 units
-    "arrowMass": 1.0,
-    "boltMass": 3.0,
+    # width of the warrior's hit zone, its held strike (centred 4 units in front of the hero)
+    "hitZoneWidth": 14.0,
+    # impulse 20 a physics step, from the cloning for 0.42 s (arrow) or 0.3 s (bolt); the lighter,
+    # the farther: arrow mass 6 flies about 40 units, bolt mass 1 about 30
+    "arrowMass": 2.5,
+    "boltMass": 1.0,
+    # how far before the first staircase's last drop the grave marker stands that a hero walking
+    # right stops at (the foot of the hill)
+    "stairFootBack": 14.0,
 }
 
 TEXEL = 0.375
@@ -70,6 +75,8 @@ RISE = 3.5
 TREAD = 3.5
 DROPS = 4                          # drops a staircase, the last onto the level below
 EDGE = 1.0                         # enemies step down this far past a tread's edge
+# the grave marker a hero walking right stops at: before the hill's first staircase's last drop
+FOOT_MARKER_X = LEFT_ENDS[0] - EDGE - (DROPS - 1) * TREAD - TUNING["stairFootBack"]
 ENEMY_BOX = (4.5, 8.0)             # trigger box of every enemy, bottom at the feet
 END_WALK = 4.0                     # walk set by a ledge's end trigger
 SUNK = 0.3                         # tread triggers sit this far below the drawn tread
@@ -325,7 +332,7 @@ def hero_template(name, sprite_name):
     hand = (4.5, HERO_FEET + h * 0.55, 0)
     if name == "Warrior":
         # The hit zone: switched on by a held strike, it hits the first enemy it touches.
-        first = obj("HitZone", [box(6, h, True, oy=h / 2), comp("defaultAttackWarrior")],
+        first = obj("HitZone", [box(TUNING["hitZoneWidth"], h, True, oy=h / 2), comp("defaultAttackWarrior")],
                     position=(4, HERO_FEET, 0), active=False)
     else:
         first = obj("Hand", position=hand)
@@ -369,7 +376,9 @@ def staircase(index, top, bottom, left_end, next_drop_x):
     land_w = (drops[-1] - next_drop_x) / 20
     parts.append(trigger(f"Stair{index}Landing", drops[-1], bottom - SUNK - 0.25, land_w, 0.5, "StepsAndTrigger"))
     # The hero's zone: from the level below to a hero's height above the ledge.
-    zx0, zx1 = drops[-1] - 2.5, left_end + 2
+    # The hill's first zone reaches back to the grave marker at its foot.
+    zx0 = FOOT_MARKER_X - 3.5 if index == 1 else drops[-1] - 2.5
+    zx1 = left_end + 2
     zy0, zy1 = bottom, top + 10
     parts.append(obj(f"Stair{index}Zone", [box(zx1 - zx0, zy1 - zy0, True, category=CATEGORY_SCENERY)],
                      position=((zx0 + zx1) / 2, (zy0 + zy1) / 2, 0), tag="Steps"))
@@ -411,6 +420,14 @@ def game_scene():
               solid("RightWall", VIEW_HALF_W, 93, GROUND, 80)]
     for i in range(1, 5):
         solids.append(solid(f"Ledge{i}", LEFT_ENDS[i - 1], WORLD_RIGHT, GROUND, levels[i]))
+    # A low grave marker before the hill's first staircase stops a hero walking toward the enemies
+    # at the foot of the hill, facing them as they come down and walk on (against the hill's wall
+    # beyond, every shot flew into the stone); the stair zone reaches back to it, so holding up
+    # there lifts the hero over it. Drawn in front of the enemies, as the tomb stone is.
+    mx = FOOT_MARKER_X
+    solids.append(solid("Stair1Foot", mx - 0.75, mx + 0.75, GROUND, GROUND + 2.5))
+    scenery_steps.append(obj("Stair1FootMarker", [sprite("tomb_stone", 12 * TEXEL, 15 * TEXEL, 4)],
+                             position=(mx, GROUND, 0), cosmetic=True))
 
     # Drawing: ground row, ledge surfaces (grass), stone slabs beneath, the steps.
     art = backdrop()

@@ -18,8 +18,12 @@
 #endif
 
 #include <iostream>
+#include <new>
+#include <system_error>
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     gw::registerEngineTypes();
     game::registerGameTypes();
 
@@ -64,4 +68,18 @@ int main(int argc, char** argv) {
     std::cerr << "gravewatch: the windowed game is not part of this build; try `gravewatch sim --help`\n";
     return 2;
 #endif
+}
+
+} // namespace
+
+// Out of memory or out of threads ends the run with a message and exit 2, never an abort.
+int main(int argc, char** argv) {
+    try {
+        return runCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "gravewatch: out of memory (the system refused an allocation)\n";
+    } catch (const std::system_error& e) {
+        std::cerr << "gravewatch: the system refused a resource: " << e.what() << '\n';
+    } catch (const std::exception& e) { std::cerr << "gravewatch: stopped: " << e.what() << '\n'; }
+    return 2;
 }

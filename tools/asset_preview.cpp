@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -85,9 +86,7 @@ bool writeWav(const std::vector<std::int16_t>& pcm, int rate, const std::string&
     return static_cast<bool>(f);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int previewAll(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s OUT_DIR FILE...\n", argv[0]);
         return 2;
@@ -117,4 +116,16 @@ int main(int argc, char** argv) {
         if (!errors.empty()) ++failures;
     }
     return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+// Out of memory is a message and exit 2, not an abort.
+int main(int argc, char** argv) {
+    try {
+        return previewAll(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "asset_preview: stopped: %s\n", e.what());
+        return 2;
+    }
 }

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds the asset preview tool and renders every sprite (PNG) and sound (WAV) to build/asset-preview/.
+# Builds the asset preview tool (a target of the build, linked against the game's library) and
+# renders every sprite (PNG) and sound (WAV) to build/asset-preview/.
 set -eu
 cd "$(dirname "$0")/.."
 out=build/asset-preview
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build --target asset_preview -j "${JOBS:-4}"
 mkdir -p "$out"
-c++ -std=c++20 -O2 -Wall -Wextra -Isrc -I/usr/include \
-  tools/asset_preview.cpp src/platform/assets/*.cpp -o build/asset_preview
 ./build/asset_preview "$out" assets/sprites/*.sprite assets/sounds/*.sound
 echo "written to $out"

@@ -15,6 +15,13 @@ seed="${FUZZ_SEED:-1}"
 if [ "$seed" = 0 ]; then seed=$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); [ "$seed" != 0 ] || seed=1; fi
 echo "fuzz: libFuzzer seed $seed (FUZZ_SEED=$seed repeats this run)"
 mkdir -p "$build/findings"
+# The targets' scratch folders live in one folder of this run, removed however the run ends (a
+# target that crashes or is stopped cannot remove its own).
+shm=/tmp; [ -w /dev/shm ] && shm=/dev/shm
+GW_FUZZ_TMPDIR=$(mktemp -d "$shm/gw-fuzz-run-XXXXXX")
+export GW_FUZZ_TMPDIR
+trap 'rm -rf "$GW_FUZZ_TMPDIR"' EXIT
+trap 'exit 130' INT TERM
 
 run_one() {
   target="$1"
@@ -53,5 +60,12 @@ for target in "$@"; do
     grep -E 'ERROR|runtime error|property broken|contract violated|what\(\)|Test unit written' "$log" | head -20 || true
   fi
 done
+# Targets that ended normally removed their scratch folders: one left here would pile up in memory
+# (one that found a fault stopped at once and left its own; the trap removes those).
+left=$(ls "$GW_FUZZ_TMPDIR")
+if [ "$failed" -eq 0 ] && [ -n "$left" ]; then
+  echo "== scratch folders left behind by targets that ended normally: $left"
+  failed=$((failed + 1))
+fi
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -34,14 +34,14 @@ const CLI::Validator& seedNumber() {
     return check;
 }
 
-bool parseScreen(const std::string& text, int& w, int& h) {
+bool parseScreen(const std::string& text, int& w, int& h, int maxSide) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     try {
         std::size_t a = 0, b = 0;
         w = std::stoi(text.substr(0, x), &a);
         h = std::stoi(text.substr(x + 1), &b);
-        return a == x && b == text.size() - x - 1 && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+        return a == x && b == text.size() - x - 1 && w > 0 && h > 0 && w <= maxSide && h <= maxSide;
     } catch (const std::exception&) { return false; }
 }
 
@@ -65,9 +65,9 @@ void addFontOption(CLI::App& cmd, std::string& fontPath) {
     cmd.add_option("--font", fontPath, "TrueType font for text (default: $GRAVEWATCH_FONT, else DejaVu Sans)");
 }
 
-bool readScreen(const std::string& command, const std::string& text, int& w, int& h, std::ostream& err) {
-    if (parseScreen(text, w, h)) return true;
-    err << command << ": --screen \"" << text << "\" must read WxH, e.g. 1280x720\n";
+bool readScreen(const std::string& command, const std::string& text, int& w, int& h, std::ostream& err, int maxSide) {
+    if (parseScreen(text, w, h, maxSide)) return true;
+    err << command << ": --screen \"" << text << "\" must read WxH, e.g. 1280x720, each side 1 to " << maxSide << '\n';
     return false;
 }
 

@@ -18,8 +18,12 @@ const CLI::Validator& finiteNumber();
 /// A whole number 0 .. 2^64-1 written in digits (no sign).
 const CLI::Validator& seedNumber();
 
-/// "1280x720" -> width, height; false when malformed.
-bool parseScreen(const std::string& text, int& w, int& h);
+/// The largest side --screen takes: a window or a layout, and a drawn frame held in memory.
+constexpr int kMaxScreenSide = 16384;
+constexpr int kMaxShotSide = 8192;
+
+/// "1280x720" -> width, height (each 1..maxSide); false when malformed or too large.
+bool parseScreen(const std::string& text, int& w, int& h, int maxSide = kMaxScreenSide);
 /// The --set texts as scene overrides; false with `error` describing the first bad one.
 bool parseOverrides(const std::vector<std::string>& sets, std::vector<gw::SceneOverride>& out, std::string& error);
 
@@ -42,7 +46,8 @@ void addSceneOptions(CLI::App& cmd, const SceneOptionTargets& into, const SceneO
 void addFontOption(CLI::App& cmd, std::string& fontPath);
 
 /// Reads the --screen text into `w` and `h`; false after a message on `err` naming `command`.
-bool readScreen(const std::string& command, const std::string& text, int& w, int& h, std::ostream& err);
+bool readScreen(const std::string& command, const std::string& text, int& w, int& h, std::ostream& err,
+                int maxSide = kMaxScreenSide);
 /// Reads the --set texts into `out`; false after a message on `err` naming `command`.
 bool readOverrides(const std::string& command, const std::vector<std::string>& sets,
                    std::vector<gw::SceneOverride>& out, std::ostream& err);

@@ -23,7 +23,8 @@ ShotCommand::ShotCommand(CLI::App& app, const std::string& executable) : executa
         ->required()
         ->check(CLI::Range(0.0, 1e5));
     addSceneOptions(cmd, {screen_, options_.seed, options_.sceneDir, options_.dataDir},
-                    {"Frame size in pixels, WxH (default 1280x720)", "Master random seed (default 1)",
+                    {"Frame size in pixels, WxH, each side at most 8192 (default 1280x720)",
+                     "Master random seed (default 1)",
                      "Folder of a persistent store to read (default: none, values in memory)"});
     cmd.add_option("--input", options_.inputFile, "A script of timed actions, as for `sim --input`")
         ->check(CLI::ExistingFile);
@@ -39,7 +40,7 @@ int ShotCommand::run(std::ostream& err) {
         err << "gravewatch shot: give --scene N or --scene-file PATH\n" << command_->help();
         return 2;
     }
-    if (!readScreen("gravewatch shot", screen_, options_.width, options_.height, err)) return 2;
+    if (!readScreen("gravewatch shot", screen_, options_.width, options_.height, err, kMaxShotSide)) return 2;
     if (const std::string missing = gw::missingScenesMessage(executable_, options_.sceneDir);
         options_.sceneFile.empty() && !missing.empty()) {
         err << "gravewatch shot: " << missing << '\n';

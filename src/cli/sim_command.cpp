@@ -4,8 +4,11 @@
 #include "game/AutoPlayer.hpp"
 #include "game/RunSummary.hpp"
 
+#include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace game {
 
@@ -32,6 +35,7 @@ SimCommand::SimCommand(CLI::App& app, const std::string& executable) : executabl
     cmd.add_flag("--ads-fail-loads", options_.adsFailLoads, "Every interstitial load of the simulated ad SDK fails");
     cmd.add_option("--set", sets_, "Override a scene value: /Path/To/Object.Component.field=value");
     cmd.add_flag("--quiet", options_.quiet, "Keep the debug log off stderr");
+    cmd.add_flag("--verbose", options_.verbose, "Print the game's diagnostic log lines too (they are in the trace)");
     cmd.add_option("--input", options_.inputFile, "A script of timed actions (see the README)")
         ->check(CLI::ExistingFile);
     cmd.add_option("--record", options_.recordFile, "Record the run (settings and every action) to FILE");
@@ -52,7 +56,7 @@ std::string SimCommand::help() const { return command_->help(executable_); }
 int SimCommand::run(std::ostream& out, std::ostream& err) {
     options_.summary = !noSummary_;
     options_.observer = [] { return std::make_unique<RunSummary>(); };
-    if (!settleAutoplay(err)) return 2;
+    if (!settleAutoplay(err) || !outputsSpareInputs(err)) return 2;
     // A replay brings its own scene, length and settings.
     if (replayOption_->count() == 0 && !settle(err)) return 2;
     if (const std::string missing = gw::missingScenesMessage(executable_, options_.sceneDir);
@@ -90,6 +94,30 @@ bool SimCommand::settle(std::ostream& err) {
                       readOverrides("gravewatch sim", sets_, options_.overrides, err);
     if (!read) err << help();
     return read;
+}
+
+// An output written over a file the run reads (--record over its --input script) would destroy it.
+bool SimCommand::outputsSpareInputs(std::ostream& err) const {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--record", &options_.recordFile}, {"--dump", &options_.dumpFile}, {"--trace", &options_.traceFile}};
+    const std::pair<const char*, const std::string*> inputs[] = {
+        {"--input", &options_.inputFile}, {"--replay", &options_.replayFile}, {"--scene-file", &options_.sceneFile}};
+    auto same = [](const std::string& a, const std::string& b) {
+        if (a.empty() || b.empty() || a == "-" || b == "-") return false;
+        std::error_code ec;
+        return a == b || std::filesystem::equivalent(a, b, ec);
+    };
+    for (std::size_t o = 0; o < std::size(outputs); ++o) {
+        const auto& [outName, out] = outputs[o];
+        for (const auto& [inName, in] : inputs)
+            if (same(*out, *in))
+                return refuse(err, std::string(outName) + " names the " + inName + " file " + *in +
+                                       ": it would be written over; give another file");
+        for (std::size_t later = o + 1; later < std::size(outputs); ++later)
+            if (same(*out, *outputs[later].second))
+                return refuse(err, std::string(outName) + " and " + outputs[later].first + " name one file " + *out);
+    }
+    return true;
 }
 
 bool SimCommand::refuse(std::ostream& err, const std::string& message) const {

@@ -28,6 +28,7 @@ private:
     /// Fills the run's settings that need more than one option; false after a message on `err`.
     bool settle(std::ostream& err);
     bool settleAutoplay(std::ostream& err);
+    bool outputsSpareInputs(std::ostream& err) const;
     /// Writes `message` and the usage on `err`; false.
     bool refuse(std::ostream& err, const std::string& message) const;
 

@@ -16,6 +16,7 @@ WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) : exe
                     {"Window size in points, WxH (default 1280x720)", "Master random seed (default: the clock)",
                      "Folder of the persistent store (default: the user's data folder)"});
     app.add_flag("--fullscreen", options_.fullscreen, "Fill the whole screen");
+    app.add_flag("--verbose", options_.verbose, "Print the game's diagnostic log lines on the terminal");
     addFontOption(app, options_.fontPath);
     app.add_option("--screenshot", options_.screenshot, "Write the window's frame to FILE (PNG), then quit");
     app.add_option("--screenshot-after", options_.screenshotAfter, "Seconds to play before --screenshot (default 2)")

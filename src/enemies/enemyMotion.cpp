@@ -10,6 +10,7 @@
 #include "platform/random/random.hpp"
 
 #include <cassert>
+#include <cmath>
 
 namespace game {
 
@@ -20,6 +21,15 @@ constexpr float kStartDelayMin = 0.1f;
 constexpr float kStartDelayMax = 2.0f;
 constexpr float kStairWalkPerWidth = 20.0f;
 constexpr float kGraveGravityScale = 1.0f;
+// Far outside the graveyard (about 120 units either way) and far inside what physics computes
+// with. Late in an endless game an enemy walks millions of units a frame (its speed grows by half
+// a per cent a wave): it stops at the edge, where the next frame removes it, and the game goes on.
+constexpr float kWorldEdge = 10000.0f;
+
+float withinWorld(float v) {
+    if (!(v > -kWorldEdge)) return -kWorldEdge; // NaN too
+    return v < kWorldEdge ? v : kWorldEdge;
+}
 
 float kindOffset(typeEnemy kind) {
     switch (kind) {
@@ -69,6 +79,11 @@ void enemyMotion::start() {
 void enemyMotion::timeStartRun() { ISstartRun = true; }
 
 void enemyMotion::update() {
+    const gw::Vec3 at = object().position();
+    if (!(std::fabs(at.x) < kWorldEdge && std::fabs(at.y) < kWorldEdge)) {
+        scene().destroy(object()); // its health bar goes with it (enemyAttribute::onDestroy)
+        return;
+    }
     // Exactly 1: a slowed game (0.5) freezes the enemies as a stopped one does.
     if (engine().time().timeScale() != 1.0f) return;
     if (attr_->Health <= 0 || startWave) return;
@@ -79,7 +94,7 @@ void enemyMotion::update() {
 
     if (ISstartRun && run) {
         const gw::Vec3 p = self.position();
-        self.setPosition({p.x - step, p.y, 0});
+        self.setPosition({withinWorld(p.x - step), p.y, 0});
         anim_->play("Run");
     }
     if (isStartSteps) {
@@ -87,10 +102,10 @@ void enemyMotion::update() {
         run = false;
         const gw::Vec3 p = self.position();
         if (p.x > distX) {
-            self.setPosition({p.x - step, p.y, 0});
+            self.setPosition({withinWorld(p.x - step), p.y, 0});
             anim_->play("Run");
         } else {
-            self.setPosition({p.x, p.y - step, 0});
+            self.setPosition({p.x, withinWorld(p.y - step), 0});
         }
     }
 }

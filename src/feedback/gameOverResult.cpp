@@ -20,9 +20,11 @@ void gameOverResult::reflect(gw::TypeBuilder<gameOverResult>& t) {
 void gameOverResult::update() {
     if (const GameManager* gm = GameManager::instance.get()) {
         if (waveText.exists()) game::showNumber(*waveText, "WAVE ", gm->wave);
-        // The stored best: the one the menu shows (the game's own topWave trails it by one).
+        // The stored best: the one the menu shows (the game's own topWave trails it by one), and
+        // a word when it has not reached the disk (another game holds the store, a full disk).
         if (bestText.exists())
-            game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")));
+            game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")),
+                             engine().store().allSaved() ? "" : " (NOT SAVED)");
     }
     const killTally* tally = killTally::instance.get();
     for (std::size_t i = 0; i < killTexts.size(); ++i)

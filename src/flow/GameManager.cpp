@@ -7,6 +7,7 @@
 #include "game/common/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -90,8 +91,10 @@ void GameManager::start() {
     instancePlayerWithStartGame();
 }
 
+// Two enemies at the stone in one step take the health below 0; a player is shown no health
+// below none (the field keeps its value).
 void GameManager::update() {
-    if (PlayerHealthText.exists()) game::showNumber(*PlayerHealthText, "", PlayerHealth);
+    if (PlayerHealthText.exists()) game::showNumber(*PlayerHealthText, "", std::max(PlayerHealth, 0));
 }
 
 gw::SceneObject& GameManager::menuChild(std::size_t index) const {

@@ -20,7 +20,7 @@ namespace game {
 namespace {
 
 // How the bot plays each class: it closes in until the enemy is nearer than `reach` (a bit less
-// than the class's real range: arrow ~38, bolt ~23, strike 10 units).
+// than the class's real range: arrow ~37, bolt ~48, strike 10 units).
 struct Style {
     float reach;
     bool holdRepeat; // hold the button down (hold-repeat) rather than press Attack

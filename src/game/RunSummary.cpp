@@ -27,7 +27,11 @@ void RunSummary::attach(gw::Engine& engine) {
 
 void RunSummary::summary(gw::Engine& engine, std::ostream& out) {
     // The store's own value: a record from an earlier run stays the best until this run beats it.
-    out << "wave reached: " << wave_ << " (best stored " << engine.store().get("TopWave") << ")\n";
+    // "stored" only when it is on the disk.
+    const gw::IntStore& store = engine.store();
+    out << "wave reached: " << wave_;
+    if (store.allSaved()) out << " (best stored " << store.get("TopWave") << ")\n";
+    else out << " (best " << store.get("TopWave") << ", not saved: " << store.unsavedReason() << ")\n";
     int total = 0;
     std::string kinds;
     for (const auto& [kind, n] : killsByKind_) {

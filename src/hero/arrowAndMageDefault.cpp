@@ -8,6 +8,8 @@
 #include "hero/cellScene.hpp"
 #include "platform/core/engine.hpp"
 
+#include <cmath>
+
 namespace game {
 
 GW_DEFINE_COMPONENT(arrowAndMageDefault)
@@ -41,19 +43,41 @@ void arrowAndMageDefault::reflect(gw::TypeBuilder<arrowAndMageDefault>& t) {
 // Physics steps can come before a clone's first frame, so the body is taken at creation.
 void arrowAndMageDefault::awake() { rb = getComponent<gw::Body2D>(); }
 
+// The life is counted in the physics steps that push the projectile, from its cloning: a timer
+// due at a frame let frames of 0.05 s add steps of speed (a bolt flew 23 units instead of 16).
 void arrowAndMageDefault::start() {
     const std::vector<gw::SceneObject*> found = scene().findAllWithTag("cell");
     cells.assign(found.begin(), found.end());
-    if (activeIs(classCharacter::Mage)) scheduleCall("destroyThisObj", kBoltLifeTime);
-    if (activeIs(classCharacter::Archer)) scheduleCall("destroyThisObj", kArrowLifeTime);
+    const auto steps = [](float life) { return static_cast<int>(std::lround(life / gw::GameTime::kFixedStep)); };
+    if (activeIs(classCharacter::Mage)) lifeSteps_ = steps(kBoltLifeTime);
+    if (activeIs(classCharacter::Archer)) lifeSteps_ = steps(kArrowLifeTime);
 }
 
+// A hit asks for the projectile's destruction, which comes at the end of the frame: the contacts
+// of that step all count (a bolt's crowd of three), later steps of a long frame none, so a shot
+// hits as much at any frame time.
 void arrowAndMageDefault::fixedUpdate() {
+    if (spent_) return;
+    if (destroyAsked_ || (lifeSteps_ >= 0 && stepsPushed_ >= lifeSteps_)) {
+        endLife();
+        return;
+    }
     const gw::Vec3 push = object().right() * kImpulse;
     rb->addImpulse({push.x, push.y});
+    ++stepsPushed_;
 }
 
-void arrowAndMageDefault::destroyThisObj() { scene().destroy(object()); }
+// Ends on this step: it stops where it is and touches nothing more until it goes at the frame's end.
+void arrowAndMageDefault::endLife() {
+    spent_ = true;
+    rb->setVelocity({0, 0});
+    destroyThisObj();
+}
+
+void arrowAndMageDefault::destroyThisObj() {
+    destroyAsked_ = true;
+    scene().destroy(object());
+}
 
 void arrowAndMageDefault::hit(gw::SceneObject& enemy) {
     hitEnemy(enemy);
@@ -61,7 +85,7 @@ void arrowAndMageDefault::hit(gw::SceneObject& enemy) {
 }
 
 void arrowAndMageDefault::onTriggerEnter(gw::SceneObject& other) {
-    if (other.tag() != "Enemy") return;
+    if (spent_ || other.tag() != "Enemy") return;
     // enemyAttribute::checkScene makes everything tagged "Enemy" carry a record.
     auto& target = *other.getComponent<enemyAttribute>();
 

@@ -58,6 +58,9 @@ void changeGroundPlayer::onTriggerStay(gw::SceneObject& other) {
     }
     ControlActiveCharacter::instance->statusGround = false;
     body_->setGravityScale(kStairsGravityScale);
+    // The stairs hold the hero: a fall speed gained on the ground (or in the one-step ground
+    // spell any trigger's end gives) must not carry on where gravity is off and sink the climb.
+    if (const gw::Vec2 v = body_->velocity(); v.y != 0) body_->setVelocity({v.x, 0});
 }
 
 void changeGroundPlayer::onTriggerExit(gw::SceneObject&) {

@@ -18,7 +18,7 @@ void defaultAttackWarrior::onEnable() { count = 0; }
 void defaultAttackWarrior::onTriggerEnter(gw::SceneObject& other) {
     ++count;
     if (other.tag() != "Enemy" || count > 1) return;
-    engine().log().write("testAttack");
+    engine().log().diagnostic("testAttack");
     hitEnemy(other); // no health test: an enemy already dead is hit as well
     object().setActive(false);
     count = 0;

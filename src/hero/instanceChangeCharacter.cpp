@@ -55,6 +55,11 @@ void instanceChangeCharacter::onTap() {
         gw::SceneObject* hero = scene().clone(*characterPlayer, spawn.spawnPosition->position());
         spawn.countPlayerInScene += 1;
         control.staticPlayer = hero;
+        // Tapped in the first frame of a scene that starts with a hero: this one takes the
+        // starting hero's place, so the markers move here as a swap moves them.
+        if (GameManager::instance->startPlayerGame.exists())
+            for (const auto& other : anotherCharactersButton)
+                if (gw::SceneObject* o = other.get()) showMarkers(*o, false);
         showMarkers(object(), true);
         writeSignHero();
     } else if (gw::SceneObject* hero = control.staticPlayer.get()) {

@@ -65,7 +65,11 @@ void playerAttack::update() {
         gauge.setFillAmount(0);
     }
 
-    if (!running(engine()) || _statusAttack != statusAttack::timerChangeMoreAttack) return;
+    if (!running(engine())) return;
+    // A held button runs its timer whatever stopped it meanwhile: a press made while time stood
+    // still, a swap (which resets the button), a second finger's tap.
+    if (hold_.held()) _statusAttack = statusAttack::timerChangeMoreAttack;
+    if (_statusAttack != statusAttack::timerChangeMoreAttack) return;
     timerChange += dt;
     // Set back rather than reduced by 1: ticks come at least 0.5 s (0.7 s for the mage) apart.
     if (timerChange >= kHoldThreshold) {
@@ -76,10 +80,19 @@ void playerAttack::update() {
 }
 
 void playerAttack::onPointerDown() {
+    hold_.press(engine().input().hookPointer());
     if (running(engine())) _statusAttack = statusAttack::timerChangeMoreAttack;
 }
 
-void playerAttack::onPointerUp() { isPointed = false; }
+// Any release ends the hold, also one off the button that makes no tap (no Attack to stop the
+// timer): the timer would otherwise fire on for the rest of the game. A second finger still on
+// the button keeps it held.
+void playerAttack::onPointerUp() {
+    hold_.release(engine().input().hookPointer());
+    if (hold_.held()) return;
+    isPointed = false;
+    if (_statusAttack == statusAttack::timerChangeMoreAttack) _statusAttack = statusAttack::isAttackOne;
+}
 
 void playerAttack::shoot(const gw::SceneObject& projectile, gw::SceneObject& hero) {
     gw::SceneObject* shot = scene().clone(projectile, hero.child(0)->position());
@@ -148,7 +161,7 @@ void playerAttack::Attack() {
             const float distance = std::sqrt(dx * dx + dy * dy);
             if (distance < reach && o->getComponent<enemyAttribute>()->Health > 0) {
                 enemy = o;
-                engine().log().write(o->name());
+                engine().log().diagnostic(o->name());
                 hitEnemy(*o);
                 reach = distance;
             }

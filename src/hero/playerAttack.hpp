@@ -1,8 +1,10 @@
 #pragma once
 // The attack button: its command Attack strikes once while the charge gauge (the button's own
 // fill image) is empty; holding the button repeats attacks on the hold timer whatever the gauge
-// shows. Attacks follow the active hero's class: arrow, mage bolt or warrior strike.
+// shows, from the press until the last finger on it lets go (on the button or off it), through a
+// hero swap and a frozen game. Attacks follow the active hero's class: arrow, bolt or strike.
 
+#include "hero/AttackHold.hpp"
 #include "hero/statusAttack.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
@@ -35,6 +37,7 @@ private:
     std::vector<gw::Ref<gw::SceneObject>> enemys;
     gw::Ref<gw::SceneObject> enemy;
     int openStrikes = 0; // hold strikes whose "timeAttackWarrior" is still to come
+    AttackHold hold_;
 
 public:
     /// One attack of the active hero, only while the gauge is empty (the button's command).

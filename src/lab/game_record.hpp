@@ -19,10 +19,10 @@ struct WaveCounts {
 };
 
 struct GameRecord {
-    /// How the game ended: game over, its game time reached the cap, it ran out of frames with its
-    /// time frozen (a player that paused and never resumed), the player left the game scene, or it
-    /// could not start (`error` says why).
-    enum class End { Over, Cap, Stalled, Left, Error };
+    /// How the game ended: game over, its game time reached the cap, its time stood still for the
+    /// cap plus a minute of real time (a player that paused and never resumed), the player left the
+    /// game scene, it could not be played (`error` says why), or it used its CPU budget.
+    enum class End { Over, Cap, Stalled, Left, Error, Budget };
 
     std::uint64_t index = 0;
     End end = End::Error;

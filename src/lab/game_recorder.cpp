@@ -6,6 +6,7 @@
 #include "platform/core/scene.hpp"
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace game {
@@ -25,12 +26,19 @@ const char* GameRecord::endName(End end) {
     case End::Cap: return "cap";
     case End::Stalled: return "stalled";
     case End::Left: return "left";
+    case End::Budget: return "budget";
     case End::Error: return "error";
     }
     return "error";
 }
 
 namespace {
+
+double threadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 int kindIndex(typeEnemy kind) { return static_cast<int>(static_cast<std::uint32_t>(kind) & 3); }
 
@@ -44,18 +52,38 @@ int kindNamed(const std::string& name) {
 
 void GameRecorder::attach(gw::Engine& engine) {
     engine_ = &engine;
+    cpuStart_ = threadCpuSeconds();
     engine.trace().addListener({"clone", "death", "health", "waveTick", "spawnTick", "ad", "scene"},
                                [this](const nlohmann::json& e) { onEvent(e); });
 }
 
-bool GameRecorder::finished() const { return over_ || left_ || (engine_ && engine_->time().gameTime() >= cap_); }
+bool GameRecorder::finished() const {
+    return over_ || left_ || (engine_ && (engine_->time().gameTime() >= cap_ || outOfTime()));
+}
+
+bool GameRecorder::outOfTime() const {
+    const double now = engine_->time().gameTime();
+    if (now != lastGameTime_) {
+        lastGameTime_ = now;
+        frozenFrames_ = 0;
+    } else if (double(++frozenFrames_) * dt_ >= cap_ + 60) {
+        stalled_ = true;
+    }
+    // The thread's CPU clock costs a system call: read now and then.
+    if (++sinceCpuCheck_ >= 64) {
+        sinceCpuCheck_ = 0;
+        if (threadCpuSeconds() - cpuStart_ >= budget_) spent_ = true;
+    }
+    return stalled_ || spent_;
+}
 
 void GameRecorder::summary(gw::Engine& engine, std::ostream&) {
     if (!over_) record_.gameTime = engine.time().gameTime();
     if (over_) record_.end = GameRecord::End::Over;
     else if (left_) record_.end = GameRecord::End::Left;
     else if (record_.gameTime >= cap_) record_.end = GameRecord::End::Cap;
-    else record_.end = GameRecord::End::Stalled;
+    else if (stalled_) record_.end = GameRecord::End::Stalled;
+    else record_.end = GameRecord::End::Budget; // its CPU budget, or the most frames a run may have
 }
 
 WaveCounts& GameRecorder::waveNow() {

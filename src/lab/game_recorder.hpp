@@ -1,7 +1,9 @@
 #pragma once
 // Watches one headless game through its event trace and fills its GameRecord: waves reached,
 // enemies spawned, killed and leaked to the tomb stone by kind and wave, health lost, interstitials.
-// It also ends the game: at game over, at the game-time cap, or when the player leaves the scene.
+// It also ends the game: at game over, at the game-time cap, when the player leaves the scene, when
+// its game time has stood still for the cap plus a minute of real time (stalled), or when it has
+// used its CPU budget.
 
 #include "lab/game_record.hpp"
 #include "platform/app/headless/headless_runner.hpp"
@@ -13,7 +15,8 @@ namespace game {
 
 class GameRecorder final : public gw::RunObserver {
 public:
-    GameRecorder(GameRecord& record, double capSeconds) : record_(record), cap_(capSeconds) {}
+    GameRecorder(GameRecord& record, double capSeconds, double budgetSeconds, double dt)
+        : record_(record), cap_(capSeconds), budget_(budgetSeconds), dt_(dt) {}
 
     void attach(gw::Engine& engine) override;
     /// Called when the run ends: settles how it ended.
@@ -26,8 +29,16 @@ private:
     int kindOfTemplate(const std::string& name);
     int kindOfLeak();
 
+    bool outOfTime() const;
+
     GameRecord& record_;
-    double cap_;
+    double cap_, budget_, dt_;
+    // Checked before every frame (finished() is const): the game time last seen and how many
+    // frames it has stood still, frames since the CPU clock was read, what stopped the game.
+    mutable double lastGameTime_ = -1;
+    mutable long frozenFrames_ = 0, sinceCpuCheck_ = 0;
+    mutable bool stalled_ = false, spent_ = false;
+    double cpuStart_ = 0;
     gw::Engine* engine_ = nullptr;
     bool sawScene_ = false, over_ = false, left_ = false;
     int health_ = 0;

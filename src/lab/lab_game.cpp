@@ -10,12 +10,8 @@
 
 namespace game {
 
-namespace {
-// A game whose time stands still (paused, never resumed) still ends: after this much real time.
-double realSecondsBound(double capSeconds) { return 2 * capSeconds + 60; }
-} // namespace
-
-GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index) {
+GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uint64_t index,
+                       const std::string& recordFile) {
     const Sweep::Game game = sweep.game(index);
     const LabPlayer& player = sweep.players[game.player];
     GameRecord record;
@@ -24,8 +20,8 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     gw::HeadlessOptions o;
     o.sceneIndex = 1;
     o.sceneDir = sceneDir;
-    o.frames =
-        static_cast<long>(std::min(gw::framesFor(realSecondsBound(sweep.cap), sweep.dt), double(gw::kMaxRunFrames)));
+    // The recorder ends a game that stalls or uses its CPU budget; this only bounds the counter.
+    o.frames = gw::kMaxRunFrames;
     o.dt = sweep.dt;
     o.seed = game.seed;
     o.memoryStore = true;
@@ -33,14 +29,15 @@ GameRecord playLabGame(const Sweep& sweep, const std::string& sceneDir, std::uin
     o.screenHeight = sweep.screenHeight;
     o.overrides = sweep.overridesOf(game);
     o.quiet = true;
+    o.recordFile = recordFile;
     o.untilGameOver = true;
     if (player.kind == LabPlayer::Kind::Script) o.inputFile = player.script;
     if (player.kind == LabPlayer::Kind::Autoplay) {
         const classCharacter hero = player.hero;
         o.autoplay = [hero] { return std::make_unique<AutoPlayer>(hero); };
     }
-    const double cap = sweep.cap;
-    o.observer = [&record, cap] { return std::make_unique<GameRecorder>(record, cap); };
+    const double cap = sweep.cap, budget = sweep.budget, dt = sweep.dt;
+    o.observer = [&record, cap, budget, dt] { return std::make_unique<GameRecorder>(record, cap, budget, dt); };
 
     std::ostringstream summary, problems; // the summary text is not kept: the record holds it all
     if (gw::HeadlessRunner(std::move(o)).run(summary, problems) != 0) {

@@ -1,5 +1,6 @@
 #include "lab/result_csv.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace game {
@@ -23,7 +24,7 @@ std::string ResultCsv::header(const char* tail) const {
 std::string ResultCsv::gamesHeader() const {
     std::string tail = "end,wave,game_time,interstitials";
     for (const auto& kind : labKindNames()) tail += ",killed_" + kind;
-    return header((tail + ",health_lost_per_wave").c_str());
+    return header((tail + ",health_lost_per_wave,error").c_str());
 }
 
 std::string ResultCsv::wavesHeader() const {
@@ -55,7 +56,10 @@ void ResultCsv::append(const GameRecord& record, std::string& games, std::string
     games += p + "," + GameRecord::endName(record.end) + "," + std::to_string(record.wave) + "," + time + "," +
              std::to_string(record.interstitials);
     for (int k : killed) games += "," + std::to_string(k);
-    games += "," + lost + "\n";
+    // Why a game could not be played, on one line; empty for every game that was.
+    std::string error = record.end == GameRecord::End::Error ? record.error : "";
+    std::replace(error.begin(), error.end(), '\n', ' ');
+    games += "," + lost + "," + csvField(error) + "\n";
 
     for (std::size_t i = 0; i < record.waves.size(); ++i) {
         const WaveCounts& w = record.waves[i];

@@ -1,7 +1,8 @@
 #pragma once
 // The balance lab's result rows as CSV:
 //   games.csv  one row a game: game, seed, player, one column per swept value, end, wave,
-//              game_time, interstitials, killed_<kind>..., health_lost_per_wave ("0 0 1 2": waves 1, 2, ...)
+//              game_time, interstitials, killed_<kind>..., health_lost_per_wave ("0 0 1 2": waves 1, 2, ...),
+//              error (why a game with end `error` could not be played; empty otherwise)
 //   waves.csv  one row per game and wave: game, seed, player, swept values, wave,
 //              spawned_<kind>..., killed_<kind>..., leaked_<kind>..., health_lost
 // A row depends only on its game, so rows of shards put together in game order make the same
@@ -23,9 +24,11 @@ public:
     /// Appends the game's row to `games` and its wave rows to `waves`.
     void append(const GameRecord& record, std::string& games, std::string& waves) const;
 
+    /// The first columns of a game's rows: game, seed, player, the swept values.
+    std::string prefix(std::uint64_t index) const;
+
 private:
     std::string header(const char* tail) const;
-    std::string prefix(std::uint64_t index) const;
 
     const Sweep& sweep_;
 };

@@ -24,11 +24,11 @@ public:
 
     void read(const json& doc) {
         if (!doc.is_object()) return problem("", "must be a JSON object");
-        static const std::set<std::string> known{"players", "seeds", "grid", "cap", "dt", "screen", "about"};
+        static const std::set<std::string> known{"players", "seeds", "grid", "cap", "dt", "screen", "about", "budget"};
         for (const auto& [key, value] : doc.items()) {
             (void)value;
             if (!known.count(key))
-                problem("/" + key, "unknown key (known: about, cap, dt, grid, players, screen, seeds)");
+                problem("/" + key, "unknown key (known: about, budget, cap, dt, grid, players, screen, seeds)");
         }
         if (!doc.contains("players")) problem("/players", "missing: the players, e.g. [\"archer\", \"idle\"]");
         else readPlayers(doc["players"]);
@@ -37,6 +37,7 @@ public:
         if (doc.contains("grid")) readGrid(doc["grid"]);
         if (doc.contains("cap")) readSeconds(doc["cap"], "/cap", 1e-3, kMaxCapSeconds, out_.cap);
         if (doc.contains("dt")) readSeconds(doc["dt"], "/dt", 1e-4, 1.0, out_.dt);
+        if (doc.contains("budget")) readSeconds(doc["budget"], "/budget", 1e-3, kMaxCapSeconds, out_.budget);
         if (doc.contains("screen")) readScreen(doc["screen"]);
         if (errors_.empty() && out_.games() > kMaxGames)
             problem("", std::to_string(out_.games()) + " games is more than " + std::to_string(kMaxGames));
@@ -152,30 +153,88 @@ private:
         std::set<std::string> paths;
         for (std::size_t i = 0; i < grid.size(); ++i) {
             const std::string at = "/grid/" + std::to_string(i);
-            const json& g = grid[i];
-            if (!g.is_object() || !g.contains("set") || !g.contains("values") || g.size() != 2) {
-                problem(at, "must read {\"set\": \"/Path/Object.Component.field\", \"values\": [...]}");
-                continue;
-            }
             GridAxis axis;
-            std::string error;
-            if (!g["set"].is_string() ||
-                !gw::SceneOverride::parse(g["set"].get<std::string>() + "=0", axis.target, error)) {
-                problem(at + "/set", "must read \"/Path/Object.Component.field\"");
-                continue;
+            if (!readAxis(grid[i], at, axis)) continue;
+            bool twice = false;
+            for (const std::string& p : axis.scale ? axis.linkedPaths : std::vector<std::string>{axis.path}) {
+                if (paths.insert(p).second) continue;
+                problem(at + (axis.scale ? "/scale" : "/set"), "\"" + p + "\" is swept twice");
+                twice = true;
             }
-            axis.path = g["set"].get<std::string>();
-            if (!paths.insert(axis.path).second) {
-                problem(at + "/set", "\"" + axis.path + "\" is swept twice");
-                continue;
-            }
-            if (!g["values"].is_array() || g["values"].empty()) {
-                problem(at + "/values", "must be a non-empty list of values");
-                continue;
-            }
-            for (const auto& v : g["values"]) axis.values.push_back(v);
-            out_.grid.push_back(std::move(axis));
+            for (const std::string& p : axis.scale ? std::vector<std::string>{} : axis.linkedPaths)
+                if (!paths.insert(p).second) {
+                    problem(at + "/with", "\"" + p + "\" is swept twice");
+                    twice = true;
+                }
+            if (!twice) out_.grid.push_back(std::move(axis));
         }
+    }
+
+    bool readPath(const json& j, const std::string& at, gw::SceneOverride& target) {
+        std::string error;
+        if (j.is_string() && gw::SceneOverride::parse(j.get<std::string>() + "=0", target, error)) return true;
+        problem(at, "must read \"/Path/Object.Component.field\"");
+        return false;
+    }
+
+    bool readAxis(const json& g, const std::string& at, GridAxis& axis) {
+        const char* shape =
+            "must read {\"set\": \"/Path/Object.Component.field\", \"values\": [...]} (\"with\": [paths "
+            "taking the same value] may follow), or {\"scale\": [paths], \"values\": [factors]}";
+        if (!g.is_object() || !g.contains("values") || g.contains("set") == g.contains("scale")) {
+            problem(at, shape);
+            return false;
+        }
+        for (const auto& [key, value] : g.items()) {
+            (void)value;
+            if (key != "set" && key != "values" && key != "with" && key != "scale" && key != "name") {
+                problem(at + "/" + key, "unknown key (known: name, scale, set, values, with)");
+                return false;
+            }
+        }
+        axis.scale = g.contains("scale");
+        if (!axis.scale && !readPath(g["set"], at + "/set", axis.target)) return false;
+        if (!axis.scale) axis.path = g["set"].get<std::string>();
+        const char* listKey = axis.scale ? "scale" : "with";
+        if (g.contains(listKey)) {
+            const json& list = g[listKey];
+            if (!list.is_array() || list.empty()) {
+                problem(at + "/" + listKey, "must be a non-empty list of \"/Path/Object.Component.field\"");
+                return false;
+            }
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                gw::SceneOverride o;
+                if (!readPath(list[k], at + "/" + listKey + "/" + std::to_string(k), o)) return false;
+                axis.linked.push_back(o);
+                axis.linkedPaths.push_back(list[k].get<std::string>());
+            }
+        } else if (axis.scale) {
+            problem(at + "/scale", "must be a non-empty list of \"/Path/Object.Component.field\"");
+            return false;
+        }
+        if (g.contains("name")) {
+            if (!axis.scale || !g["name"].is_string() || g["name"].get_ref<const std::string&>().empty()) {
+                problem(at + "/name", "names a scale axis's column: a non-empty string, on a scale axis only");
+                return false;
+            }
+            axis.path = g["name"].get<std::string>();
+        } else if (axis.scale) {
+            axis.path = "scale";
+            for (const auto& p : axis.linkedPaths) axis.path += " " + p;
+        }
+        if (!g["values"].is_array() || g["values"].empty()) {
+            problem(at + "/values", "must be a non-empty list of values");
+            return false;
+        }
+        for (std::size_t v = 0; v < g["values"].size(); ++v) {
+            const json& value = g["values"][v];
+            if (axis.scale && !value.is_number()) {
+                problem(at + "/values/" + std::to_string(v), "must be a number: a scale's values are factors");
+                return false;
+            }
+            axis.values.push_back(value);
+        }
+        return true;
     }
 
     void readSeconds(const json& j, const std::string& at, double lo, double hi, double& out) {
@@ -248,12 +307,33 @@ Sweep::Game Sweep::game(std::uint64_t index) const {
     return g;
 }
 
+std::vector<gw::SceneOverride> Sweep::axisOverrides(std::size_t a, std::size_t v) const {
+    const GridAxis& axis = grid[a];
+    const nlohmann::json& value = axis.values[v];
+    std::vector<gw::SceneOverride> out;
+    if (!axis.scale) {
+        out.push_back(axis.target);
+        out.back().value = value;
+    }
+    for (std::size_t k = 0; k < axis.linked.size(); ++k) {
+        out.push_back(axis.linked[k]);
+        if (!axis.scale) {
+            out.back().value = value;
+            continue;
+        }
+        // A whole-number field stays whole: 10 health x 1.25 plays 13 (rounded half away from zero).
+        const nlohmann::json base = k < axis.bases.size() ? axis.bases[k] : nlohmann::json(1.0);
+        const double scaled = value.get<double>() * base.get<double>();
+        out.back().value = base.is_number_integer() ? nlohmann::json(std::llround(scaled)) : nlohmann::json(scaled);
+    }
+    return out;
+}
+
 std::vector<gw::SceneOverride> Sweep::overridesOf(const Game& game) const {
     std::vector<gw::SceneOverride> out;
     for (std::size_t a = 0; a < grid.size(); ++a) {
-        gw::SceneOverride o = grid[a].target;
-        o.value = grid[a].values[game.values[a]];
-        out.push_back(std::move(o));
+        std::vector<gw::SceneOverride> some = axisOverrides(a, game.values[a]);
+        out.insert(out.end(), some.begin(), some.end());
     }
     return out;
 }

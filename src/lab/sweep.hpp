@@ -29,10 +29,16 @@ struct LabPlayer {
     std::string script; ///< Script: the input script (relative paths resolved against the sweep's folder)
 };
 
-/// One swept scene value and the values it takes.
+/// One swept scene value and the values it takes. A `set` axis gives its value to its path and to
+/// every path linked `with` it; a `scale` axis multiplies each of its paths' scene values by its
+/// value ("every enemy speed x1.2").
 struct GridAxis {
-    std::string path;         ///< "/Path/Object.Component.field", as written
-    gw::SceneOverride target; ///< the path taken apart (its value unused)
+    std::string path;         ///< the column: "/Path/Object.Component.field" as written, or the scale's name
+    gw::SceneOverride target; ///< a set axis's path taken apart (its value unused)
+    std::vector<std::string> linkedPaths;  ///< "with" (set) or "scale" paths, as written
+    std::vector<gw::SceneOverride> linked; ///< the same taken apart
+    std::vector<nlohmann::json> bases;     ///< scale: each path's value in the scene (see checkSweepScene)
+    bool scale = false;
     std::vector<nlohmann::json> values;
 };
 
@@ -51,6 +57,7 @@ struct Sweep {
     std::vector<GridAxis> grid;
     double cap = 3600;      ///< game seconds a game may last
     double dt = 1.0 / 60.0; ///< real seconds per frame
+    double budget = 600;    ///< CPU seconds a game may take (its row then says `budget`)
     int screenWidth = 1280, screenHeight = 720;
 
     /// One game of the sweep.
@@ -68,6 +75,8 @@ struct Sweep {
     Game game(std::uint64_t index) const;
     /// The overrides a game plays with.
     std::vector<gw::SceneOverride> overridesOf(const Game& game) const;
+    /// The overrides of value `v` of grid axis `a`.
+    std::vector<gw::SceneOverride> axisOverrides(std::size_t a, std::size_t v) const;
     /// The seeds of shard `s`: [first, last]; empty (first > last) when there are more shards than seeds.
     void seedsOf(const Shard& s, std::uint64_t& first, std::uint64_t& last) const;
 

@@ -10,7 +10,8 @@
 namespace game {
 
 /// False with every problem as "sweep file: /json/pointer: what is wrong" (scene problems quoted).
-bool checkSweepScene(const Sweep& sweep, const std::string& sceneDir, std::vector<std::string>& errors);
+/// Fills in the scene values that scale axes multiply.
+bool checkSweepScene(Sweep& sweep, const std::string& sceneDir, std::vector<std::string>& errors);
 
 /// Loads the game scene (index 1) of `sceneDir` with `overrides` into `engine`; false with the
 /// loader's problems in `errors`.

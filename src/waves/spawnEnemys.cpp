@@ -101,7 +101,7 @@ void spawnEnemys::currentWave() {
             // The stored best is the wave reached; the one shown in play is the last wave completed.
             manager.topWave -= 1;
         }
-        engine().log().write("Current: " + std::to_string(store.get("TopWave")));
+        engine().log().diagnostic("Current: " + std::to_string(store.get("TopWave")));
     }
     if (manager.wave > 1) manager.playSound(kSoundSpawn);
     switch (manager.wave) {
@@ -184,7 +184,7 @@ void spawnEnemys::spawnGroup(const WaveTable& table, const WaveRolls& rolls) {
         for (std::int32_t i = 0; i < group.clones; ++i) {
             gw::SceneObject* clone = scene().clone(templ, points[point]->position());
             if (table.logSingleAtPointZero && group.point == 0 && group.clones == 1)
-                engine().log().write(clone->describe());
+                engine().log().diagnostic(clone->describe());
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -21,6 +22,22 @@ TEST(SimCommand, RunsBothScenes) {
         Result r =
             run(std::string("sim --scene ") + scene + " --frames 30 --seed 3 --quiet --data-dir " + dir + "/sim-data");
         EXPECT_EQ(r.code, 0) << r.output;
+    }
+}
+
+// The game's diagnostic lines ("Current: N" at a new best wave) are in the trace; on the
+// terminal only with --verbose.
+TEST(SimCommand, DiagnosticLinesGoToTheTraceAndToTheTerminalOnlyWhenVerbose) {
+    const std::string trace = ::testing::TempDir() + "/sim-verbose.jsonl";
+    for (bool verbose : {false, true}) {
+        Result r = run(std::string("sim --scene 1 --seconds 30 --seed 3 --no-summary --trace ") + trace +
+                       (verbose ? " --verbose" : ""));
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(r.output.find("Current: "), verbose ? 0u : std::string::npos) << r.output;
+        std::ifstream in(trace);
+        const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(lines.find(R"("event":"log")"), std::string::npos);
+        EXPECT_NE(lines.find(R"("text":"Current: )"), std::string::npos);
     }
 }
 
@@ -44,6 +61,27 @@ TEST(SimCommand, SummaryReportsTheStoresBestWave) {
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.stored << "\n" << r.output;
     }
+}
+
+// Another live game holds the store's lock for the whole run: the record cannot reach the disk,
+// and the summary says so instead of "best stored 3" while the disk holds 1.
+TEST(SimCommand, SummarySaysWhenTheBestDidNotReachTheDisk) {
+    const std::string dir = ::testing::TempDir() + "/sim-locked";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/gravewatch.json") << "{\"TopWave\": 1}";
+    // flock(1) holds the lock while the game runs inside it.
+    Result r = gwtest::runCommand("flock " + dir + "/gravewatch.json.lock " + GW_BINARY +
+                                  " sim --scene 1 --seconds 60 --seed 3 --quiet --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("best stored 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("wave reached: 3 (best 3, not saved: " + dir +
+                            "/gravewatch.json: another process holds the lock"),
+              std::string::npos)
+        << r.output;
+    std::ifstream file(dir + "/gravewatch.json");
+    const std::string disk((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(disk.find("\"TopWave\": 1"), std::string::npos) << disk;
 }
 
 TEST(SimCommand, BadInputExitsTwoWithAMessage) {

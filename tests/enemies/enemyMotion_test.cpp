@@ -4,6 +4,7 @@
 #include "platform/physics/body2d.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace gwtest {
 namespace {
@@ -140,6 +141,28 @@ TEST_F(EnemyMotion, TombStoneCostsAHealthPointEvenWhenDeadAndRemovesTheEnemy) {
         frames(1);
         EXPECT_FALSE(self.exists());
         EXPECT_FALSE(bar.exists()) << "the bar went with child 0";
+    }
+}
+
+// Late in an endless game an enemy walks millions of units a frame (wave 2,868 halted the game:
+// "position (-1.01815e+06, 21) is beyond what physics computes with"). It stops at the world's
+// edge, far past the graveyard, and is removed with its bar the frame after; the game goes on.
+TEST_F(EnemyMotion, AnEnemyLeavingTheWorldIsRemovedBeforePhysicsCannotHoldIt) {
+    for (const float speed : {2e5f, 5e7f, std::numeric_limits<float>::infinity()}) {
+        gw::SceneObject& e = walker({0, 0, 0});
+        auto& a = *e.getComponent<enemyAttribute>();
+        const gw::Ref<gw::SceneObject> self(&e), bar(a.dinamicHealthBar);
+        e.getComponent<enemyMotion>()->speed = speed;
+        frames(1);
+        ASSERT_FALSE(engine.halted()) << speed << ": " << engine.haltReasons().front();
+        if (self.exists()) {
+            EXPECT_GE(std::fabs(e.position().x), 1000.0f) << speed; // far past the graveyard
+            EXPECT_LE(std::fabs(e.position().x), 1e5f) << speed;    // far inside what physics takes
+        }
+        frames(5);
+        EXPECT_FALSE(engine.halted()) << speed;
+        EXPECT_FALSE(self.exists()) << speed;
+        EXPECT_FALSE(bar.exists()) << speed;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/audio/recording_audio_backend.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/store/file_int_store.hpp"
 #include "platform/store/int_store.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/fill_image.hpp"
@@ -28,8 +29,12 @@
 #include "platform/ui/ui_rect.hpp"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
 #include <iterator>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace game;
 
@@ -379,6 +384,35 @@ TEST_F(Hints, HowToPlayOnTheMenuShowsThemAgain) {
     for (const Lesson& lesson : kLessons) learn(f, lesson.teaches);
     EXPECT_FALSE(object("/HUD/Hints").activeSelf());
     EXPECT_EQ(engine.store().get("HintsShown"), 1);
+}
+
+// Another game holds the store's lock for the whole game: the panel's best says it did not reach
+// the disk, and once the lock is free a later frame saves it and the word goes.
+TEST_F(Feedback, TheGameOverPanelSaysWhenTheBestIsNotOnDisk) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "feedback-locked-store";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // A second open file of the lock in this process conflicts with the store's, as another game's would.
+    const int holder = ::open((dir / "gravewatch.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    engine.setStore(std::make_unique<gw::FileIntStore>(dir.string(), nullptr));
+    loadScene(1);
+    GameManager::instance->PlayerHealth = 1;
+    const FrameTime f{"20 Hz", 0.05};
+    ASSERT_TRUE(runFor(f, 600, [] { return GameManager::instance->isGameOver(); }));
+    frame(f);
+    const std::string best = "/HUD/WaveMenu/GameOver/Result/Best";
+    const std::string stored =
+        "BEST " + std::to_string(std::max(GameManager::instance->topWave, engine.store().get("TopWave")));
+    EXPECT_EQ(label(best).text(), stored + " (NOT SAVED)");
+    ::close(holder);
+    ::usleep(static_cast<useconds_t>(gw::FileIntStore::kRetrySeconds * 1.2e6)); // the store spaces its tries
+    frame(f);
+    frame(f);
+    EXPECT_TRUE(engine.store().allSaved()) << engine.store().unsavedReason();
+    EXPECT_EQ(label(best).text(), stored);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Feedback, TheGameOverPanelShowsTheWaveTheBestAndTheKillsByKind) {

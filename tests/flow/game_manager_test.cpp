@@ -133,7 +133,8 @@ TEST_F(GameManagerTest, GameOverBelowZeroPlaysItsSoundOnceAndFreezesEachTime) {
         manager().changeHealth();
     }
     frames(1);
-    EXPECT_EQ(text("/HUD/Health"), "-1");
+    EXPECT_EQ(manager().PlayerHealth, -1);
+    EXPECT_EQ(text("/HUD/Health"), "0") << "the label shows no health below none";
     EXPECT_EQ(soundEvents(5, "play"), 1);
     EXPECT_EQ(soundEvents(7, "pause"), 2);
     EXPECT_TRUE(object("/Sounds/S5").getComponent<gw::AudioSource>()->isPlaying());

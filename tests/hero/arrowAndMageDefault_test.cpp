@@ -64,6 +64,23 @@ TEST_F(Projectile, BoltHitsAtMostThreeInACrowdAndEveryLoneOne) {
     EXPECT_TRUE(bolt.destroyPending());
 }
 
+TEST_F(Projectile, AHitBoltTouchesNothingInTheLaterStepsOfItsFrame) {
+    // A long frame runs several physics steps before the destruction at its end: the hit's own
+    // step counts whole, the steps after it nothing, so a bolt hits as much at any frame time.
+    spawnHero("Mage");
+    auto es = enemies(3);
+    gw::SceneObject& bolt = shoot("Bolt");
+    auto& c = *bolt.getComponent<arrowAndMageDefault>();
+    enter(c, *es[0]);
+    enter(c, *es[1]);                             // the same step: a lone enemy too, hit
+    static_cast<gw::Component&>(c).fixedUpdate(); // the frame's next step
+    enter(c, *es[2]);
+    EXPECT_EQ(health(es[0]), 2.0f);
+    EXPECT_EQ(health(es[1]), 2.0f);
+    EXPECT_EQ(health(es[2]), 3.0f);
+    EXPECT_EQ(eventsOf("hit").size(), 2u);
+}
+
 TEST_F(Projectile, LifeTimeFollowsTheActiveClassAtTheFirstFrame) {
     struct Case {
         const char* hero;

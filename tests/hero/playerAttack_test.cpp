@@ -96,9 +96,9 @@ TEST_P(HoldTimer, FirstTickOfANewPressFiresNothingLaterTicksFireEveryPeriod) {
     EXPECT_NEAR(framesUntilShot(c.shot), c.period, 1);
     const int period = framesUntilShot(c.shot); // whole frames, as float sums fall
     EXPECT_NEAR(period, c.period, 1);
-    release(); // the timer runs on: the next tick fires nothing and re-arms
-    EXPECT_EQ(framesUntilShot(c.shot, period + 2), -1);
-    EXPECT_EQ(framesUntilShot(c.shot), period - 2);
+    release(); // a release with no Attack after it (off the button) ends the hold all the same
+    EXPECT_EQ(framesUntilShot(c.shot, 10 * period), -1);
+    EXPECT_EQ(button()._statusAttack, statusAttack::isAttackOne);
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, HoldTimer,
@@ -128,6 +128,7 @@ TEST_F(AttackButton, WarriorHoldStrikeOpensTheHitZoneForHalfASecond) {
     frames(52);
     EXPECT_TRUE(hero.child(0)->activeSelf());
     EXPECT_EQ(soundPlays(1), 1);
+    release(); // a tap's release, then its command
     button().Attack();
     frames(25);
     EXPECT_FALSE(hero.child(0)->activeSelf());

@@ -145,26 +145,34 @@ TEST(LabResults, RowsAgreeWithTheTraceOfTheSameGame) {
 
 TEST(LabResults, EachWayAGameEnds) {
     ScratchFolder dir;
+    // Health nobody can lose within the cap: the game's end is the cap's, the budget's or a stall's.
+    const std::string kHealthy =
+        ", \"grid\": [{\"set\": \"/Managers/GameManager.GameManager.PlayerHealth\", \"values\": [100000]}]";
     gwtest::writeText(dir.path() / "leave.txt", "5 load 0\n");
     gwtest::writeText(dir.path() / "pause.txt", "1 command /Managers/GameManager.PauseGame\n");
     const struct {
         const char* what;
         std::string player;
         double cap;
+        std::string more; // further sweep keys
         std::string end;
         double minTime, maxTime;
     } cases[] = {
-        {"nobody plays: the stone falls", "\"idle\"", 3600, "over", 10, 600},
-        {"the cap comes first", "\"warrior\"", 30, "cap", 30, 30.05},
-        {"the player goes back to the menu", "{\"script\": \"leave.txt\"}", 3600, "left", 0, 5.1},
-        {"paused for good: the real-time bound", "{\"script\": \"pause.txt\"}", 20, "stalled", 0, 1.1},
+        {"nobody plays: the stone falls", "\"idle\"", 3600, "", "over", 10, 600},
+        {"the cap comes first", "\"warrior\"", 30, "", "cap", 30, 30.05},
+        {"the player goes back to the menu", "{\"script\": \"leave.txt\"}", 3600, "", "left", 0, 5.1},
+        {"paused for good: the real-time bound", "{\"script\": \"pause.txt\"}", 20, "", "stalled", 0, 1.1},
+        // A frame of a whole second gives less game time than a second: the game runs on to its cap.
+        {"long frames: a running game is not stalled", "\"idle\"", 300, ", \"dt\": 1" + kHealthy, "cap", 300, 300.05},
+        {"the CPU budget comes first", "\"idle\"", 3600, ", \"budget\": 0.01" + kHealthy, "budget", 0, 3599},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto sweep = dir.path() / "sweep.json";
-        const auto out = dir.path() / "out";
-        gwtest::writeText(sweep, "{\"players\": [" + c.player +
-                                     "], \"seeds\": {\"from\": 5, \"to\": 5}, \"cap\": " + std::to_string(c.cap) + "}");
+        const auto out = dir.path() / ("out" + std::to_string(n++));
+        gwtest::writeText(sweep, "{\"players\": [" + c.player + "], \"seeds\": {\"from\": 5, \"to\": 5}, \"cap\": " +
+                                     std::to_string(c.cap) + c.more + "}");
         const gwtest::CommandResult r = gwtest::runLab(sweep.string() + " --out " + out.string() + " --jobs 1 --quiet");
         ASSERT_EQ(r.code, 0) << r.output;
         const auto rows = gwtest::readCsv(out / "games.csv");
@@ -223,7 +231,7 @@ TEST(LabResults, ThreadsAndShardsGiveTheSameFiles) {
     for (const char* name : {"games.csv", "waves.csv"}) {
         std::string joined;
         for (int k = 1; k <= 3; ++k) {
-            const auto part = dir.path() / ("shard" + std::to_string(k));
+            const auto part = dir.path() / (std::string(name) + "-shard" + std::to_string(k));
             ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + part.string() + " --jobs 1 --quiet --shard " +
                                      std::to_string(k) + "/3")
                           .code,
@@ -237,3 +245,137 @@ TEST(LabResults, ThreadsAndShardsGiveTheSameFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// The columns after a row's swept values: what happened in the game.
+std::string outcomeOf(const std::string& line, std::size_t columnsBefore) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < columnsBefore; ++i) at = line.find(',', at) + 1;
+    return line.substr(at);
+}
+
+std::vector<std::string> outcomes(const std::filesystem::path& games, std::size_t columnsBefore) {
+    std::istringstream in(gwtest::readText(games));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::string> out;
+    while (std::getline(in, line)) out.push_back(outcomeOf(line, columnsBefore));
+    return out;
+}
+
+double sceneSpeedOf(const std::string& templ) {
+    const auto scene = nlohmann::json::parse(
+        gwtest::readText(std::filesystem::path(GW_TEST_FIXTURES).parent_path().parent_path() / "scenes/game.json"));
+    for (const auto& t : scene["templates"])
+        if (t["name"] == templ)
+            for (const auto& c : t["components"])
+                if (c["type"] == "enemyMotion") return c["speed"].get<double>();
+    return 0;
+}
+
+} // namespace
+
+// --players, --seeds, --set and --grid make the sweep a file would (kept as the result's
+// sweep.json), and linked and scaled values play the games their explicit values play.
+TEST(LabResults, CommandLineAndLinkedValuesPlayWhatTheyName) {
+    ScratchFolder dir;
+    const std::string health = "/Managers/GameManager.GameManager.PlayerHealth";
+    const auto file = dir.path() / "file.json";
+    gwtest::writeText(file, "{\"players\": [\"idle\", \"archer\"], \"seeds\": {\"from\": 2, \"to\": 3}, \"cap\": 120, "
+                            "\"grid\": [{\"set\": \"" +
+                                health +
+                                "\", \"values\": [2]}, "
+                                "{\"set\": \"boy.enemyMotion.speed\", \"values\": [9, 14.5]}]}");
+    const auto fromFile = dir.path() / "from-file", fromFlags = dir.path() / "from-flags";
+    ASSERT_EQ(gwtest::runLab(file.string() + " --out " + fromFile.string() + " --quiet").code, 0);
+    const auto base = dir.path() / "base.json";
+    gwtest::writeText(base, "{\"players\": [\"warrior\"], \"seeds\": {\"from\": 1, \"to\": 1}, \"cap\": 120}");
+    const gwtest::CommandResult flags =
+        gwtest::runLab(base.string() + " --players idle,archer --seeds 2..3 --set " + health +
+                       "=2 --grid boy.enemyMotion.speed=9,14.5 --out " + fromFlags.string() + " --quiet");
+    ASSERT_EQ(flags.code, 0) << flags.output;
+    EXPECT_EQ(gwtest::readText(fromFlags / "games.csv"), gwtest::readText(fromFile / "games.csv"));
+    EXPECT_EQ(gwtest::readText(fromFlags / "waves.csv"), gwtest::readText(fromFile / "waves.csv"));
+    const auto kept = nlohmann::json::parse(gwtest::readText(fromFlags / "sweep.json"));
+    EXPECT_EQ(kept["players"], nlohmann::json({"idle", "archer"}));
+    EXPECT_EQ(kept["grid"][1]["values"], nlohmann::json({9, 14.5}));
+    const gwtest::CommandResult check = gwtest::runLab("--players idle --seeds 1..4 --check");
+    EXPECT_EQ(check.code, 0);
+    EXPECT_NE(check.output.find("4 games: 4 seeds x 1 players x 1 grid points"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("s of CPU each"), std::string::npos) << check.output;
+
+    // Linked: one value for two paths; scaled: each path's scene value times the factor.
+    const double boy = sceneSpeedOf("boy"), girl = sceneSpeedOf("girl");
+    ASSERT_GT(boy, 0);
+    ASSERT_GT(girl, 0);
+    const auto linked = dir.path() / "linked.json", plain = dir.path() / "plain.json";
+    const std::string head = "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 3}, \"cap\": 300, \"grid\": [";
+    gwtest::writeText(linked,
+                      head + "{\"scale\": [\"boy.enemyMotion.speed\", \"girl.enemyMotion.speed\"], \"values\": [1.5], "
+                             "\"name\": \"speed x\"}, {\"set\": \"boy.enemyAttribute.Health\", \"with\": "
+                             "[\"girl.enemyAttribute.Health\"], \"values\": [4]}]}");
+    gwtest::writeText(plain, head + "{\"set\": \"boy.enemyMotion.speed\", \"values\": [" + std::to_string(boy * 1.5) +
+                                 "]}, {\"set\": \"girl.enemyMotion.speed\", \"values\": [" +
+                                 std::to_string(girl * 1.5) +
+                                 "]}, {\"set\": \"boy.enemyAttribute.Health\", \"values\": [4]}, "
+                                 "{\"set\": \"girl.enemyAttribute.Health\", \"values\": [4]}]}");
+    const auto linkedOut = dir.path() / "linked", plainOut = dir.path() / "plain", noneOut = dir.path() / "none";
+    ASSERT_EQ(gwtest::runLab(linked.string() + " --out " + linkedOut.string() + " --quiet").code, 0);
+    ASSERT_EQ(gwtest::runLab(plain.string() + " --out " + plainOut.string() + " --quiet").code, 0);
+    EXPECT_EQ(outcomes(linkedOut / "games.csv", 5), outcomes(plainOut / "games.csv", 7));
+    EXPECT_EQ(gwtest::readCsv(linkedOut / "games.csv").at(0).at("speed x"), "1.5");
+    // And they change the games: without them, other outcomes.
+    gwtest::writeText(plain, "{\"players\": [\"idle\"], \"seeds\": {\"from\": 1, \"to\": 3}, \"cap\": 300}");
+    ASSERT_EQ(gwtest::runLab(plain.string() + " --out " + noneOut.string() + " --quiet").code, 0);
+    EXPECT_NE(outcomes(linkedOut / "games.csv", 5), outcomes(noneOut / "games.csv", 3));
+}
+
+// Any row's game can be recorded again and replayed by `gravewatch sim --replay`: the replay is
+// the game its row describes. With other scene files it would not be, so that is refused.
+TEST(LabResults, ARowIsRecordedAndReplayedAsItsGame) {
+    namespace fs = std::filesystem;
+    ScratchFolder dir;
+    gwtest::writeText(dir.path() / "kite.txt", "0.2 tap /HUD/SelectMage\n1 axis Horizontal 1\n3 axis Horizontal 0\n");
+    const auto sweep = dir.path() / "sweep.json";
+    gwtest::writeText(sweep,
+                      "{\"players\": [\"archer\", {\"script\": \"kite.txt\"}], \"seeds\": {\"from\": 3, \"to\": 4}, "
+                      "\"grid\": [{\"set\": \"/Managers/GameManager.GameManager.PlayerHealth\", "
+                      "\"values\": [3, 8]}]}");
+    const fs::path scenes = dir.path() / "scenes";
+    fs::create_directories(scenes);
+    for (const char* name : {"menu.json", "game.json"})
+        fs::copy_file(fs::path(GW_TEST_FIXTURES).parent_path().parent_path() / "scenes" / name, scenes / name);
+    const std::string sceneDir = " --scene-dir " + scenes.string();
+    const auto result = dir.path() / "result";
+    ASSERT_EQ(gwtest::runLab(sweep.string() + " --out " + result.string() + " --quiet" + sceneDir).code, 0);
+    const auto rows = gwtest::readCsv(result / "games.csv");
+    for (const int game : {2, 5}) {
+        SCOPED_TRACE("game " + std::to_string(game));
+        const Row& row = rows.at(static_cast<std::size_t>(game));
+        const auto recording = dir.path() / ("game-" + std::to_string(game) + ".rec");
+        const gwtest::CommandResult recorded =
+            gwtest::runLab("--record-row " + std::to_string(game) + " --from " + result.string() + " --out " +
+                           recording.string() + sceneDir);
+        ASSERT_EQ(recorded.code, 0) << recorded.output;
+        EXPECT_NE(recorded.output.find("gravewatch sim --replay " + recording.string()), std::string::npos)
+            << recorded.output;
+        const auto trace = dir.path() / "replay.trace";
+        const gwtest::CommandResult replay =
+            gwtest::runCommand(std::string(GW_BINARY) + " sim --replay " + recording.string() +
+                               " --quiet --no-summary --trace " + trace.string() + sceneDir);
+        ASSERT_EQ(replay.code, 0) << replay.output;
+        const TraceGame played = readTrace(trace);
+        EXPECT_EQ(std::stoi(row.at("wave")), played.wave);
+        EXPECT_NEAR(std::stod(row.at("game_time")), played.overAt, 0.001);
+    }
+    const gwtest::CommandResult outside = gwtest::runLab("--record-row 8 --from " + result.string() + " --out " +
+                                                         (dir.path() / "x.rec").string() + sceneDir);
+    EXPECT_EQ(outside.code, 2);
+    EXPECT_NE(outside.output.find("holds games 0 to 7"), std::string::npos) << outside.output;
+    gwtest::writeText(scenes / "game.json", gwtest::readText(scenes / "game.json") + " ");
+    const gwtest::CommandResult changed = gwtest::runLab("--record-row 1 --from " + result.string() + " --out " +
+                                                         (dir.path() / "y.rec").string() + sceneDir);
+    EXPECT_EQ(changed.code, 2);
+    EXPECT_NE(changed.output.find("the scenes are not those"), std::string::npos) << changed.output;
+}

@@ -1,6 +1,7 @@
 // Bad command lines and damaged scene files given to the game itself (the gravewatch binary):
 // each gives its message, naming the file and the place, and exit code 2; never a crash or a run.
 
+#include "../support/run_command.hpp"
 #include "scratch_folder.hpp"
 
 #include <gmock/gmock.h>
@@ -173,8 +174,6 @@ TEST_F(BadInput, RunsThatCannotGoOnStopWithThePlaceNamed) {
         {{"--set", "boy.BoxShape2D.size=[1, 3e38]"},
          game + "--set boy.BoxShape2D.size: [1]: must be between 0 and 1000000"},
         {{"--set", "boy.BoxShape2D.offset=[-3e38, 0]"}, game + "--set boy.BoxShape2D.offset: [0]: must be between"},
-        // A game value that drives a body out of the range physics computes with, in play.
-        {{"--set", "boy.enemyMotion.speed=3e38"}, "is beyond what physics computes with"},
         // An override no scene of the run can take.
         {{"--set", "/Nowhere.TextLabel.text=x"}, "--set /Nowhere.TextLabel.text: no scene of the run"},
         {{"--set", "/HUD/Subtitle.Camera.orthographicSize=3"},
@@ -195,6 +194,12 @@ TEST_F(BadInput, RunsThatCannotGoOnStopWithThePlaceNamed) {
         EXPECT_THAT(r.err, HasSubstr(c.message));
         EXPECT_THAT(r.out, testing::Not(HasSubstr("simulated"))) << c.message << ": a stopped run has no summary";
     }
+    // An enemy speed that once drove the enemies out of the range physics computes with (and
+    // halted the run) now takes them to the world's edge, where they are removed: the run goes on.
+    const GameRun fast = sim({"--scene", "1", "--seconds", "10", "--seed", "3", "--scene-dir", GW_SOURCE_DIR "/scenes",
+                              "--set", "boy.enemyMotion.speed=3e38"});
+    EXPECT_EQ(fast.code, 0) << fast.err;
+    EXPECT_THAT(fast.out, HasSubstr("simulated 10.00 s"));
 }
 
 // The menu's value applies to the menu, the game (which has no such object) runs without it.
@@ -241,6 +246,88 @@ TEST_F(BadInput, AnOutputThatCannotBeWrittenFailsTheRun) {
         EXPECT_EQ(r.code, 2) << flag;
         EXPECT_THAT(r.err, HasSubstr("/dev/full: cannot be written")) << flag;
     }
+}
+
+// An output named as one of the run's inputs (--record over the --input script) would destroy
+// the input: refused before the run, the input left as it was.
+TEST_F(BadInput, AnOutputNamingAnInputOfTheRunIsRefused) {
+    const fs::path script = dir_ / "script.txt", scene = dir_ / "game.json";
+    const std::string scriptText = "0.5 tap /HUD\n";
+    std::ofstream(script) << scriptText;
+    fs::copy_file(fs::path(GW_SOURCE_DIR) / "scenes" / "game.json", scene);
+    const std::string sceneText = readText(scene);
+    const std::string sameScript = (dir_ / "." / "script.txt").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--scene", "1", "--frames", "5", "--input", script.string(), "--record", script.string()},
+         "--record names the --input file " + script.string() + ": it would be written over"},
+        {{"--scene", "1", "--frames", "5", "--input", script.string(), "--record", sameScript},
+         "--record names the --input file"}, // the same file, spelt another way
+        {{"--scene", "1", "--frames", "5", "--input", script.string(), "--dump", script.string()},
+         "--dump names the --input file"},
+        {{"--scene-file", scene.string(), "--frames", "5", "--trace", scene.string()},
+         "--trace names the --scene-file file"},
+        {{"--scene", "1", "--frames", "5", "--dump", (dir_ / "out.json").string(), "--trace",
+          (dir_ / "out.json").string()},
+         "--dump and --trace name one file"},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim(c.args);
+        EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(readText(script), scriptText);
+        EXPECT_EQ(readText(scene), sceneText);
+    }
+}
+
+// A replay of seed 0 would play a new game each run (0 picks a seed from the clock), and a JSON
+// file with a key twice would keep the last one silently: both refused, naming the place.
+TEST_F(BadInput, ASeedOfNoGameAndKeysGivenTwiceAreRefused) {
+    const fs::path replay = dir_ / "zero.replay", scene = dir_ / "twice.json", line2 = dir_ / "twice.replay";
+    std::ofstream(replay) << "{\"replay\": 1, \"seed\": 0, \"dt\": 0.02, \"frames\": 5, \"screen\": [9, 9], "
+                             "\"scene\": 1, \"set\": []}\n";
+    std::ofstream(scene) << "{\"objects\": [{\"name\": \"A\",\n  \"name\": \"B\"}]}";
+    std::ofstream(line2) << "{\"replay\": 1, \"seed\": 2, \"seed\": 1, \"dt\": 0.02, \"frames\": 5, "
+                            "\"screen\": [9, 9], \"scene\": 1, \"set\": []}\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--replay", replay.string()}, replay.string() + ":1: seed 0 is not a recorded game"},
+        {{"--scene-file", scene.string(), "--frames", "1"},
+         scene.string() + ": line 2, column 3: duplicate key \"name\""},
+        {{"--replay", line2.string()}, line2.string() + ":1: column 26: duplicate key \"seed\""},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = sim(c.args);
+        EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+    // The store: {"TopWave": 50, "TopWave": 1} read 1; now it is kept aside, named, and not read.
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "gravewatch.json") << "{\"TopWave\": 50, \"TopWave\": 1}";
+    const GameRun r = sim({"--scene", "1", "--frames", "1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("(best stored 0)")) << "neither 50 nor 1 is taken";
+    EXPECT_EQ(readText(data / "gravewatch.json.damaged-1"), "{\"TopWave\": 50, \"TopWave\": 1}");
+}
+
+// A --dump that fails part-way (here a file size limit, as a full disk) leaves the old file as it
+// was and no partial one; so does a shot's PNG.
+TEST_F(BadInput, AFailedDumpLeavesNoPartialFile) {
+    const fs::path dump = dir_ / "state.json";
+    std::ofstream(dump) << "the old dump\n";
+    const std::string run = "trap '' XFSZ; ulimit -f 4; exec " + std::string(GW_BINARY) +
+                            " sim --scene 1 --frames 30 --quiet --dump " + dump.string() + " --dump-all";
+    const auto r = gwtest::runCommand("sh -c \"" + run + "\"");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_THAT(r.output, HasSubstr(dump.string() + ": cannot be written"));
+    EXPECT_EQ(readText(dump), "the old dump\n");
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 TEST_F(BadInput, ARecordingIsReplacedOnlyByARunThatSucceeded) {

@@ -44,6 +44,13 @@ TEST(FirstFrameInput, AHeroButtonTappedBeforeTheFirstFrameSpawnsTheHero) {
     EXPECT_EQ(heroes.size(), 1u) << testing::PrintToString(heroes);
     EXPECT_EQ(ControlActiveCharacter::activeHero()->getComponent<playerAttribute>()->_classCharacter,
               classCharacter::Mage);
+    // One marker and glow, the active hero's: the starting archer's came off with it.
+    for (const char* button : {"/HUD/SelectArcher", "/HUD/SelectMage", "/HUD/SelectWarrior"}) {
+        const gw::SceneObject& o = *engine.scene().findByPath(button);
+        const bool chosen = std::string(button) == "/HUD/SelectMage";
+        EXPECT_EQ(o.child(0)->activeSelf(), chosen) << button;
+        EXPECT_EQ(o.child(1)->activeSelf(), chosen) << button;
+    }
 }
 
 } // namespace

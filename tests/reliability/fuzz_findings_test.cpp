@@ -8,6 +8,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/core/json_depth.hpp"
 #include "platform/store/file_int_store.hpp"
 
 #include <gmock/gmock.h>
@@ -80,6 +81,22 @@ INSTANTIATE_TEST_SUITE_P(Fuzz, StoreFileFinding,
                                          Finding{"numberOverflowAsAValue", "{\"best\": 1e400}",
                                                  "number overflow parsing '1e400'"}),
                          findingName);
+
+// The JSON library stops reading at a NUL byte; the look for keys given twice once read on past it
+// into bytes that are not UTF-8, and its message threw on them (found by the fuzzer).
+TEST(StoreFileNulFinding, BytesAfterANulAreNotReadForKeys) {
+    gwtest::ScratchFolder scratch;
+    const std::string text("{}\0{\"\xff\": 1, \"\xff\": 2}", 17);
+    std::ofstream(scratch.path() / "gravewatch.json", std::ios::binary) << text;
+    std::vector<std::string> reports;
+    gw::FileIntStore store(scratch.path().string(), [&](const std::string& m) { reports.push_back(m); });
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(store.get("\xff"), 0);
+    std::string key;
+    EXPECT_EQ(gw::duplicateKeyAt("{\"a\": 1, \"\\u0061\": 2}", key), 9u); // the same key, escaped
+    EXPECT_EQ(key, "a");
+    EXPECT_EQ(gw::quotedForMessage("\xff"), "\"\xef\xbf\xbd\""); // replaced, not thrown on
+}
 
 class ReplayFinding : public FileFinding {};
 

@@ -1,8 +1,8 @@
 // Soak: the game scene played for hours of game time by a simple bot, left idle to game over then
-// restarted many times over, a game that never ends played to wave 1,000, and the game binary run
+// restarted many times over, a game that never ends played past wave 3,000, and the game binary run
 // with its own autoplay bot. Resident memory stays flat after warm-up, the live object count
 // stays bounded and every restart starts from the same count; the ASan build adds LeakSanitizer.
-// Lengths come from the environment (make soak: two hours, 100 restarts, 1,000 waves); the
+// Lengths come from the environment (make soak: two hours, 100 restarts, 3,000 waves); the
 // defaults keep `make test` short.
 
 #include "scratch_folder.hpp"
@@ -206,11 +206,12 @@ double threadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// A game that never ends (health out of reach) played by the built-in bot to wave 1,000 (make
-// soak; fewer in make test): enemies twenty times faster by then, and the waves as big as they
-// get. Compared by tenths of the run: the live objects of the last tenth stay within those of
+// A game that never ends (health out of reach) played by the built-in bot past wave 3,000 (make
+// soak; fewer in make test): enemies twenty times faster by wave 1,000, millions of times by wave
+// 3,000 (a frame's step then leaves the world: such enemies are removed, the game goes on), and
+// the waves as big as they get. Compared by tenths of the run: the live objects of the last tenth stay within those of
 // the second (after warm-up), memory stays flat, and a frame costs about as much CPU late as early.
-TEST_F(Soak, AGameThatNeverEndsToWaveOneThousand) {
+TEST_F(Soak, AGameThatNeverEndsKeepsRunningForThousandsOfWaves) {
     const int waves = static_cast<int>(envNumber("GW_SOAK_WAVES", 40));
     GameManager::instance->PlayerHealth = 2'000'000'000;
     game::AutoPlayer bot(classCharacter::Archer);
@@ -245,6 +246,8 @@ TEST_F(Soak, AGameThatNeverEndsToWaveOneThousand) {
         maxLive = std::max(maxLive, t.maxLive);
         if (tenth == 0) warm = residentBytes();
         ASSERT_FALSE(GameManager::instance->isGameOver()) << "the game ended at wave " << GameManager::instance->wave;
+        ASSERT_FALSE(engine_.halted()) << "the game halted at wave " << GameManager::instance->wave << ": "
+                                       << engine_.haltReasons().front();
     }
     ASSERT_GE(GameManager::instance->wave - firstWave, waves) << "stopped after " << frame << " frames";
     const auto perFrame = [](const Tenth& t) { return t.cpu / static_cast<double>(std::max(1L, t.frames)); };

@@ -280,4 +280,55 @@ TEST_F(DeviceInputTest, FocusReachesOnlyButtonsATapWouldReachInReadingOrder) {
     EXPECT_EQ(r.centre().y, top->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().y);
 }
 
+TEST_F(DeviceInputTest, AnOpenPanelKeepsTheFocusAndTheFrozenHudHasNone) {
+    gw::SceneObject* pause = widget("Pause", {1, 1}, {-20, -20});
+    pause->addComponent<gw::Button>();
+    gw::SceneObject* attack = widget("Attack", {1, 0}, {-40, 40});
+    attack->addComponent<gw::FillImage>();
+    attack->addComponent(*gw::TypeRegistry::global().find("playerAttack"));
+    attack->addComponent<gw::Button>();
+    gw::ButtonFocus focus;
+    focus.refresh(engine, 1280, 720, true); // the HUD while the game runs
+    EXPECT_FALSE(focus.frozenPlay());
+
+    // The game over panel's two buttons, clear of the HUD's: keys go round those two only.
+    std::vector<float> panelY;
+    for (const char* name : {"Restart", "MainMenu"}) {
+        gw::SceneObject* b = widget(name, {0.5f, 0.5f}, {0, panelY.empty() ? 100.0f : -100.0f});
+        setField(*b->getComponent<gw::UiRect>(), "size", {300, 80});
+        b->addComponent<gw::Button>();
+        panelY.push_back(b->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().y);
+    }
+    focus.refresh(engine, 1280, 720, false);
+    EXPECT_EQ(focus.count(), 2u);
+    EXPECT_FALSE(focus.frozenPlay());
+    for (int step = 0; step < 5; ++step) {
+        gw::ScreenRect r;
+        ASSERT_TRUE(focus.focused(r));
+        EXPECT_TRUE(r.centre().y == panelY[0] || r.centre().y == panelY[1]) << "step " << step << ": " << r.centre().y;
+        focus.move(1);
+    }
+
+    // The panel goes and play stays stopped (the wave banner's frozen second): no focus, no ring,
+    // and the attack key is the finger on the attack button it is while the game runs.
+    engine.scene().findByPath("/HUD/Restart")->setActive(false);
+    engine.scene().findByPath("/HUD/MainMenu")->setActive(false);
+    focus.refresh(engine, 1280, 720, false);
+    gw::ScreenRect r;
+    EXPECT_TRUE(focus.frozenPlay());
+    EXPECT_FALSE(focus.focused(r));
+    EXPECT_FALSE(focus.press(engine, 5));
+    gw::DeviceInput input(engine);
+    input.setScreen(1280, 720, 1, 1);
+    input.beginFrame(); // running
+    engine.time().setTimeScale(0);
+    input.beginFrame(); // frozen, no panel
+    EXPECT_FALSE(input.focusRing(r));
+    input.handle(keyEvent(SDLK_SPACE, true));
+    auto down = take();
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].kind, Kind::Down);
+    EXPECT_FLOAT_EQ(down[0].x, attack->getComponent<gw::UiRect>()->screenRect(1280, 720).centre().x);
+}
+
 } // namespace

@@ -40,6 +40,45 @@ std::vector<unsigned char> corruptedAt(std::vector<unsigned char> bytes, std::si
     return bytes;
 }
 
+// The font with its line (hhea ascender and descender) set to `ascent` font units: a line far
+// smaller than the letters makes every glyph, drawn at a line's height, thousands of pixels big.
+std::vector<unsigned char> withLine(std::vector<unsigned char> bytes, int ascent) {
+    const std::size_t tables = (std::size_t(bytes[4]) << 8) | bytes[5];
+    for (std::size_t i = 0; i < tables; ++i) {
+        const unsigned char* r = &bytes[12 + i * 16];
+        if (std::string(reinterpret_cast<const char*>(r), 4) != "hhea") continue;
+        const std::size_t at =
+            (std::size_t(r[8]) << 24) | (std::size_t(r[9]) << 16) | (std::size_t(r[10]) << 8) | r[11];
+        bytes[at + 4] = static_cast<unsigned char>(ascent >> 8);
+        bytes[at + 5] = static_cast<unsigned char>(ascent & 0xFF);
+        bytes[at + 6] = bytes[at + 7] = 0; // descender
+    }
+    return bytes;
+}
+
+// What a font asks for is bounded: glyphs many lines big are refused at load, naming one, before
+// a gigabyte of bitmaps is drawn (a damaged copy took 1 GB and 2 s, then drew no text).
+TEST(FontFile, GlyphsFarBeyondTheirLineAreRefusedNamingOne) {
+    const auto font = systemFont();
+    for (const int ascent : {3, 15, 60}) {
+        gw::FontFace face;
+        std::string error;
+        EXPECT_FALSE(face.loadBytes(withLine(font, ascent), "huge.ttf", error)) << ascent;
+        EXPECT_EQ(error.rfind("huge.ttf: not a font the game can draw with: glyph U+", 0), 0u) << error;
+        EXPECT_NE(error.find("at most 8 lines"), std::string::npos) << error;
+    }
+    // The font as shipped loads, and FreeType keeps to its budget while drawing every size.
+    gw::FontFace face;
+    std::string error;
+    ASSERT_TRUE(face.loadBytes(font, "dejavu.ttf", error)) << error;
+    for (int px : {9, 48, 200}) {
+        gw::GlyphAtlas atlas;
+        face.bake(px, 2, atlas);
+    }
+    EXPECT_LE(face.libraryPeakBytes(), gw::FontFace::kMaxLibraryBytes);
+    EXPECT_GT(face.libraryPeakBytes(), 0u);
+}
+
 TEST(FontFile, DamagedCopiesAreRefusedOrDrawnNeverCrash) {
     const auto font = systemFont();
     ASSERT_GT(font.size(), 10000u);
@@ -97,6 +136,7 @@ TEST(FontFile, TheGameAndShotStopWithTheFileNamed) {
          "not a TrueType font"},
         {writeFile("font-head.ttf", {font.begin(), font.begin() + 12}), "not a TrueType font"},
         {writeFile("font-empty.ttf", {}), "empty file"},
+        {writeFile("font-huge-glyphs.ttf", withLine(font, 15)), "not a font the game can draw with: glyph U+"},
         {writeFile("font-text.ttf", {'h', 'e', 'l', 'l', 'o', '\n'}), "not a TrueType font"},
         {dir + "/no-such-font.ttf", "font not found"},
         {std::string(GW_TEST_FIXTURES), "cannot be read: a folder"},

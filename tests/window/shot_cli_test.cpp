@@ -47,6 +47,8 @@ TEST(ShotCommand, BadInputExitsTwoWithAMessage) {
         std::string expect;
     } cases[] = {
         {bin + " shot --scene-file " + kFixture + " --screen 12x --after 0.1 --out " + dir + "/a.png", "--screen"},
+        {bin + " shot --scene-file " + kFixture + " --screen 16384x16384 --after 0.1 --out " + dir + "/a.png",
+         "each side 1 to 8192"}, // a frame of a gigabyte is not drawn
         {bin + " shot --scene-file " + kFixture + " --after 0.1", "--out"},
         {bin + " shot --after 0.1 --out " + dir + "/a.png", "--scene"},
         {bin + " shot --scene-file " + broken + ok, "shot-broken.json"},
@@ -64,6 +66,26 @@ TEST(ShotCommand, BadInputExitsTwoWithAMessage) {
         EXPECT_EQ(r.code, 2) << c.command << "\n" << r.output;
         EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.command << "\n" << r.output;
     }
+}
+
+// Memory the system refuses is a message and exit 2, not "terminate called" and an abort (134).
+TEST(ShotCommand, AnAllocationRefusedBySystemEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    const std::string out = ::testing::TempDir() + "/shot-huge.png";
+    std::remove(out.c_str());
+    // 8192x8192 takes about 900 MB to draw and encode; 600 MB of address space cannot hold it.
+    Result r = run("sh -c 'ulimit -v 600000 && exec " + std::string(GW_BINARY) + " shot --scene-file " + kFixture +
+                   " --after 0.1 --screen 8192x8192 --out " + out + "'");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("gravewatch: out of memory"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("terminate called"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::ifstream(out).good()) << "no partial picture";
 }
 
 } // namespace

@@ -73,9 +73,26 @@ TEST(WindowedGame, AMissingSoundDeviceIsOneLine) {
     EXPECT_LE(soundLines, 1u) << r.output;
 }
 
+// The game's diagnostic lines (a new best wave's "Current: N") stay off a player's terminal.
+TEST(WindowedGame, PrintsNoDiagnosticLinesWithoutVerbose) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = ::testing::TempDir() + "/window-quiet";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/scenes");
+    const std::string game = std::string(GW_SOURCE_DIR) + "/scenes/game.json";
+    std::filesystem::copy_file(game, dir + "/scenes/menu.json");
+    std::filesystem::copy_file(game, dir + "/scenes/game.json");
+    const auto r =
+        gwtest::runCommand("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x768x24' " + std::string(GW_BINARY) +
+                           " --screen 960x540 --scene-dir " + dir + "/scenes --data-dir " + dir +
+                           "/data --screenshot " + dir + "/shot.png --screenshot-after 1");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("Current: "), std::string::npos) << r.output;
+}
+
 // A window taller than wide shows the turn cover and the game waits behind it: the game scene
-// (started directly) spawns its first enemy 0.2 s in and logs it ("Current: ..."), but not under
-// the cover. The same window held wide plays.
+// (started directly) spawns its first enemy 0.2 s in and logs it ("Current: ...", printed with
+// --verbose), but not under the cover. The same window held wide plays.
 TEST(WindowedGame, AnUprightWindowIsCoveredAndTheGameWaits) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string dir = ::testing::TempDir() + "/window-upright";
@@ -93,7 +110,7 @@ TEST(WindowedGame, AnUprightWindowIsCoveredAndTheGameWaits) {
         const auto r = gwtest::runCommand("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1024x24' " +
                                           std::string(GW_BINARY) + " --screen " + c.screen + " --scene-dir " + dir +
                                           "/scenes --data-dir " + dir + "/data-" + c.screen + " --screenshot " + out +
-                                          " --screenshot-after 1");
+                                          " --screenshot-after 1 --verbose");
         ASSERT_EQ(r.code, 0) << c.screen << "\n" << r.output;
         EXPECT_EQ(r.output.find("Current: ") == std::string::npos, c.covered) << c.screen << "\n" << r.output;
         int w = 0, h = 0, n = 0;

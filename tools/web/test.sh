@@ -26,7 +26,8 @@ echo "== unit tests as wasm under node"
 # Not portable to a wasm runtime, so left to the native run: starting the sim as a process,
 # capturing stderr through its file descriptor, a file size limit (no rlimits under node), games
 # on threads (the wasm build has none), writers in several processes (no fork) and whether a
-# writer's process is gone (no process ids: a cut-off temp file of another writer is kept), and
+# writer's process is gone (no process ids: a cut-off temp file of another writer is kept), a lock
+# held by another process or made by another user (flock locks nothing there), and
 # FIFOs (node's file system reads them as empty files).
 skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
 skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother:DataDir.*"
@@ -34,6 +35,10 @@ skip="$skip:EngineOwnership.AHandleFromAnotherThreadsEngineFindsNothingHere:Engi
 skip="$skip:FileIntStoreTest.ProcessesSavingAtOnceLoseNoValueAndNoRecord:FileIntStoreTest.ALeftoverTempFileOfAKilledWriterIsIgnored"
 skip="$skip:FileIntStoreTest.AStoreFileThatIsNotARegularFileIsReportedWithoutHangingOrFillingMemory"
 skip="$skip:AssetFiles.WhatIsNotARegularFileOfASaneSizeIsRefusedByName"
+skip="$skip:FileIntStoreTest.ALockHeldByAnotherProcessNeitherStallsASaveNorLosesIt"
+skip="$skip:FileIntStoreTest.ALockFileOfAnotherUserInThePlayersFolderIsReplaced"
+skip="$skip:Feedback.TheGameOverPanelSaysWhenTheBestIsNotOnDisk"
+skip="$skip:DataDir.ScenesFoundInEachLayoutAndAMissingFolderSaysWhereItLooked"
 (cd "$OUT/wasm" && timeout 600 node gravewatch_tests.js --gtest_brief=1 "--gtest_filter=-$skip")
 
 echo "== the page in headless chromium"

@@ -32,13 +32,15 @@ Module['gwMain'] = function () {
 };
 
 // Writes the store back to IndexedDB after a save; saves that come while one is on the way are
-// folded into one more write after it, so the last one always lands.
+// folded into one more write after it, so the last one always lands. Another tab of the game keeps
+// a copy of its own and writes it whole: so each write first reads what is there, lets the store
+// merge it (a record keeps the larger value), then writes, all under one lock of the origin.
 var gwPersistBusy = false, gwPersistAgain = false;
 Module['gwPersisted'] = 0;
 Module['gwPersist'] = function () {
   if (gwPersistBusy) { gwPersistAgain = true; return; }
   gwPersistBusy = true;
-  FS.syncfs(false, function (err) {
+  var finish = function (err) {
     gwPersistBusy = false;
     if (err) console.warn('gravewatch: the best wave could not be saved:', err);
     else {
@@ -46,7 +48,21 @@ Module['gwPersist'] = function () {
       if (Module['gwStoreSaved']) Module['gwStoreSaved']();
     }
     if (gwPersistAgain) { gwPersistAgain = false; Module['gwPersist'](); }
-  });
+  };
+  var readMergeWrite = function (release) {
+    FS.syncfs(true, function (err) {
+      if (err) { release(); finish(err); return; }
+      _gw_web_store_merge();
+      FS.syncfs(false, function (err2) { release(); finish(err2); });
+    });
+  };
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request('gravewatch-store', function () {
+      return new Promise(function (resolve) { readMergeWrite(resolve); });
+    }).catch(function (err) { gwPersistBusy = false; console.warn('gravewatch: the store lock failed:', err); });
+  } else {
+    readMergeWrite(function () {});
+  }
 };
 
 Module['gwFirstFrame'] = function () {

@@ -95,6 +95,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_frame() {
     if (app && opened) runOneFrame(true); // a hidden page may be closed: what was saved goes now
 }
 
+/// The page has just refreshed the store folder from IndexedDB, where another tab of the game may
+/// have written its copy: the store merges that file into its own values (a record keeps the
+/// larger) and writes the whole file again, for the page to send back. That write is no new save.
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_store_merge() {
+    gw::Engine* engine = app ? app->engine() : nullptr;
+    if (!engine) return;
+    engine->store().saveAgain();
+    struct stat st {};
+    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+}
+
 /// The page covers the game (1) or shows it again (0): a phone held upright is asked to turn
 /// sideways, and the game waits meanwhile as it does in a hidden tab.
 extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_cover(int cover) {

@@ -270,6 +270,8 @@ bool Parser::run(std::string_view text, double& duration, bool& loop, std::vecto
         end = std::max(end, l.at + l.span());
     }
     if (duration <= 0.0) duration = end;
+    if (duration <= 0.0 && errors_.size() == errorsBefore)
+        error(1, "the sound lasts no time: give 'duration' or a layer that sounds");
     if (duration > kMaxSeconds)
         error(1, "the sound would last " + wholeSeconds(duration) + " s, at most 120 are allowed");
     double rendered = 0.0;

@@ -16,10 +16,10 @@ void RecordingAudioBackend::setSuspended(bool suspended) {
 }
 
 void RecordingAudioBackend::record(AudioCall call) {
-    // A long headless run must not grow without bound; the first calls are the ones tests read.
+    // A ring of recent calls: a game that runs for days keeps a flat memory.
     if (calls_.size() >= limit_) {
+        calls_.pop_front();
         ++dropped_;
-        return;
     }
     calls_.push_back(std::move(call));
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The headless sound backend: makes no sound and keeps every call in order, so tests and
+// The headless sound backend: makes no sound and keeps the recent calls in order, so tests and
 // headless runs can see what would have been heard.
 
 #include "platform/audio/audio_system.hpp"
 
 #include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace gw {
 
@@ -22,8 +22,8 @@ struct AudioCall {
 
 class RecordingAudioBackend final : public AudioBackend {
 public:
-    /// Keeps at most `limit` calls (the first ones); later calls are only counted.
-    explicit RecordingAudioBackend(std::size_t limit = 100000) : limit_(limit) {}
+    /// Keeps the most recent `limit` calls (at least one); older ones are dropped and counted.
+    explicit RecordingAudioBackend(std::size_t limit = 4096) : limit_(limit == 0 ? 1 : limit) {}
 
     void play(int sourceId, const std::string& clip, bool loop, float volume) override;
     void pause(int sourceId) override;
@@ -32,9 +32,9 @@ public:
     void setListenerVolume(float volume) override;
     void setSuspended(bool suspended) override;
 
-    /// The calls so far, oldest first.
-    const std::vector<AudioCall>& calls() const { return calls_; }
-    /// Calls not kept because the limit was reached.
+    /// The recent calls, oldest first.
+    const std::deque<AudioCall>& calls() const { return calls_; }
+    /// Older calls dropped to keep the limit.
     std::size_t dropped() const { return dropped_; }
     /// Forgets the calls so far.
     void clear() {
@@ -44,7 +44,7 @@ public:
 
 private:
     void record(AudioCall call);
-    std::vector<AudioCall> calls_;
+    std::deque<AudioCall> calls_;
     std::size_t limit_;
     std::size_t dropped_ = 0;
 };

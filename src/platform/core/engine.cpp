@@ -30,6 +30,7 @@ Engine::Engine(const Options& options)
       contractChecks_(options.contractChecks), serial_(++enginesMade) {
     becomeCurrent();
     log_.setQuiet(options.quietLog);
+    log_.setVerbose(options.verboseLog);
     audio_.setTrace(&trace_);
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scene_ = std::make_unique<Scene>(*this, -1);
@@ -148,6 +149,7 @@ void Engine::runFrame(double realSeconds) {
     checkThread("runFrame");
     becomeCurrent();
     if (halted()) return;
+    store_->retrySave(); // what a busy lock held back, without waiting
     if (suspended()) {
         time_.advanceRealOnly(realSeconds);
         ads_->update(realSeconds);

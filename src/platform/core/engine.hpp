@@ -36,6 +36,7 @@ public:
     struct Options {
         std::uint64_t seed = 0;     ///< master random seed (0: from the clock)
         bool quietLog = false;      ///< debug log only to sinks, not stderr
+        bool verboseLog = false;    ///< the game's diagnostic log lines on stderr too
         bool contractChecks = true; ///< scene loads run the registered contract checks
     };
 

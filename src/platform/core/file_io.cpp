@@ -122,6 +122,14 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
     if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail(("creating " + temp).c_str(), errno);
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 07777) != 0644 &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return fail("keeping its mode", err);
+    }
     const bool written = writeAll(fd, text.data(), text.size());
     const int writeErr = errno;
     // close() can report a delayed write error (network file systems, a full disk).
@@ -137,6 +145,13 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         return fail("rename", err);
     }
     return true;
+}
+
+bool writeOutputFile(const std::string& path, const std::string& text, std::string& problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+        return writeWholeFile(path, text, problem);
+    return replaceFile(path, text, problem);
 }
 
 } // namespace gw

@@ -26,7 +26,12 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
 /// Replaces the file at `path` with `text` through a new temp file beside it (created with
 /// O_EXCL | O_NOFOLLOW, so nothing planted at its name is written through) and a rename. False,
 /// with "<path>: cannot be written (...)" in `problem`, when any step fails; the old file stays.
+/// A file that was there keeps its permission bits (a read-only one stays read-only).
 bool replaceFile(const std::string& path, const std::string& text, std::string& problem);
+
+/// An output the user named: a device or a FIFO (/dev/stdout) is written through, anything else
+/// is replaced as replaceFile does, so a failed write leaves no partial file.
+bool writeOutputFile(const std::string& path, const std::string& text, std::string& problem);
 
 /// "<n> MiB" or "<n> KiB", for messages about size limits.
 std::string sizeText(std::size_t bytes);

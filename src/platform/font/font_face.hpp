@@ -21,6 +21,7 @@ struct AtlasGlyph {
 
 /// Alpha coverage of every glyph of one pixel size, packed into a square.
 struct GlyphAtlas {
+    static constexpr int kMaxSide = 4096; ///< the largest square tried
     static constexpr int kFirstChar = 32;
     static constexpr int kCharCount = 224; // 32..255: ASCII and Latin-1
     int side = 0;                          ///< 0: the glyphs did not fit the largest atlas
@@ -34,6 +35,11 @@ class FontFace {
 public:
     /// A font file the game refuses to read larger than this (the system's fonts are far smaller).
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
+    /// What a font may ask for: FreeType's memory for one face, the box of a Latin-1 glyph in
+    /// lines of text either way, and the points of its outline. Beyond, the font is refused.
+    static constexpr std::size_t kMaxLibraryBytes = 64u << 20;
+    static constexpr int kMaxGlyphLines = 8;
+    static constexpr int kMaxOutlinePoints = 8192;
 
     FontFace();
     ~FontFace();
@@ -46,6 +52,8 @@ public:
     /// The same for bytes already in memory, `name` used in messages.
     bool loadBytes(std::vector<unsigned char> bytes, const std::string& name, std::string& error);
     bool loaded() const;
+    /// The most memory FreeType has held for this face so far (at most kMaxLibraryBytes).
+    std::size_t libraryPeakBytes() const;
 
     /// Rasterises the Latin-1 glyphs at `pixelHeight` (ascent to descent), each drawn
     /// `oversample` times larger in the atlas for smooth scaling down.

@@ -32,6 +32,14 @@ struct DirectPointerEvent {
 
 class Input {
 public:
+    /// The pointer id of events aimed at an object directly (scripts, the bot, keys without a
+    /// widget on screen): one pointer, so a second down of it is no second finger.
+    static constexpr int kDirectPointer = -1;
+
+    /// The pointer whose down or up hook is running (kDirectPointer outside the pointer dispatch).
+    int hookPointer() const { return hookPointer_; }
+    /// Engine-side: the pointer dispatch names the pointer before it calls down and up hooks.
+    void setHookPointer(int pointerId) { hookPointer_ = pointerId; }
     /// A named axis ("Horizontal", "Vertical") in [-1, 1]; 0 when nothing drives it.
     float axis(const std::string& name) const;
     /// Sets an axis for this and later frames (devices, scripts, the on-screen stick); clamped
@@ -52,6 +60,7 @@ private:
     std::vector<PointerEvent> queued_;
     std::vector<DirectPointerEvent> direct_;
     std::vector<PointerCapture> captures_;
+    int hookPointer_ = kDirectPointer;
 };
 
 } // namespace gw

@@ -10,7 +10,18 @@ void DebugLog::write(std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
-    // Leaves the write (and compacts) even when a sink throws.
+    toSinks(line);
+}
+
+void DebugLog::diagnostic(std::string_view line) {
+    if (verbose_ && !quiet_) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    toSinks(line);
+}
+
+void DebugLog::toSinks(std::string_view line) { // Leaves the write (and compacts) even when a sink throws.
     struct Depth {
         DebugLog& log;
         explicit Depth(DebugLog& l) : log(l) { ++log.writeDepth_; }

@@ -20,7 +20,7 @@ bool writePng(const std::string& path, int width, int height, const unsigned cha
         error = path + ": cannot be written (the picture could not be encoded)";
         return false;
     }
-    return writeWholeFile(path, png, error);
+    return writeOutputFile(path, png, error); // a failed write leaves no partial picture
 }
 
 } // namespace gw

@@ -43,6 +43,11 @@ bool parseJsonDocument(const std::string& text, const std::string& label, nlohma
                          " is too large");
         return false;
     }
+    std::string key;
+    if (const std::size_t at = duplicateKeyAt(text, key); at != std::string::npos) {
+        errors.push_back(place(at + 1) + "duplicate key " + quotedForMessage(key) + " (an object holds each key once)");
+        return false;
+    }
     return true;
 }
 

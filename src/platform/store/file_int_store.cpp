@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
-#include <vector>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -34,7 +36,17 @@ std::string errnoText(int err) { return std::strerror(err); }
 
 constexpr std::size_t kMaxStoreBytes = 1u << 20; // a few keys; far more is not a store of the game
 constexpr const char* kTempInfix = ".tmp-";
-constexpr int kLockTries = 200; // 10 ms apart: another game saving takes far less
+
+double nowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The folder is this user's own: a lock file in it that cannot be opened (made by another user,
+// a planted link) may be replaced.
+bool ownFolder(const std::string& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
 
 // Holds the store's advisory lock (a file beside it, as the store file itself is replaced by
 // rename) for one read-modify-write; closing the descriptor releases it.
@@ -46,23 +58,25 @@ public:
     ~StoreLock() {
         if (fd_ >= 0) ::close(fd_);
     }
-    bool acquire(const std::string& path, std::string& reason) {
+    // One try, never a wait: false with `reason` when another process holds the lock.
+    bool acquire(const std::string& path, const std::string& folder, std::string& reason, bool& busy) {
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == ELOOP) && ownFolder(folder) &&
+            ::unlink(path.c_str()) == 0)
+            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd_ < 0) {
             reason = "cannot open the lock " + path + ": " + std::strerror(errno);
             return false;
         }
 #ifdef LOCK_EX
-        for (int tries = 0;; ++tries) {
+        for (;;) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
             if (errno == EINTR) continue;
             // A file system without locks: the rename still keeps the file whole.
             if (errno != EWOULDBLOCK) return true;
-            if (tries >= kLockTries) {
-                reason = "another process holds the lock " + path;
-                return false;
-            }
-            ::usleep(10000);
+            reason = "another process holds the lock " + path;
+            busy = true;
+            return false;
         }
 #else
         return true;
@@ -106,8 +120,11 @@ std::string contentProblem(const std::string& text, nlohmann::json& parsed) {
         return std::string("not readable as JSON (") + e.what() + ")";
     }
     if (!parsed.is_object()) return std::string("not a JSON object (found ") + parsed.type_name() + ")";
+    std::string key;
+    if (const std::size_t at = duplicateKeyAt(text, key); at != std::string::npos)
+        return lineAndColumn(text, at) + ": duplicate key " + quotedForMessage(key) + " (which value holds?)";
     for (const auto& [key, value] : parsed.items()) {
-        const std::string name = "value of " + nlohmann::json(key).dump(); // quoted and escaped
+        const std::string name = "value of " + quotedForMessage(key); // quoted and escaped
         if (value.is_number_float()) return name + " (" + value.dump() + ") is not a whole number";
         if (!value.is_number()) return name + " is " + withArticle(value.type_name()) + ", not an integer";
         const bool fits = value.is_number_unsigned()
@@ -259,20 +276,64 @@ void FileIntStore::write(const std::string& key, std::int32_t value) {
     if (it != values.end() && it->second == value && !unsaved_) return;
     memory_.set(key, value);
     if (mustNotWrite_) return;
+    trySave();
+}
 
+void FileIntStore::trySave(bool last) {
+    lastTry_ = nowSeconds();
+    lockBusy_ = false;
     std::string reason;
     unsaved_ = !save(reason);
-    if (unsaved_ && !writeFailedReported_) {
-        writeFailedReported_ = true;
-        if (report_) report_(path_ + ": cannot save (" + reason + "); the game goes on, values kept in memory only");
+    if (!unsaved_) {
+        unsavedReason_.clear();
+        return;
     }
+    unsavedReason_ = reason;
+    // Another game saving is no fault: its lock is tried again later, and only reported if the
+    // last try finds it still held.
+    if (lockBusy_ && !last) return;
+    if (!writeFailedReported_) {
+        writeFailedReported_ = true;
+        if (report_)
+            report_(path_ + ": cannot save (" + reason +
+                    "); the game goes on, values kept in memory only until a later save succeeds");
+    }
+}
+
+std::string FileIntStore::unsavedReason() const {
+    if (mustNotWrite_) return path_ + " is left untouched (it could not be read or kept aside)";
+    return unsaved_ ? path_ + ": " + unsavedReason_ : std::string();
+}
+
+void FileIntStore::retrySave() {
+    if (!unsaved_ || mustNotWrite_ || nowSeconds() - lastTry_ < kRetrySeconds) return;
+    trySave();
+}
+
+void FileIntStore::saveAgain() {
+    if (!mustNotWrite_ && !written_.empty()) trySave();
+}
+
+bool FileIntStore::flush(double seconds) {
+    const double until = nowSeconds() + seconds;
+    while (unsaved_ && !mustNotWrite_) {
+        const bool last = nowSeconds() >= until;
+        trySave(last);
+        if (!unsaved_ || last || !lockBusy_) break; // only another game's lock is worth waiting for
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return allSaved();
+}
+
+FileIntStore::~FileIntStore() {
+    if (unsaved_ && !mustNotWrite_) flush(kExitFlushSeconds);
 }
 
 bool FileIntStore::save(std::string& reason) {
     if (!makeFolders(folder_, reason)) return false;
     // The read-modify-write under the lock: two games on one folder never lose each other's values.
     StoreLock lock;
-    if (!lock.acquire(path_ + ".lock", reason)) return false;
+    if (!lock.acquire(path_ + ".lock", folder_, reason, lockBusy_)) return false;
     if (!staleTempsRemoved_) {
         staleTempsRemoved_ = true;
         removeStaleTemps();
@@ -291,8 +352,16 @@ bool FileIntStore::save(std::string& reason) {
         reason = "cannot create " + temp + ": " + errnoText(errno);
         return false;
     }
-    bool ok = writeAll(fd, text.data(), text.size());
-    if (!ok) reason = "cannot write " + temp + ": " + errnoText(errno);
+    // The file replaced keeps its permission bits: one the player made read-only stays so.
+    struct stat old {};
+    bool ok = true;
+    if (::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 07777) != 0644 &&
+        ::fchmod(fd, old.st_mode & 07777) != 0) {
+        ok = false;
+        reason = "cannot keep the mode of " + path_ + ": " + errnoText(errno);
+    }
+    ok = ok && writeAll(fd, text.data(), text.size());
+    if (!ok && reason.empty()) reason = "cannot write " + temp + ": " + errnoText(errno);
     if (ok && ::fsync(fd) != 0) {
         ok = false;
         reason = "cannot sync " + temp + ": " + errnoText(errno);

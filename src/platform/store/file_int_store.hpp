@@ -2,8 +2,11 @@
 // The persistent store on disk: a small JSON object {"key": int, ...} in the user's data folder.
 // Writes are atomic and durable: temp file, fsync, rename, fsync of the folder, so the file on disk
 // is always the old content or the new one. Each save is a read-modify-write under an advisory
-// lock (gravewatch.json.lock): values another process saved meanwhile are kept. A damaged file is moved aside (never overwritten
-// unread) and reported once; a failed write is reported once and the game goes on from memory.
+// lock (gravewatch.json.lock): values another process saved meanwhile are kept. The lock is only
+// tried, never waited for, so a save never stalls a frame: while another process holds it, the
+// values wait in memory and later frames try again. A damaged file is moved aside (never
+// overwritten unread) and reported once; a failed write is reported once and the game goes on
+// from memory, trying again now and then.
 
 #include "platform/store/int_store.hpp"
 
@@ -28,6 +31,18 @@ public:
     void set(const std::string& key, std::int32_t value) override;
     /// Saves the larger of `value`, the value in memory and the value on disk at save time.
     void setMax(const std::string& key, std::int32_t value) override;
+    bool allSaved() const override { return !unsaved_ && !mustNotWrite_; }
+    std::string unsavedReason() const override;
+    /// At most every kRetrySeconds of wall time, one more try without waiting.
+    void retrySave() override;
+    bool flush(double seconds) override;
+    void saveAgain() override;
+    /// A last try (up to kExitFlushSeconds while another process holds the lock) for what is
+    /// still only in memory.
+    ~FileIntStore() override;
+
+    static constexpr double kRetrySeconds = 0.5;
+    static constexpr double kExitFlushSeconds = 3.0;
 
     /// $XDG_DATA_HOME/gravewatch if that is absolute, else $HOME/.local/share/gravewatch, else ./gravewatch-data.
     static std::string defaultFolder();
@@ -44,6 +59,9 @@ private:
     /// Temp files of writers that died before their rename.
     void removeStaleTemps();
     bool save(std::string& reason);
+    /// One save now; a failure is kept as the reason and reported once (a busy lock only on the
+    /// `last` try).
+    void trySave(bool last = false);
 
     std::string folder_;
     std::string path_;
@@ -55,6 +73,9 @@ private:
     bool staleTempsRemoved_ = false;
     bool unsaved_ = false;      // memory differs from disk since a failed save
     bool mustNotWrite_ = false; // the file on disk could not be read or kept aside: never replace it
+    std::string unsavedReason_; // why the last save failed
+    double lastTry_ = 0;        // steady-clock seconds of the last save tried
+    bool lockBusy_ = false;     // the last save found another process holding the lock
 };
 
 } // namespace gw

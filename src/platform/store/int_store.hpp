@@ -19,6 +19,18 @@ public:
     virtual void setMax(const std::string& key, std::int32_t value) {
         if (value > get(key)) set(key, value);
     }
+    /// True while every value set has reached the disk (always, for a store in memory).
+    virtual bool allSaved() const { return true; }
+    /// Why some value set has not reached the disk; empty when all have.
+    virtual std::string unsavedReason() const { return {}; }
+    /// Tries again, without waiting, to save what a busy or failed save left in memory (called
+    /// once a frame; the store itself spaces its tries).
+    virtual void retrySave() {}
+    /// Saves the whole store again, merged with what another writer left in the file since (a
+    /// browser tab whose copy of the folder was just refreshed from the browser's storage).
+    virtual void saveAgain() {}
+    /// Off the frame path (a run's end): tries to save what is left for up to `seconds`.
+    virtual bool flush(double /*seconds*/) { return allSaved(); }
 };
 
 /// Keeps values in memory only: tests and throw-away runs.

@@ -8,8 +8,9 @@
 //    what is behind it (FillImage); text alone lets the pointer through.
 //  - The hit widget's event goes to the nearest object at or above it (up to its canvas) that
 //    handles it, so a label on a button still presses the button.
-//  - Down: onPointerDown hooks; the pointer is captured by that object until its Up, which goes
-//    there even if the pointer moved off. A Down or Move of a captured pointer drags its joystick.
+//  - Down: onPointerDown hooks (Input::hookPointer names the pointer); the pointer is captured by
+//    that object until its Up, which goes there even if the pointer moved off. A Down or Move of
+//    a captured pointer drags its joystick.
 //  - Tap on a widget: the Button's command (if interactable), then onTap hooks. A tap that hits
 //    no widget goes through the main camera into the world: the active object whose box shape
 //    holds the point and that declares onTap, the one nearest the camera (smallest z) winning,
@@ -151,7 +152,9 @@ void pointerDown(Engine& engine, const PointerEvent& e) {
     SceneObject* receiver = receiverFor(hitWidget(engine, {e.x, e.y}), false);
     if (!receiver) return;
     const Handle handle = receiver->handle();
+    engine.input().setHookPointer(e.pointerId);
     callHooks(engine.scene(), *receiver, Hook::Down);
+    engine.input().setHookPointer(Input::kDirectPointer);
     if (!EngineObject::lookup(handle)) return;
     Joystick* stick = receiver->getComponent<Joystick>();
     captures.push_back({e.pointerId, handle, stick ? stick->handle() : Handle{}});
@@ -164,7 +167,11 @@ void pointerUp(Engine& engine, const PointerEvent& e) {
     if (!held) return;
     const PointerCapture c = *held;
     captures.erase(captures.begin() + (held - captures.data()));
-    if (auto* o = static_cast<SceneObject*>(EngineObject::lookup(c.receiver))) callHooks(engine.scene(), *o, Hook::Up);
+    if (auto* o = static_cast<SceneObject*>(EngineObject::lookup(c.receiver))) {
+        engine.input().setHookPointer(e.pointerId);
+        callHooks(engine.scene(), *o, Hook::Up);
+        engine.input().setHookPointer(Input::kDirectPointer);
+    }
     // A hidden joystick got no hook; it still lets go.
     if (Joystick* j = joystickOf(c); j && j->held()) j->release();
 }

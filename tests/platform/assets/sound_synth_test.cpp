@@ -168,6 +168,8 @@ TEST(SoundSynthErrors, BrokenFilesNameTheLineAndTheFault) {
             {"notes_before_tempo.sound", {":2: 'notes' before 'tempo': the length of a beat is unknown"}},
             {"outside_layer.sound", {":2: 'wave' outside a layer: start one with 'layer' or 'voice'"}},
             {"no_pitch.sound", {":1: layer has no 'pitch'"}},
+            // adsr 0 0 0 0 and hold 0: a sound of no time at all (the fuzzer's property caught it)
+            {"silent.sound", {":1: the sound lasts no time: give 'duration' or a layer that sounds"}},
             {"no_notes.sound", {":2: voice has no 'notes'"}},
             {"bad_adsr.sound", {":3: 'adsr' needs attack and decay seconds, a sustain level 0..1 and release seconds"}},
             {"too_long.sound", {":1: 'duration' needs seconds above 0, at most 120"}},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ protected:
             << (errors.empty() ? "" : errors[0]);
     }
     AudioSource& source(const char* path) { return *engine.scene().findByPath(path)->getComponent<AudioSource>(); }
-    const std::vector<AudioCall>& calls() { return backend().calls(); }
+    const std::deque<AudioCall>& calls() { return backend().calls(); }
     RecordingAudioBackend& backend() { return dynamic_cast<RecordingAudioBackend&>(engine.audio().backend()); }
 
     Engine engine{Engine::Options{.seed = 7, .quietLog = true, .contractChecks = false}};
@@ -124,6 +125,23 @@ TEST(AudioSystem, EffectiveVolumeStaysWithinRangeWhileTheListenerValueIsKept) {
         EXPECT_FLOAT_EQ(audio.listenerVolume(), c.listener); // the sound toggle compares the stored value
         EXPECT_FLOAT_EQ(audio.effectiveVolume(c.source), c.heard) << c.listener << " x " << c.source;
     }
+}
+
+// A game that runs for days sends calls without end: the log keeps the latest ones in a bounded ring.
+TEST(RecordingAudioBackend, KeepsTheMostRecentCallsWithinItsLimit) {
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+        RecordingAudioBackend backend(limit);
+        const int sent = static_cast<int>(limit) * 5 + 2;
+        for (int i = 1; i <= sent; ++i) backend.play(i, "clip", false, 1);
+        ASSERT_EQ(backend.calls().size(), limit) << limit;
+        EXPECT_EQ(backend.calls().back().sourceId, sent) << limit;
+        EXPECT_EQ(backend.calls().front().sourceId, sent - static_cast<int>(limit) + 1) << limit;
+        EXPECT_EQ(backend.dropped(), static_cast<std::size_t>(sent) - limit) << limit;
+    }
+    RecordingAudioBackend defaults;
+    for (int i = 0; i < 200000; ++i) defaults.stop(i);
+    EXPECT_LE(defaults.calls().size(), 10000u); // a long headless game's log stays small
+    EXPECT_EQ(defaults.calls().back().sourceId, 199999);
 }
 
 } // namespace

@@ -21,6 +21,22 @@ TEST(DebugLog, LinesGoToStderrAndSinksQuietOnlyToSinks) {
     EXPECT_EQ(got, (std::vector<std::string>{"wave 1", "wave 2"}));
 }
 
+TEST(DebugLog, TheGamesDiagnosticLinesReachStderrOnlyWhenVerbose) {
+    DebugLog log;
+    std::vector<std::string> got;
+    log.addSink([&](std::string_view line) { got.emplace_back(line); });
+
+    testing::internal::CaptureStderr();
+    log.diagnostic("Current: 3");
+    log.write("error: a problem");
+    log.setVerbose(true);
+    log.diagnostic("testAttack");
+    log.setQuiet(true);
+    log.diagnostic("boy#12");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: a problem\ntestAttack\n");
+    EXPECT_EQ(got, (std::vector<std::string>{"Current: 3", "error: a problem", "testAttack", "boy#12"}));
+}
+
 TEST(DebugLog, SinksMayRemoveAndAddSinksWhileALineIsWritten) {
     DebugLog log;
     log.setQuiet(true);

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <sys/file.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -125,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"string_value.json", "value of \"best\" is a string, not an integer"},
                     DamagedCase{"out_of_range.json",
                                 "value of \"best\" (3000000000) is outside the 32-bit integer range"},
-                    DamagedCase{"fraction.json", "value of \"best\" (1.5) is not a whole number"}),
+                    DamagedCase{"fraction.json", "value of \"best\" (1.5) is not a whole number"},
+                    DamagedCase{"duplicate_key.json", "line 1, column 14: duplicate key \"best\""}),
     [](const testing::TestParamInfo<DamagedCase>& info) {
         const std::string name = info.param.fixture;
         return name.substr(0, name.find('.'));
@@ -331,6 +334,96 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// Another live process holding the store's lock (a second game saving, or stuck): a save neither
+// waits for it nor is lost. The value waits in memory, says it is not on disk, and a later frame's
+// try writes it once the lock is free.
+TEST_F(FileIntStoreTest, ALockHeldByAnotherProcessNeitherStallsASaveNorLosesIt) {
+    writeText(file_(), "{\"TopWave\": 1}");
+    int held[2], release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open((dir_ / "gravewatch.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(held[1], "h", 1) != 1) ::_exit(3);
+        char c;
+        if (::read(release[0], &c, 1) < 0) ::_exit(4);
+        ::_exit(0); // the lock goes with the process
+    }
+    char c = 0;
+    ASSERT_EQ(::read(held[0], &c, 1), 1);
+
+    FileIntStore store = open(dir_);
+    const auto start = std::chrono::steady_clock::now();
+    store.setMax("TopWave", 3);
+    store.retrySave();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, 1.0) << "a save waited for the lock (it waited 2 s before)";
+    EXPECT_EQ(store.get("TopWave"), 3);
+    EXPECT_FALSE(store.allSaved());
+    EXPECT_THAT(store.unsavedReason(), HasSubstr("another process holds the lock"));
+    EXPECT_EQ(open(dir_).get("TopWave"), 1) << "the disk still holds the old record";
+    EXPECT_TRUE(reports_.empty()) << "a busy lock is no failure yet";
+
+    ASSERT_EQ(::write(release[1], "r", 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // The game's frames call retrySave; it tries again once its spacing has passed.
+    for (int frame = 0; frame < 200 && !store.allSaved(); ++frame) {
+        store.retrySave();
+        ::usleep(10000);
+    }
+    EXPECT_TRUE(store.allSaved());
+    EXPECT_EQ(store.unsavedReason(), "");
+    EXPECT_EQ(open(dir_).get("TopWave"), 3);
+    for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+}
+
+// A lock file another user made (here root's, unreadable to the player) in the player's own
+// folder is replaced, and the save goes through; before, every save failed on it.
+TEST_F(FileIntStoreTest, ALockFileOfAnotherUserInThePlayersFolderIsReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+    constexpr uid_t kPlayer = 65534; // nobody
+    const fs::path folder = dir_ / "player";
+    fs::create_directories(folder);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    writeText(folder / "gravewatch.json.lock", "");
+    ASSERT_EQ(::chmod((folder / "gravewatch.json.lock").c_str(), 0600), 0);
+    ASSERT_EQ(::chown(folder.c_str(), kPlayer, kPlayer), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(kPlayer) != 0 || ::setuid(kPlayer) != 0) ::_exit(3);
+        std::vector<std::string> reports;
+        FileIntStore store(folder.string(), [&](const std::string& m) { reports.push_back(m); });
+        store.setMax("TopWave", 7);
+        ::_exit(store.allSaved() && reports.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player's save failed";
+    EXPECT_EQ(open(folder).get("TopWave"), 7);
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / "gravewatch.json.lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kPlayer) << "the lock is the player's now";
+}
+
+// A store file the player made read-only (or group-readable only) keeps its mode when a save
+// replaces it; it came back 0644 before.
+TEST_F(FileIntStoreTest, AReplacedStoreFileKeepsItsMode) {
+    for (const mode_t mode : {mode_t{0444}, mode_t{0600}, mode_t{0640}}) {
+        writeText(file_(), "{\"TopWave\": 1}");
+        ASSERT_EQ(::chmod(file_().c_str(), mode), 0);
+        open(dir_).setMax("TopWave", 4);
+        struct stat st {};
+        ASSERT_EQ(::stat(file_().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(open(dir_).get("TopWave"), 4) << std::oct << mode;
+    }
+}
 
 TEST(FileIntStoreFolder, FollowsXdgThenHomeThenTheWorkingFolder) {
     struct Case {

@@ -121,6 +121,11 @@ bool parseReplayLine(const std::string& line, const std::string& where, nlohmann
         err << where << "not a JSON line\n";
         return false;
     }
+    std::string key;
+    if (const std::size_t at = duplicateKeyAt(line, key); at != std::string::npos) {
+        err << where << "column " << at + 1 << ": duplicate key " << quotedForMessage(key) << '\n';
+        return false;
+    }
     return true;
 }
 
@@ -143,6 +148,11 @@ bool readReplaySettings(const nlohmann::json& j, const std::string& where, Headl
                            (!hasScene || readWholeNumber(j["scene"], 0, 1, scene));
         if (!whole) {
             err << where << "settings out of range\n";
+            return false;
+        }
+        // Seed 0 asks for a new game each run: what was recorded could not be played again.
+        if (seed.get<std::uint64_t>() == 0) {
+            err << where << "seed 0 is not a recorded game (a replay names its seed, 1 or more)\n";
             return false;
         }
         options.seed = seed.get<std::uint64_t>();
@@ -233,10 +243,13 @@ long HeadlessRunner::framesToRun() const {
 
 namespace {
 
+constexpr double kStoreFlushSeconds = 2.0; // at the end of a run, for a save that found the lock held
+
 Engine::Options engineOptions(const HeadlessOptions& options) {
     Engine::Options eo;
     eo.seed = options.seed;
     eo.quietLog = options.quiet;
+    eo.verboseLog = options.verbose;
     return eo;
 }
 
@@ -254,6 +267,8 @@ public:
         const long ran = runFrames(frames);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!closeTrace() || !stillRunning() || !writeFiles(ran)) return 2;
+        // The run is over, so a save another game's lock held back may wait a little now.
+        engine_.store().flush(kStoreFlushSeconds);
         return writeSummary(ran, wall) ? 0 : 2;
     }
 
@@ -372,7 +387,7 @@ private:
             return false;
         }
         if (!options_.dumpFile.empty() &&
-            !writeWholeFile(options_.dumpFile, dumpScene(engine_, options_.dumpAll) + '\n', problem)) {
+            !writeOutputFile(options_.dumpFile, dumpScene(engine_, options_.dumpAll) + '\n', problem)) {
             err_ << problem << '\n';
             return false;
         }

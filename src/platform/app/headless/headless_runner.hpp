@@ -51,6 +51,7 @@ struct HeadlessOptions {
     bool adsFailLoads = false;            ///< --ads-fail-loads: the simulated ad SDK's loads all fail
     std::vector<SceneOverride> overrides; ///< --set
     bool quiet = false;                   ///< debug log not on stderr
+    bool verbose = false;                 ///< the game's diagnostic lines on stderr too
     std::string inputFile;                ///< --input FILE, scripted actions
     std::string recordFile;               ///< --record FILE, every applied action with the run's settings
     std::string replayFile;               ///< --replay FILE, a recorded run (its settings win)

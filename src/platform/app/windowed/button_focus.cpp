@@ -57,27 +57,45 @@ void ButtonFocus::refresh(Engine& engine, int width, int height, bool playing) {
         const float ra = std::floor(a.rect.y / row), rb = std::floor(b.rect.y / row);
         return ra != rb ? ra < rb : a.rect.x < b.rect.x;
     });
+    frozenPlay_ = false;
     if (playing) {
         hud_.clear();
         for (const Entry& e : buttons_) hud_.push_back(e.object);
         focus_ = {};
         return;
     }
-    const bool kept = std::any_of(buttons_.begin(), buttons_.end(), [&](const Entry& e) { return e.object == focus_; });
-    if (kept) return;
-    // A fresh focus starts on the main action: PLAY rather than the sound toggle, RESUME atop
-    // the pause panel rather than the attack button behind it.
+    // An open panel (game over, pause) keeps the focus: the HUD behind it is out of reach, so no
+    // key takes the player to the pause button over a lost game.
     auto isHud = [&](const Entry& e) { return std::find(hud_.begin(), hud_.end(), e.object) != hud_.end(); };
     const bool panelUp = std::any_of(buttons_.begin(), buttons_.end(), [&](const Entry& e) { return !isHud(e); });
+    if (panelUp) {
+        buttons_.erase(std::remove_if(buttons_.begin(), buttons_.end(), isHud), buttons_.end());
+    } else if (!buttons_.empty() && !hud_.empty()) {
+        // The HUD alone with play stopped: the wave banner's frozen second. Nothing to focus.
+        frozenPlay_ = true;
+        buttons_.clear();
+    }
+    const bool kept = std::any_of(buttons_.begin(), buttons_.end(), [&](const Entry& e) { return e.object == focus_; });
+    if (kept) return;
+    // A fresh focus starts on the main action: PLAY rather than the sound toggle, RESUME rather
+    // than the panel's smaller buttons.
     focus_ = {};
     float largest = 0;
+    for (const Entry& e : buttons_) largest = std::max(largest, e.rect.w * e.rect.h);
     for (const Entry& e : buttons_)
-        if (!panelUp || !isHud(e)) largest = std::max(largest, e.rect.w * e.rect.h);
-    for (const Entry& e : buttons_)
-        if ((!panelUp || !isHud(e)) && e.rect.w * e.rect.h >= 0.9f * largest) {
+        if (e.rect.w * e.rect.h >= 0.9f * largest) {
             focus_ = e.object;
             break;
         }
+}
+
+bool ButtonFocus::offers(const char* method) const {
+    for (const Entry& e : buttons_) {
+        const auto* o = static_cast<const SceneObject*>(EngineObject::lookup(e.object));
+        const Button* b = o ? o->getComponent<Button>() : nullptr;
+        if (b && b->onClick().method && b->onClick().method->name == method) return true;
+    }
+    return false;
 }
 
 void ButtonFocus::move(int step) {

@@ -17,10 +17,16 @@ class SceneObject;
 class ButtonFocus {
 public:
     /// Finds the reachable buttons on a screen of this size. While the game runs (`playing`) it
-    /// only notes them as the HUD's. Otherwise the focus stays on its button while that is still
-    /// reachable, else goes to the main action: the largest button that came up since play
-    /// stopped (a panel's), or of all when none did; the first in reading order among equals.
+    /// only notes them as the HUD's. Otherwise, with a panel up (buttons that came up since play
+    /// stopped), the focus is kept among the panel's buttons, the HUD behind it out of reach;
+    /// with none up over a game (the HUD alone: a frozen moment of play) nothing is focused.
+    /// The focus stays on its button while that is still reachable, else goes to the main
+    /// action: the largest button; the first in reading order among equals.
     void refresh(Engine& engine, int width, int height, bool playing);
+    /// True when, at the last refresh, the HUD stood alone with play stopped (no panel up).
+    bool frozenPlay() const { return frozenPlay_; }
+    /// True when a reachable button runs `method` (a panel's "resumeGame").
+    bool offers(const char* method) const;
     /// Moves the focus by `step` places (wrapping round).
     void move(int step);
     /// The focused button's rectangle; false when there is none.
@@ -44,6 +50,7 @@ private:
     std::vector<const SceneObject*> canvases_;
     std::vector<Handle> hud_; // the buttons up while the game last ran
     Handle focus_;
+    bool frozenPlay_ = false;
 };
 
 } // namespace gw

@@ -153,7 +153,7 @@ void DeviceInput::key(SDL_Keycode k, bool down, bool repeat, bool shift) {
     switch (k) {
     case SDLK_SPACE:
     case SDLK_j:
-        if (!down || playing()) attack(down);
+        if (!down || playing() || focus_.frozenPlay()) attack(down);
         else if (down) {
             keyNavigation_ = true;
             focus_.press(engine_, kFocusPointer);
@@ -223,7 +223,7 @@ void DeviceInput::padButton(std::uint8_t b, bool down) {
         if (down) navigate(1);
         break;
     case SDL_CONTROLLER_BUTTON_A:
-        if (!down || playing()) attack(down);
+        if (!down || playing() || focus_.frozenPlay()) attack(down);
         else focus_.press(engine_, kFocusPointer);
         break;
     case SDL_CONTROLLER_BUTTON_X:
@@ -327,9 +327,12 @@ void DeviceInput::tapHero(int index) {
     if (target.isSet()) engine_.input().queueDirect({PointerEvent::Kind::Tap, target});
 }
 
+// Pauses a running game and resumes a paused one; a lost game or the wave banner's frozen
+// second has no pause panel to close, and resuming there would set a stopped game running.
 void DeviceInput::togglePause() {
     keyNavigation_ = true;
-    command(kManagerType, engine_.time().timeScale() == 1.0f ? "activeMenuRestartAndMainMenuGame" : "resumeGame");
+    if (engine_.time().timeScale() == 1.0f) command(kManagerType, "activeMenuRestartAndMainMenuGame");
+    else if (focus_.offers("resumeGame")) command(kManagerType, "resumeGame");
 }
 
 bool DeviceInput::command(const char* typeName, const char* method) {

@@ -123,6 +123,7 @@ int WindowedApp::openRenderer(std::ostream& err) {
 int WindowedApp::openEngine() {
     Engine::Options eo;
     eo.seed = options_.seed;
+    eo.verboseLog = options_.verbose;
     engine_ = std::make_unique<Engine>(eo);
     Engine& engine = *engine_;
     auto log = [&engine](const std::string& m) { engine.log().write(m); };

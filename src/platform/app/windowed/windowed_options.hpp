@@ -21,6 +21,7 @@ struct WindowedOptions {
     double screenshotAfter = 2;           ///< --screenshot-after SECONDS of real time
     std::vector<SceneOverride> overrides; ///< values set on every scene load (the web page's ?set=)
     bool deferAudio = false;              ///< the device opens on openAudio(), not in open()
+    bool verbose = false;                 ///< --verbose: the game's diagnostic log lines on stderr
 #ifdef __EMSCRIPTEN__
     bool coverUpright = false; ///< the phone page covers an upright phone itself
 #else
