@@ -10,7 +10,7 @@
 #include "lab/lab_command.hpp"
 #endif
 #ifdef GW_HAS_BOARD
-#include "cli/board_command.hpp"
+#include "cli/board_launcher.hpp"
 #endif
 #ifdef GW_HAS_WINDOW
 #include "cli/shot_command.hpp"
@@ -38,7 +38,7 @@ int runCommand(int argc, char** argv) {
     const game::LabCommand lab(app, argv[0]);
 #endif
 #ifdef GW_HAS_BOARD
-    game::BoardCommand board(app, argv[0]);
+    game::BoardLauncher board(app, argv[0]);
 #endif
 #ifdef GW_HAS_WINDOW
     game::WindowCommand window(app, argv[0]);
@@ -59,7 +59,7 @@ int runCommand(int argc, char** argv) {
     if (lab.parsed()) return lab.run(std::cerr);
 #endif
 #ifdef GW_HAS_BOARD
-    if (board.parsed()) return board.run(std::cout, std::cerr);
+    if (board.parsed()) return board.run(std::cerr);
 #endif
 #ifdef GW_HAS_WINDOW
     if (shot.parsed()) return shot.run(std::cerr);

@@ -15,14 +15,18 @@ struct PostgresRunStore::Connection {
 
 namespace {
 
-// Statement names, each prepared on every connection.
-const std::pair<const char*, std::string> kStatements[] = {
-    {"insert_run", BoardSql::kInsertRun}, {"insert_recording", BoardSql::kInsertRecording},
-    {"recording", BoardSql::kRecording},  {"forget_days", BoardSql::kForgetDays},
-    {"count", BoardSql::kCount},          {"page_all", BoardSql::page(false)},
-    {"page_day", BoardSql::page(true)},   {"find_all", BoardSql::find(false)},
-    {"find_day", BoardSql::find(true)},   {"ahead_all", BoardSql::ahead(false)},
-    {"ahead_day", BoardSql::ahead(true)}};
+// Statement names, each prepared on every connection. Made on first use, not at start-up: the
+// process (any subcommand) must not allocate before main, where out of memory cannot be reported.
+const std::vector<std::pair<const char*, std::string>>& statements() {
+    static const std::vector<std::pair<const char*, std::string>> all = {
+        {"insert_run", BoardSql::kInsertRun}, {"insert_recording", BoardSql::kInsertRecording},
+        {"recording", BoardSql::kRecording},  {"forget_days", BoardSql::kForgetDays},
+        {"count", BoardSql::kCount},          {"page_all", BoardSql::page(false)},
+        {"page_day", BoardSql::page(true)},   {"find_all", BoardSql::find(false)},
+        {"find_day", BoardSql::find(true)},   {"ahead_all", BoardSql::ahead(false)},
+        {"ahead_day", BoardSql::ahead(true)}};
+    return all;
+}
 
 RankedRun readRun(const pqxx::row& row) {
     RankedRun r;
@@ -59,7 +63,7 @@ PostgresRunStore::PostgresRunStore(const std::string& url, int connections) {
                 w.exec(BoardSql::schema("BIGSERIAL", "DOUBLE PRECISION", "BYTEA"));
                 w.commit();
             }
-            for (const auto& [name, sql] : kStatements) c->c.prepare(name, sql);
+            for (const auto& [name, sql] : statements()) c->c.prepare(name, sql);
             pool_.add(std::move(c));
         }
     } catch (const std::exception& e) { throw std::runtime_error(shown(url) + ": " + e.what()); }

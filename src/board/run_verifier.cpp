@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <limits>
 #include <sstream>
 
 namespace board {
@@ -23,11 +24,13 @@ double threadCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The lab's recorder, which also stops the replay once it has used its CPU time.
+// The lab's recorder, with a CPU limit of the board's own: the lab's ends a game at its budget
+// just as at the recording's last frame, and a board must tell the two apart.
 class BoundedRecorder final : public gw::RunObserver {
 public:
-    BoundedRecorder(game::GameRecord& record, double capSeconds, double cpuSeconds, bool& overBudget)
-        : recorder_(record, capSeconds), cpuEnd_(threadCpuSeconds() + cpuSeconds), overBudget_(overBudget) {}
+    BoundedRecorder(game::GameRecord& record, double capSeconds, double dt, double cpuSeconds, bool& overBudget)
+        : recorder_(record, capSeconds, std::numeric_limits<double>::infinity(), dt),
+          cpuEnd_(threadCpuSeconds() + cpuSeconds), overBudget_(overBudget) {}
     void attach(gw::Engine& engine) override { recorder_.attach(engine); }
     void summary(gw::Engine& engine, std::ostream& out) override { recorder_.summary(engine, out); }
     bool finished() const override {
@@ -120,9 +123,9 @@ VerifiedRun RunVerifier::verify(const std::string& recording) const {
     play.memoryStore = true;
     play.quiet = true;
     play.untilGameOver = true;
-    const double cap = limits_.maxGameSeconds, cpu = limits_.maxCpuSeconds;
-    play.observer = [&record, &overBudget, cap, cpu] {
-        return std::make_unique<BoundedRecorder>(record, cap, cpu, overBudget);
+    const double cap = limits_.maxGameSeconds, cpu = limits_.maxCpuSeconds, dt = options.dt;
+    play.observer = [&record, &overBudget, cap, dt, cpu] {
+        return std::make_unique<BoundedRecorder>(record, cap, dt, cpu, overBudget);
     };
     std::ostringstream summary, errors;
     const int code = gw::HeadlessRunner(std::move(play)).run(summary, errors);
