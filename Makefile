@@ -27,9 +27,13 @@ build: configure
 # Release build of the benchmarks; the table (with the machine) lands in build-bench/results.md
 # for the README's performance section.
 bench: deps
+	@tools/install-deps.sh tools/bench-packages.txt
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 	cmake --build build-bench -j $(JOBS) --target gravewatch_bench
 	./build-bench/gravewatch_bench --table build-bench/results.md
+	# The enemy field beside LOVE's physics (tools/bench-packages.txt installs it), in one run.
+	{ printf '\nThe enemy field at 16 units a metre beside LOVE (bench/peer-field.sh):\n\n'; \
+	  bench/peer-field.sh ./build-bench/gravewatch_bench; } | tee -a build-bench/results.md
 	# The lab's report page on 100,000 games (Python: its own script, not Google Benchmark).
 	cmake --build build-bench -j $(JOBS) --target gravewatch
 	{ printf '\nThe lab report (bench/lab_report_bench.py):\n\n```\n'; \
@@ -63,7 +67,7 @@ asan-build: deps
 # SDL unloads the X11, EGL and driver libraries it opened before the check runs, so their own
 # leaks at exit (D-Bus, Xlib, Mesa) show as unknown modules that no suppression can name. Memory
 # errors and undefined behaviour are still caught there.
-WINDOW_TESTS = ^WindowedGame[./]
+WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch|Watch|WindowRecording)[./]
 
 test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
@@ -99,7 +103,7 @@ soak: build asan-build
 
 # libFuzzer targets (fuzz/), built with clang, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS  = scene_loader store_file input_script replay game_input sprite_sheet sound_synth scene_override command_line font_loader submission
+FUZZ_TARGETS  = scene_loader store_file input_script replay recording game_input sprite_sheet sound_synth scene_override command_line font_loader submission
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
@@ -115,6 +119,10 @@ clean:
 # The WebAssembly build for phone browsers (tools/web/, web/; output in build-web/).
 WEB_OUT ?= build-web
 WEB_PORT ?= 8080
+# WEB_HOST=0.0.0.0 lets a phone on the LAN in; WEB_CERT (and WEB_KEY) serve it over HTTPS.
+WEB_HOST ?= 127.0.0.1
+WEB_CERT ?=
+WEB_KEY  ?=
 
 .PHONY: web web-node serve-web test-web
 
@@ -125,7 +133,8 @@ web-node:
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/build.sh node
 
 serve-web: web
-	tools/web/serve.py $(WEB_OUT)/site --port $(WEB_PORT) --bind 127.0.0.1
+	tools/web/serve.py $(WEB_OUT)/site --port $(WEB_PORT) --host $(WEB_HOST) \
+	  $(if $(WEB_CERT),--cert $(WEB_CERT)) $(if $(WEB_KEY),--key $(WEB_KEY))
 
 test-web: build
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/test.sh $(BUILD)/gravewatch

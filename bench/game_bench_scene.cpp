@@ -1,6 +1,6 @@
 #include "game_bench_scene.hpp"
 
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/scenefile/scene_loader.hpp"

@@ -9,7 +9,7 @@
 #include "game_bench_scene.hpp"
 
 #include "game/AutoPlayer.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/app/headless/input_script.hpp"
 #include "platform/core/scene.hpp"
 

@@ -10,8 +10,8 @@ inline constexpr const char* kPeakResidentFlag = "--peak-resident-game";
 /// Frames after which a run that has not reached its wave gives up (an hour at 60 frames a second).
 inline constexpr long kFrameLimit = 60L * 3600;
 
-/// A seed at which the autoplay warrior holds out past wave 30 (the scene's tuning table).
-inline constexpr unsigned kAutoplaySeed = 2;
+/// A seed at which the autoplay warrior holds out past wave 30 (the scene's tuning table; 48 waves now).
+inline constexpr unsigned kAutoplaySeed = 3;
 
 /// Runs frames until the game reaches `wave` (or `frameLimit`), the autoplay bot playing when
 /// asked; returns the frames run.

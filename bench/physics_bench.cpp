@@ -124,8 +124,10 @@ void BM_EngineVsBareBox2D(benchmark::State& state) {
     state.counters["engine_begins_per_frame"] = static_cast<double>(BenchWalker::begins - oursBegins) / 2 / frames;
     state.counters["box2d_begins_per_frame"] = static_cast<double>(bare.world.begins() - bareBegins) / frames;
 }
+// Every size of the peer comparison (bench/peer-field.sh) at the engine's scale; two at one metre a unit.
 BENCHMARK(BM_EngineVsBareBox2D)
-    ->ArgsProduct({{1000, 10000}, {kEngineUnitsPerMetre, 1}})
+    ->ArgsProduct({{100, 1000, 5000, 10000}, {kEngineUnitsPerMetre}})
+    ->ArgsProduct({{1000, 10000}, {1}})
     ->ArgNames({"", "units_per_metre"})
     ->Iterations(kTimedFrames)
     ->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 #include "bare_sensor_world.hpp"
 #include "game_bench_scene.hpp"
 
-#include "game/common/enemyAttribute.hpp"
+#include "enemies/enemyAttribute.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/physics/body2d.hpp"
 #include "platform/physics/box_shape2d.hpp"

@@ -15,7 +15,7 @@
 #include "fuzz_support.hpp"
 #include "game_fuzz_support.hpp"
 
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/app/headless/headless_runner.hpp"

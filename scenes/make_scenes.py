@@ -265,7 +265,13 @@ def menu_scene():
             label("Value", "", (0.5, 0.5), (8, 0), (220, 60), font=36, color="#f0d070", pivot=(0, 0.5), align="left"),
         ]),
         sound_button((-24, -24)),
+        # Today's daily graveyard: the same waves for every player (last, so nothing is renumbered).
+        button("Daily", GM + ".loadDailyGame", (0.5, 0.5), (270, -20), (200, 110), text="DAILY",
+               sprite_name=None, color="#3a6a5a", font=40),
         how_to_play(),
+        # The best game kept, watched again (cosmetic: it takes no part in the game).
+        dict(button("BestRun", GM + ".watchBestGame", (0.5, 0.5), (-270, -20), (200, 110), text="BEST RUN",
+                    sprite_name=None, color="#3c405a", font=34), cosmetic=True),
     ])
     scenery = obj("Scenery", [], [
         *backdrop(),
@@ -505,6 +511,9 @@ def game_scene():
         button("MainMenu", GM + ".toMainMenu", (0.5, 0.5), (0, -160), (320, 84), text="MAIN MENU",
                sprite_name=None, color="#3c405a"),
         game_over_result(),
+        # The game just played, watched again in the window (cosmetic: it renames no game object).
+        dict(button("Watch", GM + ".watchLastGame", (1, 0), (-20, 20), (130, 64), text="WATCH", pivot=(1, 0),
+                    sprite_name=None, color="#3a6a5a", font=26), cosmetic=True),
     ])
     pause = panel("Pause", (620, 480), "#0c0a1ee0", [
         label("Title", "PAUSED", (0.5, 1), (0, -60), (560, 80), font=64),

@@ -14,6 +14,7 @@
 #endif
 #ifdef GW_HAS_WINDOW
 #include "cli/shot_command.hpp"
+#include "cli/watch_command.hpp"
 #include "cli/window_command.hpp"
 #endif
 
@@ -43,6 +44,7 @@ int runCommand(int argc, char** argv) {
 #ifdef GW_HAS_WINDOW
     game::WindowCommand window(app, argv[0]);
     game::ShotCommand shot(app, argv[0]);
+    game::WatchCommand watch(app, argv[0]);
 #endif
 
     try {
@@ -63,6 +65,7 @@ int runCommand(int argc, char** argv) {
 #endif
 #ifdef GW_HAS_WINDOW
     if (shot.parsed()) return shot.run(std::cerr);
+    if (watch.parsed()) return watch.run(std::cerr);
     return window.run(std::cerr);
 #else
     std::cerr << "gravewatch: the windowed game is not part of this build; try `gravewatch sim --help`\n";

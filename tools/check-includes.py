@@ -2,9 +2,12 @@
 """Fails when a folder of src/ includes a header it must not see; prints each such include.
 
 - src/platform/ (the engine) includes only src/platform/: it knows nothing of the game.
-- A game feature folder (src/flow/, src/hero/, ... and any new folder) and the common room
-  (src/game/common/) include only their own folder, the common room and the platform, so each
-  reads on its own.
+- The game is one library: a feature folder (src/flow/, src/hero/, ... and any new folder)
+  includes the platform, the common room (src/game/common/) and the headers of the other feature
+  folders, each header beside its class's code; never a source file of another folder, nor the
+  composition root.
+- The common room holds what has no other home (the enemy and hero kinds, trace and scene-walk
+  helpers): it includes only itself and the platform, so it serves and never calls.
 - The composition root may include every folder: it puts the game together and runs it
   (src/game/ outside common/: type registration, the autoplay bot, the run summary; src/lab/,
   src/board/ (which replays whole games as the lab plays them), src/cli/, src/main.cpp).
@@ -56,8 +59,12 @@ def allowed(folder, included, internal=frozenset()):
         return included.startswith("platform/")
     if included.startswith("platform/") or included.startswith(COMMON + "/"):
         return True
-    # A file beside it (a quoted include of a bare name), or one of its own folder.
-    return "/" not in included or included.startswith(folder + "/")
+    if "/" not in included or included.startswith(folder + "/"):
+        return True  # a file beside it, or one of its own folder
+    if folder == COMMON:
+        return False
+    top = included.split("/", 1)[0]
+    return top not in ROOT_FOLDERS and included.endswith(".hpp")
 
 
 def main():
@@ -80,8 +87,10 @@ def main():
                     why = "an engine-internal header: only src/platform/ may include it"
                 elif folder == "platform":
                     why = "only src/platform/ may be included there"
+                elif folder == COMMON:
+                    why = f"only src/{COMMON}/ and src/platform/ may be included there"
                 else:
-                    why = f"only src/{folder}/, src/{COMMON}/ and src/platform/ may be included there"
+                    why = "a feature folder includes the platform, the common room and other feature folders' headers"
                 problems.append(f"src/{relative}:{number}: includes \"{match.group(1)}\" ({why})")
     for problem in problems:
         print(problem, file=sys.stderr)

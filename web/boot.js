@@ -1,34 +1,33 @@
-// The page around the game: the loader (the page's own parts and the wasm counted in bytes, then
-// "Starting…" until the first frame, a message that says what to do when something fails), scene
-// overrides from the address, the cover of an upright phone, suspending on a hidden tab, no browser
-// gestures, fullscreen and landscape once the game starts, the safe area of a notched phone, and
-// the offline cache. Figures for tests go to window.gravewatch.
+// The page around the game: the loader (the wasm counted in bytes after the page's own parts, which
+// the page's head counts as they arrive, then "Starting…" until the first frame, a message that
+// says what to do when something fails, a download cut off tried again), scene overrides from the
+// address, the cover of an upright phone, suspending on a hidden tab, no browser gestures,
+// fullscreen and landscape at each Play, the safe area of a notched phone, the offline cache and
+// the news of a new version on the menu. Figures for tests go to window.gravewatch.
 'use strict';
 
 (function () {
-  // The build writes the sizes of the wasm (bytes as they arrive, after decoding) and of what came
-  // inside the page: the data file, and the memory image of the wasm's data section.
-  var SIZES = @GW_SIZES@;
+  // The page's head (index.html) holds the sizes the build wrote, of the wasm (bytes as they
+  // arrive, after decoding) and of what came inside the page (the data file, the memory image of
+  // the wasm's data section), and the progress bar, which has counted the page's parts so far.
+  var load = window.gwLoad;
+  var SIZES = load.sizes;
   var canvas = document.getElementById('canvas');
   var statusBox = document.getElementById('status');
-  var statusText = document.getElementById('status-text');
-  var bar = document.getElementById('status-bar');
   var started = performance.now();
   var stats = window.gravewatch = {
     firstFrameMs: null, frameMs: null, persisted: 0, failed: null, stage: 'loading', progress: 0,
-    loadedMs: null, scene: null, persistentStorage: null, insets: [0, 0, 0, 0]
+    loadedMs: null, scene: null, persistentStorage: null, insets: [0, 0, 0, 0], downloads: 0,
+    newVersion: false
   };
+  Object.defineProperty(stats, 'progress', { get: function () { return load.progress; } });
 
-  var show = function (text, fraction) {
-    statusText.textContent = text;
-    bar.style.width = fraction === undefined ? '0' : Math.round(100 * fraction) + '%';
-    statusBox.hidden = false;
-  };
+  var show = function (text, fraction) { load.show(text, fraction); };
   // Something went wrong: say what, and what to do; the game area stays covered by the message.
   var fail = function (code, message, withReload) {
     if (stats.failed !== null) return;
     stats.failed = code;
-    stats.stage = 'failed';
+    stats.stage = load.stage = 'failed';
     statusBox.classList.add('error');
     show(message);
     if (withReload) {
@@ -42,6 +41,7 @@
   var params = new URLSearchParams(location.search);
   var sets = params.getAll('set');
   var scene = /^\d+$/.test(params.get('scene') || '') ? Number(params.get('scene')) : null;
+  var watch = params.get('watch'); // a recording on this site to watch once the game is open
 
   var covered = false;
   var insets = [0, 0, 0, 0];
@@ -49,6 +49,7 @@
     canvas: canvas,
     gwOverrides: sets,
     gwScene: scene,
+    gwWatch: watch,
     gwCovered: function () { return covered; },
     gwInsets: function () { return insets; },
     print: function (text) { console.log(text); },
@@ -56,7 +57,8 @@
     setStatus: function () {}, // the loader below shows the progress
     onFirstFrame: function () {
       stats.firstFrameMs = performance.now() - started;
-      stats.stage = 'running';
+      if (performance.mark) performance.mark('gravewatch first frame'); // for traces
+      stats.stage = load.stage = 'running';
       statusBox.hidden = true;
       canvas.classList.remove('opening'); // shown with this frame
       registerOfflineCache();
@@ -68,7 +70,9 @@
     onAbort: function (what) {
       fail(String(what), 'The game stopped (' + what + '). Reload the page to play again.', true);
     },
-    gwSceneShown: function (index) { stats.scene = index; if (index === 1) goFullscreen(); },
+    gwSceneShown: function (index) { stats.scene = index; if (index === 1) goFullscreen(); offerUpdate(); },
+    // For measurements: the sound device's buffer in frames (?audio-frames=N, a power of two).
+    gwAudioFrames: /^\d+$/.test(params.get('audio-frames') || '') ? Number(params.get('audio-frames')) : 0,
     gwStoreSaved: function () { askPersistentStorage(); }
   };
   Object.defineProperty(stats, 'persisted', { get: function () { return Module.gwPersisted || 0; } });
@@ -92,12 +96,15 @@
   }
 
   // ---- the first load: the page with the script, the data and the memory image, then the wasm ----
-  // Those came inside the page (the build puts them there, bytes written as characters:
-  // tools/web/inline_page.py); they count as received already.
+  // Those came inside the page, in pieces the head counted as they arrived (the build puts them
+  // there, bytes written as characters: tools/web/inline_page.py).
   var inPage = function (id) {
-    var element = document.getElementById(id);
-    var text = element.textContent;
-    element.textContent = ''; // kept once, where it is used
+    var pieces = document.querySelectorAll('script[data-part="' + id + '"]');
+    var text = '';
+    for (var i = 0; i < pieces.length; ++i) {
+      text += pieces[i].textContent;
+      pieces[i].textContent = ''; // kept once, where it is used
+    }
     return text;
   };
   var script = inPage('gw-script');
@@ -119,55 +126,83 @@
       'clear this site\'s data in the browser settings.', true);
     return;
   }
-  var inside = script.length + data.byteLength + memory.byteLength;
-  var total = inside + SIZES['gravewatch.wasm'], received = 0;
-  var counted = function (n) {
-    received += n;
-    stats.progress = total > 0 ? Math.min(1, received / total) : 0;
-    if (stats.stage === 'loading') show('Loading… ' + Math.floor(100 * stats.progress) + '%', stats.progress);
+  // The page is all in (whatever pieces the head did not see arrive, e.g. a page from the cache).
+  load.arrived(load.parts);
+
+  // A failed download: `again` when trying once more may help (the connection broke, or the body
+  // came short or long, as from a server in the middle of a deploy), not for an HTTP error.
+  var DOWNLOAD_TRIES = 3;
+  var downloadError = function (name, why, again) {
+    var e = new Error(name + ': ' + why);
+    e.download = { name: name, why: why, again: again };
+    return e;
   };
-  var downloadFailed = function (name, why) {
-    fail('download ' + name, 'The game could not be downloaded (' + name + ': ' + why + '). Check the ' +
-      'connection and reload.', true);
-    throw new Error(name + ': ' + why);
-  };
-  // A response whose body is counted as it arrives; the body itself is handed on untouched.
-  var download = function (name) {
-    return fetch(name).then(function (response) {
-      if (!response.ok) downloadFailed(name, 'HTTP ' + response.status);
+  // A response whose body is counted as it arrives; the body itself is handed on untouched. A body
+  // that breaks off or ends at the wrong size errors the stream with a download error, which is
+  // kept in `attempt.error` too, as a streaming compile reports a broken stream as its own failure.
+  var download = function (name, attempt) {
+    var counted = function (n) { attempt.got += n; load.count(n); };
+    // A try after a failed one asks the server again rather than the browser's cache.
+    return fetch(name, attempt.number > 1 ? { cache: 'reload' } : undefined).then(function (response) {
+      if (!response.ok) throw downloadError(name, 'HTTP ' + response.status, response.status >= 500);
       // Cut short, or from another build than the page (whose memory image fits only its own wasm).
-      var whole = function (got) {
-        if (got !== SIZES[name]) downloadFailed(name, got + ' of the ' + SIZES[name] + ' bytes the page expects arrived');
+      var wrongSize = function (got) {
+        if (got === SIZES[name]) return null;
+        return (attempt.error = downloadError(name, got + ' of the ' + SIZES[name] + ' bytes the page expects arrived', true));
       };
       if (!response.body || !window.ReadableStream) {
         return response.arrayBuffer().then(function (bytes) {
           counted(bytes.byteLength);
-          whole(bytes.byteLength);
+          var wrong = wrongSize(bytes.byteLength);
+          if (wrong) throw wrong;
           return new Response(bytes, response);
+        }, function (e) {
+          throw (attempt.error = downloadError(name, 'the connection broke off after ' + attempt.got + ' bytes (' + e.message + ')', true));
         });
       }
       var reader = response.body.getReader();
-      var got = 0;
       var stream = new ReadableStream({
         pull: function (controller) {
           return reader.read().then(function (part) {
-            if (part.done) { whole(got); controller.close(); return; }
-            got += part.value.byteLength;
+            if (part.done) {
+              var wrong = wrongSize(attempt.got);
+              if (wrong) controller.error(wrong); else controller.close();
+              return;
+            }
             counted(part.value.byteLength);
             controller.enqueue(part.value);
-          }, function (e) { controller.error(e); });
+          }, function (e) {
+            controller.error(attempt.error = downloadError(name, 'the connection broke off after ' + attempt.got +
+              ' of ' + SIZES[name] + ' bytes', true));
+          });
         }
       });
       return new Response(stream, { headers: { 'Content-Type': response.headers.get('Content-Type') || '' } });
-    }, function (e) { downloadFailed(name, e && e.message ? e.message : 'no connection'); });
+    }, function (e) {
+      if (e && e.download) throw e;
+      throw downloadError(name, e && e.message ? e.message : 'no connection', true);
+    });
   };
-
-  counted(inside);
-  // The wasm compiles while it downloads.
-  var wasm = download('gravewatch.wasm').then(function (response) {
-    if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);
-    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-  });
+  var wait = function (ms) { return new Promise(function (resolve) { setTimeout(resolve, ms); }); };
+  // The wasm compiles while it downloads; a download that broke off is tried again (after 0.5 s,
+  // then 1 s), its bytes uncounted, before the page gives up and says so.
+  var fetchWasm = function (number) {
+    var attempt = { number: number, got: 0, error: null };
+    stats.downloads = number;
+    var compiled = download('gravewatch.wasm', attempt).then(function (response) {
+      if (WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);
+      return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+    return compiled.catch(function (e) {
+      var failure = attempt.error || e;
+      if (!failure.download) throw failure; // the whole wasm came: the browser could not compile it
+      load.count(-attempt.got);
+      if (!failure.download.again || number >= DOWNLOAD_TRIES) throw failure;
+      show('Connection lost, trying again…', load.progress);
+      return wait(500 * number).then(function () { return fetchWasm(number + 1); });
+    });
+  };
+  var wasm = fetchWasm(1);
   // Probed while the files download: making a context costs a moment on a slow phone.
   if (!hasWebGL()) {
     fail('no WebGL', 'The game draws with WebGL, which this browser has turned off. Turn on hardware acceleration ' +
@@ -175,7 +210,14 @@
     return;
   }
   wasm.catch(function (e) {
-    if (stats.failed === null) fail('compile', 'This browser could not compile the game (' + e.message + '). Update it, or try another browser.', true);
+    if (stats.failed !== null) return;
+    if (e && e.download) {
+      var tries = stats.downloads > 1 ? '; tried ' + stats.downloads + ' times' : '';
+      fail('download ' + e.download.name, 'The game could not be downloaded (' + e.download.name + ': ' + e.download.why +
+        tries + '). Check the connection and reload.', true);
+    } else {
+      fail('compile', 'This browser could not compile the game (' + e.message + '). Update it, or try another browser.', true);
+    }
   });
 
   Module.getPreloadedPackage = function () { return data; };
@@ -212,7 +254,7 @@
   wasm.then(function () {
     if (stats.failed !== null) return;
     stats.loadedMs = performance.now() - started;
-    stats.stage = 'starting';
+    stats.stage = load.stage = 'starting';
     show('Starting…', 1);
   }).catch(function () { /* reported where it happened */ });
 
@@ -257,10 +299,9 @@
   // (gw_web_cover), as in a hidden tab, and carries on when the phone is sideways again. Desktop
   // windows are left alone, whatever their shape. The game hears of it once it is running; before,
   // it reads the state when it opens (web_glue.js).
-  var touchScreen = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
+  var touchScreen = load.touchScreen;
   var followTurn = function () {
-    covered = touchScreen && innerHeight > innerWidth;
-    document.body.classList.toggle('turn', covered);
+    covered = load.followTurn();
     if (Module.gwReady) Module._gw_web_cover(covered ? 1 : 0);
   };
 
@@ -281,12 +322,11 @@
   addEventListener('orientationchange', followScreen);
   followScreen();
 
-  // The game scene opens (the first tap on Play): the whole screen, held sideways, where the browser
-  // allows it. Refusals change nothing: the page already fills the window.
-  var askedFullscreen = false;
+  // The game scene opens (a tap on Play): the whole screen, held sideways, where the browser allows
+  // it, asked at every Play that finds the page out of fullscreen (a back gesture leaves it).
+  // Refusals change nothing: the page already fills the window.
   var goFullscreen = function () {
-    if (askedFullscreen || !touchScreen) return;
-    askedFullscreen = true;
+    if (!touchScreen) return;
     var lock = function () {
       if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
     };
@@ -311,8 +351,42 @@
 
   // The offline cache, registered after the first frame so that it never competes with the first
   // load; it keeps the responses this load already fetched (sw.js).
+  // At each start it also asks the server for a new version (the browser alone asks only a while
+  // after a navigation): a new build's worker installs beside the running one and waits.
   var registerOfflineCache = function () {
     if (!('serviceWorker' in navigator) || location.protocol === 'file:') return;
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline play unavailable:', e); });
+    var hadWorker = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.register('sw.js').then(function (registration) {
+      var watch = function (worker) {
+        if (!worker) return;
+        var ready = function () { if (worker.state === 'installed' && navigator.serviceWorker.controller) newVersionReady(worker); };
+        worker.addEventListener('statechange', ready);
+        ready();
+      };
+      watch(registration.waiting);
+      watch(registration.installing);
+      registration.addEventListener('updatefound', function () { watch(registration.installing); });
+      if (hadWorker) registration.update().catch(function () { /* offline: the next start asks again */ });
+    }).catch(function (e) { console.warn('offline play unavailable:', e); });
   };
+
+  // A new version is ready: said on the menu only, never in the middle of a game. A tap lets the
+  // new worker take over and reloads the page into it; the stored best and settings live in
+  // IndexedDB, which an update leaves alone.
+  var waitingWorker = null;
+  var updateButton = document.getElementById('update');
+  var newVersionReady = function (worker) {
+    waitingWorker = worker;
+    stats.newVersion = true;
+    offerUpdate();
+  };
+  var offerUpdate = function () {
+    updateButton.hidden = !(waitingWorker && stats.scene === 0 && stats.failed === null);
+  };
+  updateButton.addEventListener('click', function () {
+    if (!waitingWorker) return;
+    updateButton.disabled = true;
+    navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
+    waitingWorker.postMessage('update');
+  });
 })();

@@ -4,7 +4,7 @@
 // on the server since (a new build) comes new instead of stale from the HTTP cache. Requests are answered from the cache
 // first, and whatever else the page asks for (icons, the manifest) is kept as it passes. The build
 // writes the version below (a hash of the files), so a new build replaces the old cache instead of
-// mixing files of two builds.
+// mixing files of two builds, once its worker takes over.
 'use strict';
 
 var VERSION = '@GW_VERSION@';
@@ -12,10 +12,18 @@ var CACHE = 'gravewatch-' + VERSION;
 // The page carries the game's script, its loader and its data file inside it.
 var PAGE = ['./', 'gravewatch.wasm', 'manifest.webmanifest', 'icons/icon-192.png'];
 
+// The first worker takes over at once. A new version's worker waits while an older one serves a
+// running game: the page says so on its menu and, when the player taps, asks it to take over.
 self.addEventListener('install', function (event) {
+  var first = !self.registration.active;
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     return cache.addAll(PAGE.map(function (f) { return new Request(f, { cache: 'no-cache' }); }));
-  }).then(function () { return self.skipWaiting(); }));
+  }).then(function () { if (first) return self.skipWaiting(); }));
+});
+
+// The player tapped the news of this waiting version on the menu: it takes over.
+self.addEventListener('message', function (event) {
+  if (event.data === 'update') self.skipWaiting();
 });
 
 self.addEventListener('activate', function (event) {

@@ -21,5 +21,14 @@ set(ENV{PKG_CONFIG_PATH} "")
 # libc++ 13 ships only <experimental/coroutine> (clang 14 calls it deprecated; it is all there is).
 # C++ exceptions are WebAssembly's own (-fwasm-exceptions): emscripten's default routes every call
 # that may unwind through a JavaScript wrapper, a larger and slower wasm.
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -Wno-deprecated-experimental-coroutine")
+# File names compiled in (__FILE__ in the headers' asserts) are relative, so that two checkouts in
+# two folders build the same wasm.
+get_filename_component(GW_WEB_ROOT "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+get_filename_component(GW_WEB_OUT "${GW_WEB_DEPS}/.." ABSOLUTE)
+set(GW_WEB_PREFIX_MAPS "-ffile-prefix-map=${GW_WEB_OUT}/= -ffile-prefix-map=${GW_WEB_ROOT}/=")
+set(CMAKE_C_FLAGS_INIT "${GW_WEB_PREFIX_MAPS}")
+# Nor precompiled headers: a header precompiled in another folder holds that folder's paths, and
+# the code compiled with it came out different (the exception scopes of nlohmann-json's parser).
+set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -Wno-deprecated-experimental-coroutine ${GW_WEB_PREFIX_MAPS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")

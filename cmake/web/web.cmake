@@ -40,8 +40,7 @@ target_link_libraries(gravewatch_web PRIVATE gravewatch_window gravewatch_core)
 set_target_properties(gravewatch_web PROPERTIES OUTPUT_NAME gravewatch
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 
-file(GLOB_RECURSE GW_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/*.json
-  ${CMAKE_SOURCE_DIR}/assets/*.sprite ${CMAKE_SOURCE_DIR}/assets/*.sound)
+file(GLOB_RECURSE GW_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)
 set(GW_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/src/web_glue.js)
 set_property(TARGET gravewatch_web APPEND PROPERTY LINK_DEPENDS ${GW_WEB_DATA} ${GW_WEB_GLUE} ${GW_WEB_PAGE_FONT})
 # SDL2's audio and callbacks need these JS library functions; given through a file, since a '$'
@@ -57,8 +56,14 @@ target_link_options(gravewatch_web PRIVATE
   "SHELL:-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0"
   -lidbfs.js
   "SHELL:--pre-js ${GW_WEB_GLUE}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/game/scenes"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/game/assets"
-  "SHELL:--preload-file ${GW_WEB_PAGE_FONT}@/game/fonts/DejaVuSans.ttf"
-  "SHELL:--exclude-file *.md"
-  "SHELL:--exclude-file *.py")
+  "SHELL:--preload-file ${GW_WEB_PAGE_FONT}@/game/fonts/DejaVuSans.ttf")
+# Every file of scenes/ and assets/ but notes and scripts, named one by one in sorted order: the
+# file packager walks a folder in the file system's own order, which differs from one checkout to
+# another, and so would the data file.
+file(GLOB_RECURSE GW_WEB_PACKED RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)
+list(FILTER GW_WEB_PACKED EXCLUDE REGEX "[.](md|py)$")
+list(SORT GW_WEB_PACKED)
+foreach(file ${GW_WEB_PACKED})
+  target_link_options(gravewatch_web PRIVATE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/${file}@/game/${file}")
+endforeach()

@@ -379,7 +379,7 @@ void BoardService::recordingOf(const httplib::Request& req, httplib::Response& r
 void BoardService::info(const httplib::Request&, httplib::Response& res) {
     const std::string day = today();
     answer(res, 200,
-           {{"replay", 1},
+           {{"recordingVersions", {1, 2}},
             {"sceneSet", verifier_.sceneSet()},
             {"today", day},
             {"dailySeed", DailyGraveyard::seedOf(day)},

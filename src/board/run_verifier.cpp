@@ -1,6 +1,7 @@
 #include "board/run_verifier.hpp"
 
 #include "board/sha256.hpp"
+#include "game/AutoPlayer.hpp"
 #include "lab/game_record.hpp"
 #include "lab/game_recorder.hpp"
 #include "platform/app/headless/headless_runner.hpp"
@@ -75,12 +76,11 @@ VerifiedRun RunVerifier::verify(const std::string& recording) const {
     if (recording.size() > limits_.maxRecordingBytes)
         return refused("too_large",
                        "the recording is larger than " + std::to_string(limits_.maxRecordingBytes) + " bytes");
-    if (!gw::isUtf8Text(recording)) return refused("recording", "the recording is not UTF-8 text");
 
     gw::HeadlessOptions options;
     std::vector<gw::InputAction> actions;
     std::ostringstream problems;
-    if (!gw::HeadlessRunner::readReplayText(recording, "recording", options, actions, problems)) {
+    if (!gw::HeadlessRunner::readReplayBytes(recording, "recording", options, actions, problems)) {
         std::string why = problems.str();
         while (!why.empty() && why.back() == '\n') why.pop_back();
         return refused("recording", why);
@@ -109,17 +109,18 @@ VerifiedRun RunVerifier::verify(const std::string& recording) const {
                                {"frames", run.frames},
                                {"scene", options.sceneIndex ? nlohmann::json(*options.sceneIndex) : nlohmann::json()},
                                {"screen", {options.screenWidth, options.screenHeight}},
-                               {"adsFailLoads", options.adsFailLoads}};
+                               {"adsFailLoads", options.adsFailLoads},
+                               {"autoplay", options.autoplayName}};
     std::string identityText = identity.dump() + '\n';
     for (const auto& a : actions) identityText += a.toJson().dump() + '\n';
     run.key = Sha256::hex(identityText);
 
     game::GameRecord record;
     bool overBudget = false;
-    // The settings as read, played with the actions as read: the recording is parsed once.
-    gw::HeadlessOptions play = options;
+    gw::HeadlessOptions play;
     play.sceneDir = sceneDir_;
-    play.replayActions = std::move(actions);
+    play.replayBytes = recording;
+    play.botNamed = game::AutoPlayer::named; // a bot's run names its bot, whose actions are not recorded
     play.memoryStore = true;
     play.quiet = true;
     play.untilGameOver = true;

@@ -3,6 +3,7 @@
 #include "cli/cli_options.hpp"
 #include "game/AutoPlayer.hpp"
 #include "game/RunSummary.hpp"
+#include "game/common/dailyGame.hpp"
 
 #include <filesystem>
 #include <iterator>
@@ -47,6 +48,8 @@ SimCommand::SimCommand(CLI::App& app, const std::string& executable) : executabl
             ->expected(0, 1)
             ->check(CLI::IsMember({"archer", "mage", "warrior"}, CLI::ignore_case));
     cmd.add_flag("--until-game-over", options_.untilGameOver, "Stop as soon as the game is over");
+    cmd.add_option("--daily", daily_, "Play the daily graveyard of a UTC day, YYYY-MM-DD (its seed; scene 1)")
+        ->excludes("--seed");
 }
 
 bool SimCommand::parsed() const { return command_->parsed(); }
@@ -56,6 +59,7 @@ std::string SimCommand::help() const { return command_->help(executable_); }
 int SimCommand::run(std::ostream& out, std::ostream& err) {
     options_.summary = !noSummary_;
     options_.observer = [] { return std::make_unique<RunSummary>(); };
+    options_.botNamed = AutoPlayer::named;
     if (!settleAutoplay(err) || !outputsSpareInputs(err)) return 2;
     // A replay brings its own scene, length and settings.
     if (replayOption_->count() == 0 && !settle(err)) return 2;
@@ -75,10 +79,12 @@ bool SimCommand::settleAutoplay(std::ostream& err) {
         return false;
     }
     options_.autoplay = [hero] { return std::make_unique<AutoPlayer>(hero); };
+    options_.autoplayName = AutoPlayer::className(hero);
     return true;
 }
 
 bool SimCommand::settle(std::ostream& err) {
+    if (!daily_.empty() && !settleDaily(err)) return false;
     if (scene_ < 0 && options_.sceneFile.empty()) return refuse(err, "give --scene N or --scene-file PATH");
     if (frames_ < 0 && seconds_ < 0) return refuse(err, "give --frames F or --seconds S");
     if (scene_ >= 0) options_.sceneIndex = scene_;
@@ -117,6 +123,16 @@ bool SimCommand::outputsSpareInputs(std::ostream& err) const {
             if (same(*out, *outputs[later].second))
                 return refuse(err, std::string(outName) + " and " + outputs[later].first + " name one file " + *out);
     }
+    return true;
+}
+
+bool SimCommand::settleDaily(std::ostream& err) {
+    std::uint64_t seed = 0;
+    if (!dailySeed(daily_, seed)) return refuse(err, "--daily \"" + daily_ + "\" is not a day YYYY-MM-DD");
+    options_.seed = seed;
+    if (scene_ < 0 && options_.sceneFile.empty()) scene_ = 1;
+    options_.settings = {{kDateSetting, daily_}, {kDailySetting, daily_}};
+    options_.recordInfo = {{"daily", daily_}};
     return true;
 }
 

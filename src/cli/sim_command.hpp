@@ -29,6 +29,7 @@ private:
     bool settle(std::ostream& err);
     bool settleAutoplay(std::ostream& err);
     bool outputsSpareInputs(std::ostream& err) const;
+    bool settleDaily(std::ostream& err);
     /// Writes `message` and the usage on `err`; false.
     bool refuse(std::ostream& err, const std::string& message) const;
 
@@ -40,6 +41,7 @@ private:
     std::string screen_ = "1280x720";
     std::vector<std::string> sets_;
     std::string autoplay_;
+    std::string daily_;
     int scene_ = -1;
     long frames_ = -1;
     double seconds_ = -1;

@@ -1,6 +1,7 @@
 #include "cli/window_command.hpp"
 
 #include "cli/cli_options.hpp"
+#include "game/GameFollow.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
 #include "platform/render/asset_dir.hpp"
@@ -21,6 +22,9 @@ WindowCommand::WindowCommand(CLI::App& app, const std::string& executable) : exe
     app.add_option("--screenshot", options_.screenshot, "Write the window's frame to FILE (PNG), then quit");
     app.add_option("--screenshot-after", options_.screenshotAfter, "Seconds to play before --screenshot (default 2)")
         ->check(CLI::Range(0.0, 1e5));
+    app.add_option("--trace", options_.traceFile, "Write the event trace (JSON lines) to FILE, as sim does");
+    app.add_option("--record", options_.recordFile, "Write the whole session's recording to FILE when it ends");
+    followGames(options_);
 }
 
 int WindowCommand::run(std::ostream& err) {

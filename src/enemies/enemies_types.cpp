@@ -1,7 +1,7 @@
 #include "enemies/enemies_types.hpp"
 
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 namespace game {

@@ -1,9 +1,9 @@
-#include "game/common/enemyAttribute.hpp"
+#include "enemies/enemyAttribute.hpp"
 
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "game/common/forEachSceneItem.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/killTally.hpp"
+#include "flow/GameManager.hpp"
+#include "feedback/killTally.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/body2d.hpp"
@@ -90,7 +90,11 @@ void enemyAttribute::update() {
     if (gw::SceneObject* bar = dinamicHealthBar.get()) {
         const gw::Vec3 anchor = object().child(0)->position();
         if (bar->position() != anchor) bar->setPosition(anchor);
-        bar->child(0)->getComponent<gw::FillImage>()->setFillAmount(Health / maxHealth);
+        const float fill = Health / maxHealth;
+        if (!(fill == shownFill_)) {
+            bar->child(0)->getComponent<gw::FillImage>()->setFillAmount(fill);
+            shownFill_ = fill;
+        }
     }
 }
 

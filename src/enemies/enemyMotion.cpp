@@ -1,8 +1,8 @@
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyMotion.hpp"
 
-#include "game/common/enemyAttribute.hpp"
+#include "enemies/enemyAttribute.hpp"
 #include "game/common/forEachSceneItem.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/body2d.hpp"

@@ -1,9 +1,9 @@
-#include "game/common/hitEnemy.hpp"
+#include "enemies/hitEnemy.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/hitFlash.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "feedback/hitFlash.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 
 namespace game {

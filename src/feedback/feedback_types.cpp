@@ -7,7 +7,7 @@
 #include "feedback/howToPlay.hpp"
 #include "feedback/newBestMoment.hpp"
 #include "feedback/risingText.hpp"
-#include "game/common/killTally.hpp"
+#include "feedback/killTally.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "feedback/firstGameHints.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
 #include "game/common/forEachSceneItem.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>

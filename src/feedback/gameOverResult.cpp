@@ -1,8 +1,9 @@
 #include "feedback/gameOverResult.hpp"
 
+#include "game/common/dailyGame.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/killTally.hpp"
+#include "flow/GameManager.hpp"
+#include "feedback/killTally.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
@@ -23,7 +24,8 @@ void gameOverResult::update() {
         // The stored best: the one the menu shows (the game's own topWave trails it by one), and
         // a word when it has not reached the disk (another game holds the store, a full disk).
         if (bestText.exists())
-            game::showNumber(*bestText, "BEST ", std::max(gm->topWave, engine().store().get("TopWave")),
+            game::showNumber(*bestText, "BEST ",
+                             std::max(gm->topWave, engine().store().get(game::bestWaveKey(engine()))),
                              engine().store().allSaved() ? "" : " (NOT SAVED)");
     }
     const killTally* tally = killTally::instance.get();

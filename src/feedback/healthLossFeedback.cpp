@@ -1,6 +1,6 @@
 #include "feedback/healthLossFeedback.hpp"
 
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/core/engine.hpp"
 
 #include <string>

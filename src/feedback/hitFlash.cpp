@@ -1,4 +1,4 @@
-#include "game/common/hitFlash.hpp"
+#include "feedback/hitFlash.hpp"
 
 #include "platform/anim/sprite_renderer.hpp"
 #include "platform/core/engine.hpp"

@@ -1,4 +1,4 @@
-#include "game/common/killTally.hpp"
+#include "feedback/killTally.hpp"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "feedback/newBestMoment.hpp"
 
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/core/engine.hpp"
 
 namespace game {

@@ -1,10 +1,11 @@
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 
-#include "game/common/AdManager.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyMotion.hpp"
+#include "screen/AdManager.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "game/common/dailyGame.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 
 #include <algorithm>
@@ -43,6 +44,9 @@ void GameManager::reflect(gw::TypeBuilder<GameManager>& t) {
         .method("changeHealth", &GameManager::changeHealth)
         .method("timeMenuWave", &GameManager::timeMenuWave)
         .method("loadSceneManin", &GameManager::loadSceneManin)
+        .method("loadDailyGame", &GameManager::loadDailyGame)
+        .method("watchLastGame", &GameManager::watchLastGame)
+        .method("watchBestGame", &GameManager::watchBestGame)
         .method("restartGame", &GameManager::restartGame)
         .method("toMainMenu", &GameManager::toMainMenu)
         .method("PauseGame", &GameManager::PauseGame)
@@ -174,11 +178,32 @@ void GameManager::pauseSound(std::size_t slot) {
     audios[slot]->pause();
 }
 
-void GameManager::loadSceneManin() { engine().requestSceneLoad(kSceneGame); }
+void GameManager::loadSceneManin() {
+    if (!engine().setting(game::kDailySetting).empty()) engine().setSetting(game::kDailySetting, "");
+    engine().requestSceneLoad(kSceneGame);
+}
+
+void GameManager::loadDailyGame() {
+    const std::string date = engine().setting(game::kDateSetting);
+    std::uint64_t seed = 0;
+    if (!game::dailySeed(date, seed)) {
+        engine().log().write("daily game: no date to play (\"" + date + "\")");
+        return;
+    }
+    engine().setSetting(game::kDailySetting, date);
+    engine().requestReseed(seed);
+    engine().requestSceneLoad(kSceneGame);
+}
+
+void GameManager::watchLastGame() { engine().setSetting("watch", "last"); }
+
+void GameManager::watchBestGame() { engine().setSetting("watch", "best"); }
 
 void GameManager::restartGame() {
     // A scene without an advertising component still restarts; it only shows no ad.
     if (AdManager::instance.exists()) AdManager::instance->startAd();
+    std::uint64_t seed = 0;
+    if (game::dailySeed(engine().setting(game::kDailySetting), seed)) engine().requestReseed(seed);
     engine().requestSceneLoad(kSceneGame);
 }
 

@@ -1,8 +1,8 @@
 #include "flow/flow_types.hpp"
 
 #include "flow/SoundIcon.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/pauseInGame.hpp"
+#include "flow/GameManager.hpp"
+#include "flow/pauseInGame.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
 namespace game {

@@ -1,6 +1,6 @@
-#include "game/common/pauseInGame.hpp"
+#include "flow/pauseInGame.hpp"
 
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "game/common/gameEvents.hpp"
 #include "platform/core/engine.hpp"
 

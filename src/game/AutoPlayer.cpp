@@ -1,9 +1,9 @@
 #include "game/AutoPlayer.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "flow/GameManager.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/anim/animator.hpp"
@@ -59,6 +59,18 @@ gw::InputAction action(gw::InputAction::Kind kind, const std::string& target, co
 } // namespace
 
 AutoPlayer::AutoPlayer(classCharacter hero) : hero_(hero) {}
+
+std::string AutoPlayer::className(classCharacter hero) {
+    std::string n = gw::EnumNames<classCharacter>::names()[static_cast<std::size_t>(hero)];
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return n;
+}
+
+std::unique_ptr<gw::InputSource> AutoPlayer::named(const std::string& name) {
+    classCharacter hero = classCharacter::Archer;
+    if (!parseClass(name, hero)) return nullptr;
+    return std::make_unique<AutoPlayer>(hero);
+}
 
 bool AutoPlayer::parseClass(const std::string& name, classCharacter& out) {
     std::string lower;

@@ -13,6 +13,7 @@
 #include "platform/core/handle.hpp"
 #include "platform/core/ref.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
     explicit AutoPlayer(classCharacter hero);
     /// "archer", "mage" or "warrior" (any case) into `out`; false for any other name.
     static bool parseClass(const std::string& name, classCharacter& out);
+    /// The lower-case name parseClass reads ("archer").
+    static std::string className(classCharacter hero);
+    /// The bot for a hero's name, or null for a name that is no hero (a recording's "autoplay").
+    static std::unique_ptr<gw::InputSource> named(const std::string& name);
 
     /// Appends this frame's actions: only what changes (an axis), or a press, tap or command.
     void decide(gw::Engine& engine, long frame, std::vector<gw::InputAction>& out) override;

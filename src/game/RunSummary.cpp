@@ -1,5 +1,6 @@
 #include "game/RunSummary.hpp"
 
+#include "game/common/dailyGame.hpp"
 #include "platform/core/engine.hpp"
 
 #include <ostream>
@@ -29,9 +30,10 @@ void RunSummary::summary(gw::Engine& engine, std::ostream& out) {
     // The store's own value: a record from an earlier run stays the best until this run beats it.
     // "stored" only when it is on the disk.
     const gw::IntStore& store = engine.store();
+    const int best = store.get(bestWaveKey(engine));
     out << "wave reached: " << wave_;
-    if (store.allSaved()) out << " (best stored " << store.get("TopWave") << ")\n";
-    else out << " (best " << store.get("TopWave") << ", not saved: " << store.unsavedReason() << ")\n";
+    if (store.allSaved()) out << " (best stored " << best << ")\n";
+    else out << " (best " << best << ", not saved: " << store.unsavedReason() << ")\n";
     int total = 0;
     std::string kinds;
     for (const auto& [kind, n] : killsByKind_) {

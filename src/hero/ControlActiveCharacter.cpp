@@ -1,6 +1,6 @@
-#include "game/common/ControlActiveCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
 
-#include "game/common/playerAttribute.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 

@@ -1,10 +1,10 @@
 #include "hero/arrowAndMageDefault.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/hitEnemy.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "flow/GameManager.hpp"
+#include "enemies/hitEnemy.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/cellScene.hpp"
 #include "platform/core/engine.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/common/changeCharacter.hpp"
+#include "hero/changeCharacter.hpp"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "hero/changeGroundPlayer.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/physics/body2d.hpp"
 
 #include <cassert>
@@ -42,8 +42,10 @@ void changeGroundPlayer::TimeChangeCollider() {
     if (!control.statusGround) body_->setGravityScale(kStairsGravityScale);
 }
 
-// Three settings, each replacing the last: the body ends with only its rotation frozen.
+// Three settings, each replacing the last: the body ends with only its rotation frozen (where
+// it is so already, what they leave is had without them).
 void changeGroundPlayer::freeBothAxes() {
+    if (body_->refixRotation()) return;
     body_->setConstraints(gw::kFreezePositionY);
     body_->setConstraints(gw::kFreezePositionX);
     body_->setConstraints(gw::kFreezeRotation);

@@ -1,8 +1,8 @@
 #include "hero/checkHeroScene.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
 #include "game/common/forEachSceneItem.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/cellScene.hpp"
 #include "hero/changeGroundPlayer.hpp"
 #include "hero/defaultAttackWarrior.hpp"

@@ -1,6 +1,6 @@
 #include "hero/defaultAttackWarrior.hpp"
 
-#include "game/common/hitEnemy.hpp"
+#include "enemies/hitEnemy.hpp"
 #include "platform/core/engine.hpp"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "hero/hero_types.hpp"
 
-#include "game/common/changeCharacter.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/changeCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/arrowAndMageDefault.hpp"
 #include "hero/cellScene.hpp"
 #include "hero/changeGroundPlayer.hpp"

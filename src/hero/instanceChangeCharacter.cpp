@@ -1,8 +1,8 @@
 #include "hero/instanceChangeCharacter.hpp"
 
-#include "game/common/changeCharacter.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/GameManager.hpp"
+#include "hero/changeCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "flow/GameManager.hpp"
 #include "hero/checkHeroScene.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/core/engine.hpp"

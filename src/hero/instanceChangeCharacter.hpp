@@ -3,7 +3,7 @@
 // half a second of game time later replaces the active hero by this object's hero where the old
 // one stood at the tap, resets the attack button and moves the selection markers here.
 
-#include "game/common/changeCharacter.hpp"
+#include "hero/changeCharacter.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/singleton.hpp"

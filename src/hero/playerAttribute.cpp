@@ -1,4 +1,4 @@
-#include "game/common/playerAttribute.hpp"
+#include "hero/playerAttribute.hpp"
 
 namespace game {
 

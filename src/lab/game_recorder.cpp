@@ -1,7 +1,7 @@
 #include "lab/game_recorder.hpp"
 
-#include "game/common/enemyMotion.hpp"
-#include "game/common/GameManager.hpp"
+#include "enemies/enemyMotion.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/scene.hpp"
 

@@ -1,4 +1,4 @@
-#include "game/common/AdManager.hpp"
+#include "screen/AdManager.hpp"
 
 #include "platform/core/engine.hpp"
 

@@ -1,6 +1,6 @@
 #include "screen/screen_types.hpp"
 
-#include "game/common/AdManager.hpp"
+#include "screen/AdManager.hpp"
 #include "screen/resolutionSprite.hpp"
 
 namespace game {

@@ -1,11 +1,12 @@
 #include "waves/spawnEnemys.hpp"
 
-#include "game/common/AdManager.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/enemyMotion.hpp"
+#include "screen/AdManager.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "game/common/gameEvents.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/pauseInGame.hpp"
+#include "flow/GameManager.hpp"
+#include "game/common/dailyGame.hpp"
+#include "flow/pauseInGame.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/ui/text_label.hpp"
 
@@ -93,15 +94,17 @@ void spawnEnemys::currentWave() {
     GameManager& manager = *GameManager::instance;
     if (engine().trace().wants("spawnTick")) engine().trace().emit("spawnTick", {{"wave", manager.wave}});
     gw::IntStore& store = engine().store();
-    tempWare = store.get("TopWave");
+    const char* bestKey = game::bestWaveKey(engine());
+    if (manager.wave == 1) game::startDailyBest(engine());
+    tempWare = store.get(bestKey);
     if (manager.wave > tempWare) {
         manager.topWave = manager.wave;
         if (manager.wave > 1) {
-            game::storeBest(engine(), "TopWave", manager.topWave);
+            game::storeBest(engine(), bestKey, manager.topWave);
             // The stored best is the wave reached; the one shown in play is the last wave completed.
             manager.topWave -= 1;
         }
-        engine().log().diagnostic("Current: " + std::to_string(store.get("TopWave")));
+        engine().log().diagnostic("Current: " + std::to_string(store.get(bestKey)));
     }
     if (manager.wave > 1) manager.playSound(kSoundSpawn);
     switch (manager.wave) {

@@ -1,6 +1,6 @@
 #include "graveyard.hpp"
 
-#include "game/common/hitEnemy.hpp"
+#include "enemies/hitEnemy.hpp"
 
 #include "platform/anim/animator.hpp"
 #include "platform/physics/body2d.hpp"

@@ -3,11 +3,11 @@
 // managers, eight sound slots, the world canvas, the attack button, three selection objects,
 // stage pieces parked far away, and templates for an enemy, three heroes and two projectiles.
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/enemyMotion.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/enemyMotion.hpp"
+#include "flow/GameManager.hpp"
+#include "hero/playerAttribute.hpp"
 #include "platform/core/engine.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // game over, and the menu commands (with the mended resume and the game over that stays over).
 #include "game_scene.hpp"
 
-#include "game/common/changeCharacter.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyMotion.hpp"
+#include "hero/changeCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "platform/store/int_store.hpp"
 
 using namespace game;

@@ -1,6 +1,6 @@
 #include "game_scene.hpp"
 
-#include "game/common/ControlActiveCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
 
 #include <filesystem>
 #include <fstream>

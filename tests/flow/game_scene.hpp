@@ -4,7 +4,7 @@
 // seed, and the trace events of the run.
 
 #include "../support/game_fixture.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "waves/spawnEnemys.hpp"
 
 #include <nlohmann/json.hpp>

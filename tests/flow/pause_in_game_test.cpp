@@ -3,7 +3,7 @@
 // pause panel frozen.
 #include "game_scene.hpp"
 
-#include "game/common/pauseInGame.hpp"
+#include "flow/pauseInGame.hpp"
 #include "game/game_types.hpp"
 #include "platform/core/engine_types.hpp"
 

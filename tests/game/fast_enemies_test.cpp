@@ -3,8 +3,8 @@
 // or costs its point at the stone; none walks on at ledge height past the stone.
 #include "real_game.hpp"
 
-#include "game/common/enemyMotion.hpp"
-#include "game/common/GameManager.hpp"
+#include "enemies/enemyMotion.hpp"
+#include "flow/GameManager.hpp"
 
 #include <map>
 #include <set>

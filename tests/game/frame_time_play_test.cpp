@@ -1,7 +1,7 @@
 // The shipped game played the same way at every frame time: what a player does with the stick
 // and the attack button must not depend on the device's frame rate.
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/GameManager.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "hero/arrowAndMageDefault.hpp"
 #include "hero/playerAttack.hpp"

@@ -2,7 +2,7 @@
 // nothing has lost, restart (with an interstitial), and back to a menu that shows the best wave.
 #include "real_game.hpp"
 
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "platform/ui/button.hpp"
 
 using namespace game;

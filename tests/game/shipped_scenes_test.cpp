@@ -3,12 +3,12 @@
 // the stairs to the tomb stone (or into the open grave).
 #include "real_game.hpp"
 
-#include "game/common/changeCharacter.hpp"
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/enemyMotion.hpp"
-#include "game/common/GameManager.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/changeCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/enemyMotion.hpp"
+#include "flow/GameManager.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/arrowAndMageDefault.hpp"
 #include "hero/changeGroundPlayer.hpp"
 #include "hero/defaultAttackWarrior.hpp"

@@ -1,6 +1,6 @@
 #include "../enemies/graveyard.hpp"
 
-#include "game/common/changeCharacter.hpp"
+#include "hero/changeCharacter.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/ui/fill_image.hpp"

@@ -2,6 +2,7 @@
 // each gives its message, naming the file and the place, and exit code 2; never a crash or a run.
 
 #include "../support/run_command.hpp"
+#include "platform/core/fnv_hash.hpp"
 #include "scratch_folder.hpp"
 
 #include <gmock/gmock.h>
@@ -340,7 +341,7 @@ TEST_F(BadInput, ARecordingIsReplacedOnlyByARunThatSucceeded) {
     EXPECT_EQ(readText(record), "the old recording\n");
     const GameRun ok = sim({"--scene", "1", "--seconds", "1", "--record", record.string()});
     EXPECT_EQ(ok.code, 0) << ok.err;
-    EXPECT_THAT(readText(record), HasSubstr("\"replay\":1"));
+    EXPECT_THAT(readText(record), HasSubstr("\"replay\":2"));
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_EQ(e.path().string().find(".tmp-"), std::string::npos) << e.path();
 }
@@ -534,3 +535,56 @@ TEST_F(DamagedSceneFile, EachGivesItsMessageNamingTheFileAndExitTwo) {
 }
 
 } // namespace
+
+// A recording that was cut short, changed, made by another build or blown up is refused with the
+// file named and exit code 2 before anything runs; the good one it came from replays.
+TEST_F(BadInput, DamagedOrForeignRecordingsAreRefusedByName) {
+    const fs::path good = dir_ / "good.rec";
+    ASSERT_EQ(
+        sim({"--scene", "1", "--seconds", "20", "--seed", "5", "--autoplay", "mage", "--record", good.string()}).code,
+        0);
+    const std::string bytes = readText(good);
+    const std::size_t eol = bytes.find('\n');
+    auto variant = [&](const std::string& name, const std::string& content) {
+        const fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p.string();
+    };
+    // As another build would write it: its own checksum at the end.
+    auto withHeader = [&](const std::string& from, const std::string& to) {
+        std::string h = bytes.substr(0, eol);
+        h.replace(h.find(from), from.size(), to);
+        const std::string content = h + bytes.substr(eol, bytes.size() - eol - 21);
+        return content + "sum " + gw::hex64(gw::fnv1a64(content)) + "\n";
+    };
+    std::string edited = bytes; // a higher seed for a better game, the checksum left as it was
+    edited.replace(edited.find("\"seed\":5"), 8, "\"seed\":6");
+    const fs::path scenes = dir_ / "scenes";
+    fs::create_directories(scenes);
+    fs::copy_file(GW_SOURCE_DIR "/scenes/menu.json", scenes / "menu.json");
+    std::ofstream(scenes / "game.json") << readText(GW_SOURCE_DIR "/scenes/game.json") << "\n";
+    const struct {
+        std::string file;
+        std::vector<std::string> more;
+        std::string message;
+    } cases[] = {
+        {variant("cut.rec", bytes.substr(0, bytes.size() - 9)), {}, "truncated: the checksum at its end is missing"},
+        {variant("cut-header.rec", bytes.substr(0, eol - 5)), {}, "not a JSON line"},
+        {variant("edited.rec", edited), {}, "damaged or edited: its checksum does not match"},
+        {variant("v3.rec", withHeader("\"replay\":2", "\"replay\":3")),
+         {},
+         "a recording of version 3; this build reads"},
+        {variant("scheme.rec", withHeader("\"seedScheme\":1", "\"seedScheme\":7")), {}, "recorded with seed scheme 7"},
+        {variant("huge.rec", bytes + std::string(std::size_t(17) << 20, 'x')), {}, "larger than 16 MiB"},
+        {good.string(), {"--scene-dir", scenes.string()}, "recorded on other scene files"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--replay", c.file};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const GameRun r = sim(args);
+        EXPECT_EQ(r.code, 2) << c.message << "\n" << r.err;
+        EXPECT_THAT(r.err, HasSubstr(c.file)) << c.message;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << r.err;
+    }
+    EXPECT_EQ(sim({"--replay", good.string()}).code, 0);
+}

@@ -2,8 +2,8 @@
 // hooks, so a component must not need its start() to have run to take one (a hero button tapped
 // at once by a player, a script or the autoplay bot broke a contract and lost the tap).
 
-#include "game/common/ControlActiveCharacter.hpp"
-#include "game/common/playerAttribute.hpp"
+#include "hero/ControlActiveCharacter.hpp"
+#include "hero/playerAttribute.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/core/engine.hpp"

@@ -8,7 +8,7 @@
 #include "scratch_folder.hpp"
 
 #include "game/AutoPlayer.hpp"
-#include "game/common/GameManager.hpp"
+#include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "hero/instanceChangeCharacter.hpp"
 #include "hero/playerAttack.hpp"

@@ -3,7 +3,7 @@
 #include "../flow/game_scene.hpp"
 #include "fake_ads_sdk.hpp"
 
-#include "game/common/AdManager.hpp"
+#include "screen/AdManager.hpp"
 
 using namespace game;
 

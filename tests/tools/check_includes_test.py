@@ -10,14 +10,17 @@ CHECKER = pathlib.Path(sys.argv[1])
 
 # (file under src/, the header it includes, refused?)
 CASES = [
-    ("hero/playerAttack.cpp", "flow/GameManager.hpp", True),  # one feature folder into another
+    ("hero/playerAttack.cpp", "flow/GameManager.hpp", False),  # another feature's header, beside its class
+    ("hero/playerAttack.cpp", "flow/GameManager.cpp", True),  # never another folder's source
     ("hero/playerAttack.cpp", "hero/playerAttack.hpp", False),
-    ("hero/playerAttack.cpp", "game/common/GameManager.hpp", False),
+    ("hero/playerAttack.cpp", "game/common/typeEnemy.hpp", False),
     ("hero/playerAttack.cpp", "platform/core/component.hpp", False),
     ("hero/playerAttack.cpp", "game/game_types.hpp", True),  # the composition root is not common
     ("game/common/gameEvents.cpp", "enemies/enemyMotion.hpp", True),  # the common room serves, never calls
+    ("lab/lab_run.cpp", "hero/playerAttribute.hpp", False),
+    ("flow/GameManager.cpp", "lab/lab_run.hpp", True),  # nor reaches the composition root
     ("platform/core/engine.cpp", "game/common/GameManager.hpp", True),  # the engine knows no game
-    ("weather/rain.cpp", "hero/playerAttribute.hpp", True),  # a new folder is a feature folder
+    ("weather/rain.cpp", "game/game_types.hpp", True),  # a new folder is a feature folder
     ("game/game_types.cpp", "hero/hero_types.hpp", False),
     ("game/AutoPlayer.cpp", "waves/spawnEnemys.hpp", False),
     ("lab/game_recorder.cpp", "enemies/enemyMotion.hpp", False),

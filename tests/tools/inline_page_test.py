@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""tools/web/inline_page.py (path given first): scripts and bytes land where the page says, the bytes
-come back whole through an HTML parser's eyes, and text that would end or confuse the page's script
-element is refused by file and line, leaving no page behind."""
+"""tools/web/inline_page.py (path given first): scripts and bytes land where the page says, in pieces
+each followed by the count of characters so far, the bytes come back whole through an HTML parser's
+eyes, and text that would end or confuse the page's script element is refused by file and line,
+leaving no page behind."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -10,7 +12,7 @@ import unittest
 from html.parser import HTMLParser
 
 TOOL = sys.argv.pop(1)
-PAGE = ('<p>x</p><script type="text/plain" id="gw-script">@GW_SCRIPT@</script>'
+PAGE = ('<p>x @GW_PAGE_PARTS@</p><script type="text/plain" id="gw-script">@GW_SCRIPT@</script>'
         '<script type="text/plain" id="gw-data">@GW_DATA@</script><script>@GW_BOOT@</script>')
 
 
@@ -30,22 +32,28 @@ def run(page, script='var a;', boot='go();', data=b''):
 
 
 class ScriptTexts(HTMLParser):
-    """The texts of the page's script elements by id, as a browser's parser hands them over."""
+    """The texts of the page's script elements as a browser's parser hands them over: the pieces of a
+    part joined under its name (data-part), the scripts between them in `counts`, others under ''."""
 
     def __init__(self):
         super().__init__(convert_charrefs=False)
-        self.texts, self.current = {}, None
+        self.texts, self.current, self.counts = {}, None, []
 
     def handle_starttag(self, tag, attrs):
         if tag == 'script':
-            self.current = dict(attrs).get('id', '')
-            self.texts[self.current] = ''
+            self.current = dict(attrs).get('data-part', '')
+            self.texts.setdefault(self.current, '')
+            if self.current == '':
+                self.texts[''] = ''
 
     def handle_data(self, data):
         if self.current is not None:
             self.texts[self.current] += data
 
     def handle_endtag(self, tag):
+        count = re.fullmatch(r'gwLoad\.arrived\((\d+)\)', self.texts.get('', '')) if self.current == '' else None
+        if count:
+            self.counts.append(int(count.group(1)))
         self.current = None
 
 
@@ -61,8 +69,9 @@ class InlinePage(unittest.TestCase):
     def test_each_part_takes_its_placeholders_place(self):
         code, _, out = run(PAGE, script='var a = 1 < 2 && "$&\\\\1 @GW_BOOT@";\n', boot='start();')
         self.assertEqual(code, 0)
-        self.assertEqual(out, '<p>x</p><script type="text/plain" id="gw-script">var a = 1 < 2 && "$&\\\\1 @GW_BOOT@";\n'
-                         '</script><script type="text/plain" id="gw-data"></script><script>start();</script>')
+        script = 'var a = 1 < 2 && "$&\\\\1 @GW_BOOT@";\n'
+        self.assertEqual(out, f'<p>x {len(script)}</p><script type="text/plain" data-part="gw-script">{script}</script>'
+                         f'<script>gwLoad.arrived({len(script)})</script>\n<script>start();</script>')
 
     def test_every_byte_comes_back_through_the_parser(self):
         # Every byte value, and what an HTML parser would change or end the element on.
@@ -73,6 +82,22 @@ class InlinePage(unittest.TestCase):
         parser.feed(out)
         self.assertEqual(unpack(parser.texts['gw-data']), data)
         self.assertEqual(parser.texts[''], 'go();', 'the element after the data is still a script')
+
+    def test_a_large_part_comes_in_pieces_counted_up_to_the_total(self):
+        # Escapes everywhere, so that some fall on the boundary between two pieces.
+        data = (b'<\x00' * 9000 + bytes(range(256))) * 6
+        script = 'var x = 1;\n' * 5000
+        code, _, out = run(PAGE, script=script, data=data)
+        self.assertEqual(code, 0)
+        parser = ScriptTexts()
+        parser.feed(out)
+        self.assertEqual(unpack(parser.texts['gw-data']), data)
+        self.assertEqual(parser.texts['gw-script'], script)
+        total = len(script) + len(parser.texts['gw-data'])
+        self.assertGreater(len(parser.counts), 6)
+        self.assertEqual(parser.counts, sorted(parser.counts), 'the counts only grow')
+        self.assertEqual(parser.counts[-1], total)
+        self.assertIn(f'<p>x {total}</p>', out, 'the total is written where the page asks')
 
     def test_what_would_end_or_confuse_a_script_element_is_refused_by_line(self):
         for text, line in (('a;\nb = "</script>";', 2), ('a;\n\n// <!-- x', 3), ('x = "<SCRIPT>"', 1)):

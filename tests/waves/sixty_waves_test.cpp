@@ -5,7 +5,7 @@
 #include "../flow/game_scene.hpp"
 #include "../screen/fake_ads_sdk.hpp"
 
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyMotion.hpp"
 
 #include <map>
 #include <set>

@@ -2,8 +2,8 @@
 // the spawn sound, the speed-up once per wave after that tick's clones, and the drift per wave.
 #include "../flow/game_scene.hpp"
 
-#include "game/common/enemyAttribute.hpp"
-#include "game/common/enemyMotion.hpp"
+#include "enemies/enemyAttribute.hpp"
+#include "enemies/enemyMotion.hpp"
 
 using namespace game;
 

@@ -1,5 +1,6 @@
-// A frame time the page may fix for measurements: each frame advances the game by exactly that,
-// whatever the clock says, and 0 gives the clock back. The window is SDL's offscreen one.
+// A frame time the page may fix for measurements: each frame advances the game by exactly that (in
+// a recording's whole ticks), whatever the clock says, and 0 gives the clock back. The window is
+// SDL's offscreen one.
 #include "game/game_types.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
 #include "platform/core/engine.hpp"
@@ -9,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -51,7 +53,8 @@ TEST_P(FixedFrame, EachFrameAdvancesTheGameByTheFixedTimeAndZeroGivesTheClockBac
         ASSERT_TRUE(app.runFrame());
         SDL_Delay(i % 7 == 0 ? 9 : 1); // the clock's frames differ: the game's do not
     }
-    EXPECT_NEAR(app.engine()->time().gameTime() - start, 30 * seconds, 1e-5); // game time is kept in floats
+    // The frame time in the recording's whole ticks of 1/7200 s; game time is kept in floats.
+    EXPECT_NEAR(app.engine()->time().gameTime() - start, 30 * std::round(seconds * 7200) / 7200, 1e-5);
 
     app.setFixedFrameSeconds(0);
     ASSERT_TRUE(app.runFrame());

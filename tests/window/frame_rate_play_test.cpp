@@ -1,7 +1,7 @@
 // The window's own loop at the low rates phones and browsers run at to save power: keys held
 // right and up take the hero up the hill to the top ledge, and a bolt flies as far as at 60 fps.
 // The window is SDL's offscreen one.
-#include "game/common/ControlActiveCharacter.hpp"
+#include "hero/ControlActiveCharacter.hpp"
 #include "hero/arrowAndMageDefault.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/windowed/windowed_app.hpp"

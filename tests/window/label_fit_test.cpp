@@ -3,8 +3,8 @@
 // font measures the text, shrink to fit gives the size it is drawn at, and that size is no less
 // than 85 % of the label's own; the label lies on the screen, inside its parents, apart from the
 // labels beside it.
-#include "game/common/GameManager.hpp"
-#include "game/common/killTally.hpp"
+#include "flow/GameManager.hpp"
+#include "feedback/killTally.hpp"
 #include "game/game_types.hpp"
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/app/headless/headless_runner.hpp"

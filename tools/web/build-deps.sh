@@ -20,6 +20,11 @@ DEPS=$OUT/deps
 JOBS=${JOBS:-$(nproc)}
 # emscripten's optimising passes are node scripts that need Debian's node modules (acorn).
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+# Reproducible libraries: the file names compiled into them (SDL's assert messages)
+# are relative to $OUT, so two checkouts in two folders build the same bytes. emcc adds
+# EMCC_CFLAGS to every compile of this script.
+export EMCC_CFLAGS="${EMCC_CFLAGS:-} -ffile-prefix-map=$OUT/="
+PATHS=relative-paths
 
 mkdir -p "$APT/sources.list.d" "$APT/state/lists/partial" "$APT/cache/archives/partial" "$SRC" \
   "$DEPS/lib" "$DEPS/include"
@@ -60,7 +65,7 @@ needs() {
   name=$1 how=${3:-}
   pkg=$(source_of "$2") || exit 1
   set -- $pkg
-  version=$2 stamp="$1 $2${how:+ $how}"
+  version=$2 stamp="$1 $2${how:+ $how} $PATHS"
   ready "$name" "$stamp" && return 1
   fetch "$1" "$2"
   s="$SRC/$1-$2"

@@ -83,6 +83,21 @@ echo "$cases" | while IFS='|' read -r name args; do
     echo "$verdict" >>"$WORK/verdicts"
   done
 done
+# The daily graveyard of three days: its seed comes from the date, the same in both builds.
+for day in 2027-01-03 2027-02-28 2028-02-29; do
+  run native "$WORK/daily-$day/native" --daily "$day" --autoplay warrior --seconds "$SECONDS_RUN" --quiet
+  run web "$WORK/daily-$day/web" --daily "$day" --autoplay warrior --seconds "$SECONDS_RUN" --quiet
+  verdict=ok
+  for f in rc out.txt trace.jsonl dump.json data/gravewatch.json; do
+    if ! cmp -s "$WORK/daily-$day/native/$f" "$WORK/daily-$day/web/$f"; then
+      verdict=FAIL
+      echo "DIFFERENT daily $day: $f (native < > web), first lines apart:"
+      diff "$WORK/daily-$day/native/$f" "$WORK/daily-$day/web/$f" | head -n 6
+    fi
+  done
+  echo "$verdict daily $day: $(wc -l <"$WORK/daily-$day/native/trace.jsonl") trace lines, exit $(cat "$WORK/daily-$day/native/rc")"
+  echo "$verdict" >>"$WORK/verdicts"
+done
 passed=$(grep -c '^ok$' "$WORK/verdicts" || true)
 failed=$(grep -c '^FAIL$' "$WORK/verdicts" || true)
 echo "$passed passed, $failed failed"

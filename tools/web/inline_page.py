@@ -14,6 +14,11 @@ inside it costs the first load nothing then: the game's script, the loader, the 
                       Text stays text, so the page's compression still finds it; the loader turns
                       the element's text back into the bytes.
 
+A part that is the whole content of a <script type="text/plain" id="ID"> element is written in
+pieces instead, each its own such element marked data-part="ID" (in order) and followed by a
+script calling gwLoad.arrived(N), N the characters of such parts so far: the page's head counts
+them into its progress bar as the parser reaches them. @GW_PAGE_PARTS@ becomes the total.
+
 usage: inline_page.py PAGE OUT (--text NAME=FILE | --bytes NAME=FILE)...
 """
 import argparse
@@ -40,6 +45,21 @@ def as_bytes(path):
     return ''.join(chr(ESCAPE) + chr(b + 0x40) if b in ESCAPED else chr(b) for b in data)
 
 
+PIECE = 16384  # characters of a part between two counts of the progress bar
+
+
+def pieces(text):
+    """TEXT cut about every PIECE characters, never between an escape and the character it escapes."""
+    out, at = [], 0
+    while at < len(text):
+        end = min(at + PIECE, len(text))
+        if end < len(text) and text[end - 1] == chr(ESCAPE):
+            end += 1
+        out.append(text[at:end])
+        at = end
+    return out
+
+
 def main(argv):
     parser = argparse.ArgumentParser(prog='inline_page.py', description=__doc__.split('\n')[0])
     parser.add_argument('page')
@@ -61,8 +81,23 @@ def main(argv):
     except (OSError, ValueError) as e:
         sys.stderr.write(f'{e}\n')
         return 1
+    # The parts that fill a text/plain element whole go in pieces, each followed by its count.
+    element = re.compile(r'<script type="text/plain" id="([a-z-]+)">@([A-Z_]+)@</script>')
+    counted = 0
+    pieced = {}
+    for m in element.finditer(page):
+        if m.group(2) not in parts:
+            continue
+        html = []
+        for piece in pieces(parts[m.group(2)]):
+            counted += len(piece)
+            html.append(f'<script type="text/plain" data-part="{m.group(1)}">{piece}</script>'
+                        f'<script>gwLoad.arrived({counted})</script>\n')
+        pieced[m.group(0)] = ''.join(html)
+    parts['GW_PAGE_PARTS'] = str(counted)
     # One pass, so that a part's own text is never searched for another's placeholder.
-    out = re.sub(r'@([A-Z_]+)@', lambda m: parts.get(m.group(1), m.group(0)), page)
+    out = re.sub(element.pattern + '|@([A-Z_]+)@',
+                 lambda m: pieced[m.group(0)] if m.group(0) in pieced else parts.get(m.group(3), m.group(0)), page)
     with open(args.out, 'w', encoding='utf-8') as f:
         f.write(out)
     return 0

@@ -5,9 +5,14 @@ the matching Content-Encoding when the browser accepts it, brotli first; the twi
 never listed or served under their own names. Responses carry an ETag so a revalidation costs a
 304, and a correct Content-Type for wasm and the manifest.
 
-usage: serve.py SITE_DIR [--port N] [--bind ADDR]
+usage: serve.py SITE_DIR [--port N] [--host ADDR] [--cert FILE [--key FILE]]
 A busy port is reported in one line (and exit status 2) instead of a traceback. With --port 0 a
 free port is taken; the first line printed names the address either way.
+
+--host 0.0.0.0 (or the machine's LAN address) lets a phone on the same network in. A phone gives
+a page a service worker, fullscreen and so on only over HTTPS (or on localhost): --cert and --key
+name a certificate for that address and its private key (PEM; --key may be left out when the
+certificate file holds the key too), and the server speaks TLS.
 """
 
 import argparse
@@ -15,6 +20,7 @@ import errno
 import hashlib
 import http.server
 import os
+import ssl
 import sys
 import urllib.parse
 
@@ -49,6 +55,12 @@ def accepted_encodings(header):
 class Handler(http.server.BaseHTTPRequestHandler):
     site = '.'
     protocol_version = 'HTTP/1.1'
+
+    def setup(self):
+        if isinstance(self.request, ssl.SSLSocket):
+            self.request.settimeout(30)
+            self.request.do_handshake()
+        super().setup()
 
     def log_message(self, fmt, *args):
         if os.environ.get('GW_SERVE_QUIET') != '1':
@@ -119,28 +131,70 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.body_size = None
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A phone that refuses the certificate ends the handshake: one line, not a traceback.
+        error = sys.exc_info()[1]
+        if isinstance(error, (ssl.SSLError, ConnectionError)):
+            if os.environ.get('GW_SERVE_QUIET') != '1':
+                sys.stderr.write('%s TLS: %s\n' % (client_address[0], error))
+            return
+        super().handle_error(request, client_address)
+
+
+def tls_context(cert, key):
+    """A server context for CERT and KEY, or a one-line reason it cannot be made."""
+    for path in (cert, key):
+        if path is not None and not os.path.isfile(path):
+            raise ValueError('%s: no such file' % path)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    try:
+        context.load_cert_chain(cert, key)
+    except (ssl.SSLError, OSError) as e:
+        raise ValueError('%s%s: not a PEM certificate and its private key (%s)'
+                         % (cert, ' + ' + key if key else '', getattr(e, 'reason', None) or e)) from None
+    return context
+
+
 def main():
     ap = argparse.ArgumentParser(description='Serve the built Gravewatch page with its precompressed files.')
     ap.add_argument('site')
     ap.add_argument('--port', type=int, default=8080)
-    ap.add_argument('--bind', default='127.0.0.1')
+    ap.add_argument('--host', '--bind', dest='host', default='127.0.0.1',
+                    help='address to listen on (0.0.0.0: every interface; default 127.0.0.1)')
+    ap.add_argument('--cert', help='PEM certificate for HTTPS (a phone on the LAN needs it)')
+    ap.add_argument('--key', help='PEM private key of --cert (default: inside the --cert file)')
     args = ap.parse_args()
+    if args.key and not args.cert:
+        ap.error('--key needs --cert')
     site = os.path.realpath(args.site)
     if not os.path.isfile(os.path.join(site, 'index.html')):
         print('serve-web: %s has no index.html (run make web first)' % site, file=sys.stderr)
         return 1
     Handler.site = site
+    context = None
+    if args.cert:
+        try:
+            context = tls_context(args.cert, args.key)
+        except ValueError as e:
+            print('serve-web: %s' % e, file=sys.stderr)
+            return 2
     try:
-        server = http.server.ThreadingHTTPServer((args.bind, args.port), Handler)
+        server = Server((args.host, args.port), Handler)
     except OSError as e:
         if e.errno == errno.EADDRINUSE:
             print('serve-web: port %d on %s is already in use (another server running?); '
-                  'choose another with WEB_PORT=N' % (args.port, args.bind), file=sys.stderr)
+                  'choose another with WEB_PORT=N' % (args.port, args.host), file=sys.stderr)
             return 2
-        print('serve-web: cannot listen on %s:%d: %s' % (args.bind, args.port, e.strerror), file=sys.stderr)
+        print('serve-web: cannot listen on %s:%d: %s' % (args.host, args.port, e.strerror or e), file=sys.stderr)
         return 2
+    if context:
+        # The handshake happens in the request's own thread, so a slow client holds up no other.
+        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
     host, port = server.server_address[:2]
-    print('serving %s on http://%s:%d/' % (site, host, port), flush=True)
+    print('serving %s on %s://%s:%d/' % (site, 'https' if context else 'http', host, port), flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -26,10 +26,25 @@ Module['gwMain'] = function () {
         override();
         if (!_gw_web_load(scene)) Module['gwFailed'](2);
       }
+      if (Module['gwWatch']) watchRecording(Module['gwWatch']);
     };
     _gw_web_start();
   });
 };
+
+// ?watch=URL: a recording of this site fetched and shown in the watch view (another site's is not
+// fetched; the bytes are checked as any recording is).
+function watchRecording(address) {
+  var url;
+  try { url = new URL(address, location.href); } catch (e) { console.warn('gravewatch: not a URL:', address); return; }
+  if (url.origin !== location.origin) { console.warn('gravewatch: recordings are watched from this site only:', address); return; }
+  fetch(url).then(function (r) { return r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status + ' ' + r.statusText)); })
+    .then(function (bytes) {
+      FS.writeFile('/tmp/watch.gwrec', new Uint8Array(bytes));
+      if (!ccall('gw_web_watch', 'number', ['string'], ['/tmp/watch.gwrec'])) console.warn('gravewatch: ' + address + ' cannot be watched');
+    })
+    .catch(function (e) { console.warn('gravewatch: the recording could not be fetched:', address, e.message); });
+}
 
 // Writes the store back to IndexedDB after a save; saves that come while one is on the way are
 // folded into one more write after it, so the last one always lands. Another tab of the game keeps

@@ -5,8 +5,13 @@
 // the menu has opened) and scene overrides for it (?set=/Path.Component.field=value); and
 // gw_web_query answers what they ask of the running game (read only).
 
+#include "game/GameFollow.hpp"
 #include "game/game_types.hpp"
+#include "platform/app/headless/headless_runner.hpp"
+#include "platform/app/headless/recording.hpp"
+#include "platform/app/windowed/watch_app.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
+#include "platform/core/file_io.hpp"
 #include "platform/core/component_type.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/engine_types.hpp"
@@ -87,6 +92,27 @@ void runOneFrame(bool storeCheck) {
 
 void frame(void*) { runOneFrame(false); }
 
+// A recording's bytes as text the page can carry.
+std::string base64(const std::string& bytes) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        for (int k = 18; k >= 0; k -= 6) out += kDigits[(v >> k) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += kDigits[(v >> 18) & 63];
+        out += kDigits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
 } // namespace
 
 /// One frame now, outside the animation frame: the page calls it when the tab is hidden, so the
@@ -141,6 +167,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 ///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
 ///   "object PATH"    the object at PATH with its components' serialized fields, or null
 ///   "widgets"        every active widget: [{"path", "rect", "types", "onClick"?}]
+///   "watching"       the watch view: {"frame", "frames", "paused", "speed"}, or null when none
+///   "recording"      the session so far: {"base64": the recording's bytes, "dump": the state now,
+///                    as `sim --replay --dump` writes it}
 extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     static std::string answer;
     nlohmann::json out = nullptr;
@@ -184,6 +213,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
             }
             out.push_back(std::move(widget));
         });
+    } else if (app && app->watchView() && verb == "watching") {
+        gw::WatchApp& view = *app->watchView();
+        out = {{"frame", view.player().frame()},
+               {"frames", view.player().frames()},
+               {"paused", view.paused()},
+               {"speed", view.speed()}};
+    } else if (engine && verb == "recording") {
+        out = {{"base64", base64(app->sessionRecording())}, {"dump", gw::dumpScene(*engine)}};
     } else if (engine && verb == "object") {
         if (gw::SceneObject* o = engine->scene().findByPath(arg)) {
             out = {{"path", o->path()}, {"active", o->activeInHierarchy()}};
@@ -196,6 +233,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
     }
     answer = out.dump();
     return answer.c_str();
+}
+
+/// Shows the recording at `path` (a file the page wrote) in the watch view; 0 when it cannot be read
+/// (the problem is on the console).
+extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_watch(const char* path) {
+    std::string bytes, problem;
+    if (!app || gw::readRegularFile(path, gw::Recording::kMaxBytes, bytes, problem) != gw::ReadResult::Ok) return 0;
+    return app->watch(bytes, "the recording") ? 1 : 0;
 }
 
 /// From the next frame on, each frame advances the game by `seconds` (0: by the time since the
@@ -265,6 +310,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     options.fontPath = "/game/fonts/DejaVuSans.ttf";
     options.overrides = overrides;
     options.deferAudio = true;
+    // The kept games (/persist/recordings: the last ones and the best) go to IndexedDB at once.
+    options.onGameKept = [] { EM_ASM(Module.gwPersist()); };
+    game::followGames(options);
     app = std::make_unique<gw::WindowedApp>(options);
     nextOpenStep = 0;
     preparePasses = 0;

@@ -5,6 +5,7 @@
 
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const readline = require('node:readline');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
@@ -14,13 +15,16 @@ const OUT = path.resolve(process.env.GW_WEB_TEST_OUT || path.join(__dirname, 'ou
 const PHONE = { width: 390, height: 844, scale: 3 };
 
 const SERVER = path.join(__dirname, '..', '..', 'tools', 'web', 'serve.py');
+/// The native game, which replays what the page recorded.
+const NATIVE = path.resolve(process.env.GW_NATIVE || path.join(__dirname, '..', '..', 'build', 'gravewatch'));
 
 /// Serves SITE with tools/web/serve.py (what `make serve-web` runs: precompressed files with their
 /// Content-Encoding) on a free loopback port; resolves to { url, requests, close }, where
 /// requests lists every { method, path, status, bytes, encoding } served so far (bytes: the body).
-function serveSite() {
-  if (!fs.existsSync(path.join(SITE, 'index.html'))) throw new Error(`${SITE}: no page built (make web)`);
-  const server = spawn(SERVER, [SITE, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, GW_SERVE_QUIET: '0' } });
+/// `site` and `extra` (more serve.py flags) are for tests of other sites and of the server's flags.
+function serveSite(site = SITE, extra = []) {
+  if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`${site}: no page built (make web)`);
+  const server = spawn(SERVER, [site, '--port', '0', ...extra], { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, GW_SERVE_QUIET: '0' } });
   const requests = [];
   let errors = '';
   readline.createInterface({ input: server.stderr }).on('line', (line) => {
@@ -31,13 +35,60 @@ function serveSite() {
   return new Promise((resolve, reject) => {
     server.on('exit', (code) => reject(new Error(`serve.py exited (${code}): ${errors}`)));
     readline.createInterface({ input: server.stdout }).once('line', (line) => {
-      const m = /(http:\/\/\S+)/.exec(line);
+      const m = /(https?:\/\/\S+)/.exec(line);
       if (!m) { reject(new Error(`serve.py said: ${line}`)); return; }
       resolve({
         url: m[1], requests,
         close: () => new Promise((done) => { server.removeAllListeners('exit'); server.once('exit', () => done()); server.kill(); }),
       });
     });
+  });
+}
+
+/// A bad line between the browser and `target` (the served site's URL), on a loopback port: for the
+/// n-th request of a path (from 1), `rule(path, n)` may say { cutAfter: B } (the connection is
+/// dropped after B bytes of the body as sent, compressed or not) or { holdAfter: B } (the body
+/// stops after B bytes until release()). Resolves to { url, asked: { path: n }, release, close }.
+function badLine(target, rule) {
+  const asked = {};
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  const hopByHop = new Set(['connection', 'keep-alive', 'transfer-encoding']);
+  const proxy = http.createServer((req, res) => {
+    const where = new URL(req.url, target);
+    const n = (asked[where.pathname] = (asked[where.pathname] || 0) + 1);
+    const how = rule(where.pathname, n) || {};
+    const up = http.request(where, { method: req.method, headers: { ...req.headers, host: where.host } }, async (answer) => {
+      const headers = Object.fromEntries(Object.entries(answer.headers).filter(([k]) => !hopByHop.has(k)));
+      res.writeHead(answer.statusCode, headers);
+      let sent = 0;
+      let waited = false;
+      for await (let chunk of answer) {
+        if (how.cutAfter !== undefined && sent + chunk.length >= how.cutAfter) {
+          res.write(chunk.subarray(0, how.cutAfter - sent), () => res.socket.destroy());
+          answer.destroy();
+          return;
+        }
+        if (how.holdAfter !== undefined && !waited && sent + chunk.length >= how.holdAfter) {
+          waited = true;
+          res.write(chunk.subarray(0, how.holdAfter - sent));
+          chunk = chunk.subarray(how.holdAfter - sent);
+          sent = how.holdAfter;
+          await held;
+        }
+        res.write(chunk);
+        sent += chunk.length;
+      }
+      res.end();
+    });
+    up.on('error', () => res.socket?.destroy());
+    req.pipe(up);
+  });
+  return new Promise((resolve) => {
+    proxy.listen(0, '127.0.0.1', () => resolve({
+      url: `http://127.0.0.1:${proxy.address().port}/`, asked, release,
+      close: () => { release(); proxy.closeAllConnections(); return new Promise((done) => proxy.close(() => done())); },
+    }));
   });
 }
 
@@ -66,12 +117,13 @@ function launch() {
 }
 
 /// A phone held sideways, as the game is played (upright: true to hold it upright): 390 x 844
-/// points at 3 device pixels a point, touch, mobile viewport.
-function phone(browser, { upright = false } = {}) {
+/// points at 3 device pixels a point, touch, mobile viewport. `trustAnyCertificate` for a test
+/// server's own certificate; `noOfflineCache` to count the page's own requests alone.
+function phone(browser, { upright = false, trustAnyCertificate = false, noOfflineCache = false } = {}) {
   const [width, height] = upright ? [PHONE.width, PHONE.height] : [PHONE.height, PHONE.width];
   return browser.newContext({
-    viewport: { width, height }, deviceScaleFactor: PHONE.scale,
-    isMobile: true, hasTouch: true, serviceWorkers: 'allow',
+    viewport: { width, height }, deviceScaleFactor: PHONE.scale, isMobile: true, hasTouch: true,
+    serviceWorkers: noOfflineCache ? 'block' : 'allow', ignoreHTTPSErrors: trustAnyCertificate,
   });
 }
 
@@ -139,4 +191,4 @@ function record(figures) {
   fs.writeFileSync(file, JSON.stringify({ ...all, ...figures }, null, 2) + '\n');
 }
 
-module.exports = { SITE, OUT, PHONE, serveSite, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };
+module.exports = { SITE, OUT, PHONE, NATIVE, serveSite, badLine, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };

@@ -58,6 +58,42 @@ test('the server sends the precompressed twin the browser accepts, and never the
   }
 });
 
+test('the server speaks TLS on a given address with a certificate given on the command line', async () => {
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'gw-tls-'));
+  const [cert, key] = [path.join(dir, 'cert.pem'), path.join(dir, 'key.pem')];
+  const made = require('node:child_process').spawnSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-keyout', key,
+    '-out', cert, '-days', '1', '-subj', '/CN=127.0.0.2', '-addext', 'subjectAltName=IP:127.0.0.2']);
+  assert.equal(made.status, 0, String(made.stderr));
+  // 127.0.0.2: an address other than the default one, as a LAN address would be.
+  const tls = await h.serveSite(h.SITE, ['--host', '127.0.0.2', '--cert', cert, '--key', key]);
+  try {
+    assert.match(tls.url, /^https:\/\/127\.0\.0\.2:\d+\/$/);
+    const context = await h.phone(browser, { trustAnyCertificate: true });
+    const page = await context.newPage();
+    await h.openGame(page, tls.url);
+    assert.equal(await page.evaluate(() => window.isSecureContext && location.protocol), 'https:');
+    const answers = await page.evaluate(async () => Promise.all(['./', 'sw.js', 'gravewatch.wasm'].map(async (f) => {
+      const r = await fetch(f, { cache: 'no-store' });
+      return [f, r.headers.get('cache-control'), r.headers.get('content-encoding')];
+    })));
+    for (const [f, cache, coding] of answers) {
+      assert.equal(cache, 'no-cache', `${f}: revalidated every time`);
+      assert.equal(coding, 'br', `${f}: its brotli twin`);
+    }
+    await context.close();
+  } finally {
+    await tls.close();
+  }
+  // A certificate that is not one, or a file that is not there: one line and exit status 2.
+  for (const [args, says] of [[['--cert', key], /not a PEM certificate/], [['--cert', path.join(dir, 'none.pem')], /none\.pem: no such file/]]) {
+    const run = require('node:child_process').spawnSync(path.join(__dirname, '..', '..', 'tools', 'web', 'serve.py'), [h.SITE, '--port', '0', ...args]);
+    assert.equal(run.status, 2);
+    assert.match(String(run.stderr), says);
+    assert.equal(String(run.stderr).trim().split('\n').length, 1, 'one line');
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
 test('a busy port is said in one line, not a traceback', async () => {
   const holder = net.createServer();
   await new Promise((resolve) => holder.listen(0, '127.0.0.1', resolve));
@@ -114,10 +150,10 @@ test('the first visit fetches each file once, compressed, and shows its progress
   const loading = shown.filter((s) => /^Loading… \d+%$/.test(s.text)).map((s) => ({ ...s, pct: Number(/(\d+)%/.exec(s.text)[1]) }));
   assert.ok(loading.length >= 3, `progress shown in steps: ${shown.map((s) => s.text).join(' | ')}`);
   for (let i = 1; i < loading.length; ++i) assert.ok(loading[i].pct >= loading[i - 1].pct, 'progress never goes back');
-  // With the page in, the wasm (the largest file) still has most of its way to go: the first figure
-  // counts the page's parts and no more, and 100 % comes only with the wasm's last bytes.
+  // The figures count the page's parts as they arrive, then the wasm (the largest file), and 100 %
+  // comes only with the wasm's last bytes.
   const wasmEnd = await page.evaluate(() => performance.getEntriesByType('resource').find((e) => /gravewatch\.wasm$/.test(e.name)).responseEnd);
-  assert.ok(loading[0].pct > 0 && loading[0].pct < 50, `with the page in and the wasm to come it shows ${loading[0].text}`);
+  assert.ok(loading[0].pct < 50, `with the page coming and the wasm to come it shows ${loading[0].text}`);
   for (const l of loading) {
     if (l.at < wasmEnd - 30) assert.ok(l.pct < 100, `${l.text} at ${l.at} ms, before the wasm was in (${wasmEnd})`);
   }
@@ -133,11 +169,11 @@ test('what is missing is said, with what to do, instead of a blank page', async 
     { what: 'a failed download', route: '**/gravewatch.wasm', failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: HTTP 404\).*connection/ },
     { what: 'a wasm cut short (or from another build than the page)', route: '**/gravewatch.wasm',
       fulfill: async (route) => { const whole = await route.fetch(); route.fulfill({ response: whole, body: (await whole.body()).subarray(0, 1000) }); },
-      failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: 1000 of the \d+ bytes the page expects arrived\)/ },
+      failed: 'download gravewatch.wasm', says: /could not be downloaded \(gravewatch\.wasm: 1000 of the \d+ bytes the page expects arrived; tried 3 times\)/ },
     { what: 'a page whose data arrived damaged', route: (url) => url.pathname === '/',
       fulfill: async (route) => {
         const whole = await route.fetch();
-        const text = (await whole.text()).replace(/(id="gw-data">[^]*?)[^](<\/script>)/, '$1$2');
+        const text = (await whole.text()).replace(/(data-part="gw-data">[^]*?)[^](<\/script>)/, '$1$2');
         route.fulfill({ response: whole, body: text });
       },
       failed: 'data', says: /page arrived damaged.*Reload it/ },
@@ -163,6 +199,67 @@ test('what is missing is said, with what to do, instead of a blank page', async 
     await page.screenshot({ path: path.join(h.OUT, `error-${c.failed.replace(/\W+/g, '-')}.png`) });
     await context.close();
   }
+});
+
+test('a connection lost in the middle of the wasm is tried again, and told apart from a browser without WebAssembly', async () => {
+  const cases = [
+    { what: 'cut once after 150 KB', cutFirst: 1, starts: true, tries: 2 },
+    { what: 'cut every time after 150 KB', cutFirst: 99, starts: false, tries: 3 },
+  ];
+  for (const c of cases) {
+    const line = await h.badLine(server.url, (file, n) => (file === '/gravewatch.wasm' && n <= c.cutFirst ? { cutAfter: 150000 } : null));
+    // No offline cache: its install would fetch the wasm once more.
+    const context = await h.phone(browser, { noOfflineCache: true });
+    const page = await context.newPage();
+    const shown = [];
+    page.on('console', (m) => shown.push(m.text()));
+    await page.goto(line.url);
+    await page.waitForFunction(() => window.gravewatch && (gravewatch.firstFrameMs !== null || gravewatch.failed !== null),
+      null, { timeout: 60000 });
+    const seen = await page.evaluate(() => ({ failed: gravewatch.failed, text: document.getElementById('status').innerText,
+      downloads: gravewatch.downloads }));
+    assert.equal(line.asked['/gravewatch.wasm'], c.tries, `${c.what}: the wasm asked for ${c.tries} times`);
+    assert.equal(seen.downloads, c.tries, c.what);
+    if (c.starts) {
+      assert.equal(seen.failed, null, `${c.what}: the game starts (${seen.text})`);
+      assert.equal(await page.evaluate(() => gravewatch.progress), 1, 'the bytes of the cut try are not counted twice');
+    } else {
+      assert.equal(seen.failed, 'download gravewatch.wasm', c.what);
+      const text = seen.text.replace(/\s+/g, ' ');
+      assert.match(text, /could not be downloaded \(gravewatch\.wasm: the connection broke off after \d+ of \d+ bytes; tried 3 times\)\. Check the connection/, c.what);
+      assert.doesNotMatch(text, /browser|compile/i, `${c.what}: the browser is not blamed`);
+      await page.screenshot({ path: path.join(h.OUT, 'error-connection-lost.png') });
+    }
+    await context.close();
+    await line.close();
+  }
+});
+
+test('the cover of an upright phone and the progress bar paint from the head of the page, before the rest arrives', async () => {
+  // The page's body stops after its first 40 KB (compressed) until released.
+  const line = await h.badLine(server.url, (file, n) => (file === '/' && n === 1 ? { holdAfter: 40000 } : null));
+  const context = await h.phone(browser, { upright: true });
+  const page = await context.newPage();
+  await page.goto(line.url, { waitUntil: 'commit' });
+  const early = await page.waitForFunction(() => {
+    const bar = document.getElementById('status-bar');
+    const text = document.getElementById('status-text');
+    if (!bar || !text || !/Loading… [1-9]\d*%/.test(text.textContent)) return null;
+    const style = getComputedStyle(bar);
+    return { cover: getComputedStyle(document.getElementById('turn')).display, text: text.textContent,
+      transform: style.transform, transition: style.transitionProperty, width: bar.getBoundingClientRect().width,
+      track: bar.parentElement.getBoundingClientRect().width, loaderRan: !!window.gravewatch };
+  }, null, { timeout: 20000, polling: 50 }).then((handle) => handle.jsonValue());
+  assert.equal(early.loaderRan, false, 'the loader at the end of the page has not arrived yet');
+  assert.equal(early.cover, 'flex', 'upright, the cover asks for a turn before the page is in');
+  const scale = /^matrix\(([\d.]+),/.exec(early.transform);
+  assert.ok(scale && Number(scale[1]) > 0 && Number(scale[1]) < 0.5, `the bar has grown by a transform: ${early.transform} (${early.text})`);
+  assert.equal(early.transition, 'transform', 'it animates the transform, not its width');
+  await page.screenshot({ path: path.join(h.OUT, 'page-arriving.png') });
+  line.release();
+  await page.waitForFunction(() => window.gravewatch && gravewatch.firstFrameMs !== null, null, { timeout: 60000 });
+  await context.close();
+  await line.close();
 });
 
 test('turning the phone while the page loads is followed once the game runs', async () => {
@@ -220,6 +317,30 @@ test('Play asks for the whole screen held sideways, and a refusal changes nothin
     assert.equal(asked.filter((a) => a[0] === 'fullscreen').length, 1);
     if (allow) assert.deepEqual(asked[1], ['lock', 'landscape']);
     assert.deepEqual(problems, [], 'a refusal is silent');
+
+    // Pause, Main menu, Play again: asked again while the page is not fullscreen (refused, or left
+    // by a back gesture), not while it is.
+    const playAgain = async () => {
+      const pick = async (what, pattern) => {
+        const ws = await h.until(page, 'widgets', (list) => list.some((w) => pattern.test(w.onClick || '')), what);
+        await h.tap(cdp, await h.centreOf(page, ws.find((w) => pattern.test(w.onClick || ''))));
+      };
+      await pick('the pause button', /activeMenuRestartAndMainMenuGame/);
+      await pick('the main menu button', /toMainMenu/);
+      await h.until(page, 'state', (s) => s.scene === 0, 'the menu', 10000);
+      await pick('the play button', /loadSceneManin/);
+      await h.until(page, 'state', (s) => s.scene === 1 && s.gameTime > 0.3, 'the game scene again', 10000);
+      return (await page.evaluate(() => window.__asked)).filter((a) => a[0] === 'fullscreen');
+    };
+    if (allow) {
+      assert.ok(await page.evaluate(() => document.fullscreenElement !== null), 'fullscreen granted');
+      assert.equal((await playAgain()).length, 1, 'still fullscreen: not asked again');
+      await page.evaluate(() => document.exitFullscreen());
+      await page.waitForFunction(() => document.fullscreenElement === null);
+    }
+    const again = await playAgain();
+    assert.equal(again.length, 2, `out of fullscreen, Play asks again (allowed: ${allow})`);
+    assert.deepEqual(again[1], ['fullscreen', true], 'inside the tap\'s activation');
     await context.close();
   }
 });

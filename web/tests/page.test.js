@@ -114,3 +114,23 @@ test('sound starts on the first tap', async () => {
   assert.ok(buffered >= 0.08, `the sound device buffers ${Math.round(buffered * 1000)} ms`);
   await context.close();
 });
+
+test('the sound device takes the buffer a measurement asks for, and nothing else', async () => {
+  // web/tests/bench/sound-underruns.js compares buffers with ?audio-frames=N; what is not a power
+  // of two the browser takes (256-16384) leaves the default.
+  const bufferOf = async (query) => {
+    const context = await h.phone(browser);
+    const page = await context.newPage();
+    await h.openGame(page, `${server.url}${query}`);
+    await page.keyboard.press('Shift');
+    await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode, null, { timeout: 10000 });
+    const frames = await page.evaluate(() => Module.SDL2.audio.scriptProcessorNode.bufferSize);
+    await context.close();
+    return frames;
+  };
+  const standard = await bufferOf('');
+  for (const [query, frames] of [['?audio-frames=1024', 1024], ['?audio-frames=8192', 8192], ['?audio-frames=1000', standard],
+    ['?audio-frames=128', standard], ['?audio-frames=32768', standard], ['?audio-frames=x', standard]]) {
+    assert.equal(await bufferOf(query), frames, query);
+  }
+});

@@ -215,6 +215,8 @@ void Engine::applyRequestedScene() {
     if (requestedScene_ < 0) return;
     const int index = requestedScene_;
     requestedScene_ = -1;
+    if (reseedAtLoad_) random_.reseed(*reseedAtLoad_);
+    reseedAtLoad_.reset();
     // The game asked for a scene it cannot have: going on in the old one would hide that.
     std::vector<std::string> errors;
     if (!loadScene(index, &errors))

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,9 @@ public:
     bool loadSceneFile(const std::string& path, int index, std::vector<std::string>* errors = nullptr);
     /// Loads scene `index` at the end of this frame (what the game's commands use).
     void requestSceneLoad(int index) { requestedScene_ = index; }
+    /// The random sequence restarts from `seed` just before the requested scene loads (the daily
+    /// game: the same waves for everyone whatever was drawn before).
+    void requestReseed(std::uint64_t seed) { reseedAtLoad_ = seed; }
     /// Values applied to every later scene load of this engine (the command line's --set).
     void setSceneOverrides(std::vector<SceneOverride> overrides) { overrides_ = std::move(overrides); }
     const std::vector<SceneOverride>& sceneOverrides() const { return overrides_; }
@@ -152,6 +156,7 @@ private:
     std::vector<std::string> haltReasons_;
     double physicsAccumulator_ = 0;
     int requestedScene_ = -1;
+    std::optional<std::uint64_t> reseedAtLoad_;
     bool suspended_ = false;
     bool contractChecks_ = true;
     std::uint32_t serial_;

@@ -111,6 +111,18 @@ bool writeWholeFile(const std::string& path, const std::string& text, std::strin
     return true;
 }
 
+namespace {
+// The rename itself reaches the disk once the folder is synced; a failure here loses nothing.
+void syncFolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
 bool replaceFile(const std::string& path, const std::string& text, std::string& problem) {
     const std::string temp = path + ".tmp-" + std::to_string(::getpid());
     auto fail = [&](const char* step, int err) {
@@ -130,7 +142,9 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         ::unlink(temp.c_str());
         return fail("keeping its mode", err);
     }
-    const bool written = writeAll(fd, text.data(), text.size());
+    bool written = writeAll(fd, text.data(), text.size());
+    // On disk before the rename: a crash leaves the old file or the new one, never an empty one.
+    if (written && ::fsync(fd) != 0 && errno != EINVAL) written = false;
     const int writeErr = errno;
     // close() can report a delayed write error (network file systems, a full disk).
     const bool closed = ::close(fd) == 0;
@@ -144,6 +158,7 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         ::unlink(temp.c_str());
         return fail("rename", err);
     }
+    syncFolderOf(path);
     return true;
 }
 

@@ -8,19 +8,15 @@
 namespace gw {
 namespace {
 
-// 12 bytes, not 16 (on 64 bits): the table holds a slot for every object that a handle ever named (a crowd
-// has thousands), and a pointer at a 4-byte boundary loads as fast.
-struct __attribute__((packed, aligned(4))) Slot {
-    EngineObject* target = nullptr;
-    std::uint32_t generation = 1;
-};
-static_assert(sizeof(Slot) == sizeof(EngineObject*) + sizeof(std::uint32_t));
+using Slot = detail::HandleSlot;
 
 // Free slots are reused with a new generation; the table only grows to the peak count of
 // objects holding a handle.
 struct Table {
     std::vector<Slot> slots{Slot{}}; // slot 0 is never handed out
     std::vector<std::uint32_t> free;
+    // A look-up after the table is gone (at the thread's end) finds nothing.
+    ~Table() { detail::handleView.slots = nullptr, detail::handleView.count = 0; }
 };
 
 // One table a thread: engines run side by side on their own threads without a lock, and an
@@ -30,7 +26,10 @@ Table& table() {
     return t;
 }
 
-thread_local std::uint32_t engineNow = 0;
+void publish(const Table& t) {
+    detail::handleView.slots = t.slots.data();
+    detail::handleView.count = static_cast<std::uint32_t>(t.slots.size());
+}
 
 } // namespace
 
@@ -43,10 +42,11 @@ Handle EngineObject::takeSlot() const {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        publish(t);
     }
     t.slots[index].target = const_cast<EngineObject*>(this);
     index_ = index;
-    return Handle{index, t.slots[index].generation, engineNow};
+    return Handle{index, t.slots[index].generation, currentEngine()};
 }
 
 void EngineObject::releaseSlot() {
@@ -57,21 +57,11 @@ void EngineObject::releaseSlot() {
     t.free.push_back(index_);
 }
 
-std::uint32_t EngineObject::generationAt(std::uint32_t index) { return table().slots[index].generation; }
+void EngineObject::setCurrentEngine(std::uint32_t serial) { detail::handleView.engine = serial; }
 
-void EngineObject::setCurrentEngine(std::uint32_t serial) { engineNow = serial; }
-
-std::uint32_t EngineObject::currentEngine() { return engineNow; }
-
-EngineObject* EngineObject::lookup(Handle h) {
-    if (!h.isSet()) return nullptr;
-    if (h.engine != engineNow)
-        contractFailed("a handle of engine #" + std::to_string(h.engine) + " looked up in engine #" +
-                       std::to_string(engineNow) + " (objects of one engine are named in that engine only)");
-    const Table& t = table();
-    if (h.index >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[h.index];
-    return s.generation == h.generation ? s.target : nullptr;
+void EngineObject::foreignLookup(Handle h) {
+    contractFailed("a handle of engine #" + std::to_string(h.engine) + " looked up in engine #" +
+                   std::to_string(currentEngine()) + " (objects of one engine are named in that engine only)");
 }
 
 } // namespace gw

@@ -11,6 +11,25 @@ namespace gw {
 
 class EngineObject;
 
+namespace detail {
+// 12 bytes, not 16 (on 64 bits): the table holds a slot for every object that a handle ever named (a crowd
+// has thousands), and a pointer at a 4-byte boundary loads as fast.
+struct __attribute__((packed, aligned(4))) HandleSlot {
+    EngineObject* target = nullptr;
+    std::uint32_t generation = 1;
+};
+static_assert(sizeof(HandleSlot) == sizeof(EngineObject*) + sizeof(std::uint32_t));
+
+// What a look-up reads, in plain thread-locals (no guard, no call): the table's slots as they are
+// now (moved when the table grows) and the engine current on the thread.
+struct HandleView {
+    const HandleSlot* slots = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t engine = 0;
+};
+inline constinit thread_local HandleView handleView{};
+} // namespace detail
+
 struct Handle {
     std::uint32_t index = 0;
     std::uint32_t generation = 0; // 0 = never set
@@ -42,7 +61,15 @@ public:
 
     /// The live object behind a handle, or null when it was never set or is gone. A handle of
     /// another engine than the current one is a contract failure naming both.
-    static EngineObject* lookup(Handle h);
+    static EngineObject* lookup(Handle h) {
+        if (!h.isSet()) return nullptr;
+        const detail::HandleView& v = detail::handleView;
+        if (h.engine != v.engine) [[unlikely]]
+            foreignLookup(h);
+        if (h.index >= v.count) return nullptr;
+        const detail::HandleSlot& s = v.slots[h.index];
+        return s.generation == h.generation ? s.target : nullptr;
+    }
 
     /// Engine-side: the serial number of the engine now current on this thread (0: none), which
     /// slots taken from now on carry and look-ups are checked against.
@@ -59,8 +86,9 @@ protected:
 private:
     Handle takeSlot() const;
     void releaseSlot();
-    static std::uint32_t generationAt(std::uint32_t index);
-    static std::uint32_t currentEngine();
+    static std::uint32_t generationAt(std::uint32_t index) { return detail::handleView.slots[index].generation; }
+    static std::uint32_t currentEngine() { return detail::handleView.engine; }
+    [[noreturn]] static void foreignLookup(Handle h);
 
     mutable std::uint32_t index_ = 0; // 0 = no slot yet
 };

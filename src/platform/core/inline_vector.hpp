@@ -3,6 +3,7 @@
 // most scene objects have take no allocation of their own. Past N the elements move to the heap;
 // like std::vector, growing moves them, so pointers into it do not survive a push.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

@@ -129,7 +129,7 @@ void Body2D::setBodyType(BodyType type) {
 
 void Body2D::setGravityScale(float scale) {
     gravityScale_ = scale;
-    if (native_ && native_->body) native_->body->SetGravityScale(scale);
+    if (native_ && native_->body && native_->body->GetGravityScale() != scale) native_->body->SetGravityScale(scale);
 }
 
 Vec2 Body2D::velocity() const {
@@ -164,6 +164,18 @@ void Body2D::setConstraints(int bits) {
     // Velocity along frozen axes is dropped at the step, not here: settings made one after
     // another in one hook act as the last one alone.
     native_->held = body->GetPosition();
+}
+
+bool Body2D::refixRotation() {
+    if (constraints_.bits != kFreezeRotation) return false;
+    if (!native_ || !native_->body) return true; // settings before the body is live set the bits alone
+    b2Body* body = native_->body;
+    // Elsewhere Box2D hears each change of the fixed rotation at once: the settings one by one.
+    if (body->GetType() != b2_dynamicBody) return false;
+    native_->rotationPending = true;
+    engine().physics().constraintsChanged(*this); // no axis frozen before or after: lists it as unsettled
+    native_->held = body->GetPosition();
+    return true;
 }
 
 void Body2D::addImpulse(Vec2 impulse) {

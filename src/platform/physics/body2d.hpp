@@ -47,6 +47,10 @@ public:
     /// Replaces the constraints with exactly these bits. Frozen position axes hold the
     /// coordinate the body has now (code may still move the object along them).
     void setConstraints(int bits);
+    /// The settings that free the rotation and then fix it again alone, at the cost of none: on a
+    /// body with only its rotation frozen, leaves what they would (the same bits, the rotation
+    /// settled anew before the next step). Returns false, changing nothing, on any other body.
+    bool refixRotation();
     /// Applies an impulse at the centre of mass: the velocity changes by impulse / mass at once.
     void addImpulse(Vec2 impulse);
     float mass() const { return mass_; }

@@ -357,7 +357,7 @@ void PhysicsWorld::Impl::deliverSide(SceneObject& self, SceneObject& other, std:
     const auto& comps = self.components();
     for (std::size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->type().has(hook)) continue;
+        if (!c->cachedType().has(hook)) continue;
         if (!self.activeInHierarchy()) return; // an earlier hook hid it
         // One captured pointer keeps the std::function in its small buffer: no allocation per call.
         struct Call {

@@ -43,6 +43,7 @@ public:
 
     static constexpr double kRetrySeconds = 0.5;
     static constexpr double kExitFlushSeconds = 3.0;
+    std::map<std::string, std::int32_t> snapshot() const override { return memory_.values(); }
 
     /// $XDG_DATA_HOME/gravewatch if that is absolute, else $HOME/.local/share/gravewatch, else ./gravewatch-data.
     static std::string defaultFolder();

@@ -31,6 +31,8 @@ public:
     virtual void saveAgain() {}
     /// Off the frame path (a run's end): tries to save what is left for up to `seconds`.
     virtual bool flush(double /*seconds*/) { return allSaved(); }
+    /// Every value now (what a recording starts from).
+    virtual std::map<std::string, std::int32_t> snapshot() const = 0;
 };
 
 /// Keeps values in memory only: tests and throw-away runs.
@@ -39,6 +41,7 @@ public:
     std::int32_t get(const std::string& key) const override;
     void set(const std::string& key, std::int32_t value) override;
     const std::map<std::string, std::int32_t>& values() const { return values_; }
+    std::map<std::string, std::int32_t> snapshot() const override { return values_; }
 
 private:
     std::map<std::string, std::int32_t> values_;

@@ -211,6 +211,53 @@ TEST(Body, RotationSettingsActAsTheLastOneBeforeTheStep) {
     EXPECT_LT(std::fabs(o->rotation().z - before), std::fabs(turn) / 2);
 }
 
+// The shortcut for "y, x, then fixed" made before every step on a body already fixed alone ends
+// bit for bit where the settings do (an off-centre box sliding down a slope and pushed),
+// and refuses, changing nothing, where the body has other constraints or is not moving.
+TEST(Body, RefixingTheRotationLeavesWhatTheThreeSettingsLeave) {
+    using gw::kFreezePositionX, gw::kFreezePositionY, gw::kFreezeRotation;
+    struct Run {
+        std::vector<gw::Vec3> positions;
+        std::vector<gw::Vec2> velocities;
+    };
+    auto run = [](bool shortcut) {
+        PhysicsScene w;
+        gw::SceneObject* ramp = w.box("Ramp", {-5, 0, 0}, {10, 1}, false, std::nullopt);
+        ramp->setRotation({0, 0, -20});
+        gw::SceneObject* o = w.box("Box", {-3, 3, 0}, {1, 1}, false, BodyType::Dynamic, 1);
+        // Off its centre, the shape puts the centre of mass where the settle can move it by a rounding.
+        o->getComponent<gw::BoxShape2D>()->setOffset({0.37f, 0.61f});
+        auto* body = o->getComponent<gw::Body2D>();
+        body->setGravityScale(20);
+        body->setConstraints(kFreezeRotation);
+        o->addComponent<gwtest::Pusher>()->impulse = {3, 0};
+        Run r;
+        for (int i = 0; i < 80; ++i) {
+            if (!shortcut || !body->refixRotation())
+                for (int bits : {kFreezePositionY, kFreezePositionX, kFreezeRotation}) body->setConstraints(bits);
+            w.step();
+            r.positions.push_back(o->position());
+            r.velocities.push_back(body->velocity());
+        }
+        return r;
+    };
+    const Run settings = run(false), shortcut = run(true);
+    for (std::size_t i = 0; i < settings.positions.size(); ++i) {
+        ASSERT_EQ(settings.positions[i], shortcut.positions[i]) << "step " << i;
+        ASSERT_EQ(settings.velocities[i], shortcut.velocities[i]) << "step " << i;
+    }
+    PhysicsScene w;
+    gw::SceneObject* o = w.box("Box", {0, 0, 0}, {1, 1}, false, BodyType::Dynamic, 1);
+    gw::SceneObject* k = w.box("Lift", {5, 0, 0}, {1, 1}, false, BodyType::Kinematic, 1);
+    auto* body = o->getComponent<gw::Body2D>();
+    body->setConstraints(kFreezeRotation | kFreezePositionX);
+    EXPECT_FALSE(body->refixRotation());
+    EXPECT_EQ(body->constraints(), kFreezeRotation | kFreezePositionX);
+    auto* lift = k->getComponent<gw::Body2D>();
+    lift->setConstraints(kFreezeRotation);
+    EXPECT_FALSE(lift->refixRotation()) << "Box2D hears a kinematic body's settings one by one";
+}
+
 TEST(Body, ImpulseEveryStepAddsImpulseOverMassEachStep) {
     PhysicsScene w;
     gw::SceneObject* o = w.box("Bolt", {0, 0, 0}, {1, 0.5f}, true, BodyType::Dynamic, 0);

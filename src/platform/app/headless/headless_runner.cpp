@@ -1,6 +1,7 @@
 #include "platform/app/headless/headless_runner.hpp"
 
 #include "platform/ads/simulated_ads_sdk.hpp"
+#include "platform/app/headless/recording.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/data_dir.hpp"
 #include "platform/core/engine_types.hpp"
@@ -8,6 +9,7 @@
 #include "platform/core/json_depth.hpp"
 #include "platform/core/text_file.hpp"
 #include "platform/store/file_int_store.hpp"
+#include "platform/time/frame_quantiser.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -105,10 +107,6 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options) : options_(std::move(opt
 
 namespace {
 
-nlohmann::json overrideJson(const SceneOverride& o) {
-    return {{"object", o.objectPath}, {"component", o.component}, {"field", o.field}, {"value", o.value}};
-}
-
 // One line of a replay as JSON; false after a message on `err` (`where` names the file and line).
 bool parseReplayLine(const std::string& line, const std::string& where, nlohmann::json& j, std::ostream& err) {
     if (jsonNestsDeeperThan(line)) {
@@ -202,17 +200,19 @@ bool readReplayAction(const nlohmann::json& j, const std::string& where, std::ve
 
 bool HeadlessRunner::readReplay(const std::string& path, HeadlessOptions& options, std::vector<InputAction>& actions,
                                 std::ostream& err) {
-    std::string text;
-    std::vector<std::string> problems;
-    if (!readTextFile(path, text, problems)) {
-        err << problems.front() << '\n';
+    std::string bytes, problem;
+    if (readRegularFile(path, Recording::kMaxBytes, bytes, problem) != ReadResult::Ok) {
+        err << path << ": " << (problem.empty() ? "cannot be read" : problem) << '\n';
         return false;
     }
-    return readReplayText(text, path, options, actions, err);
+    return readReplayBytes(bytes, path, options, actions, err);
 }
 
-bool HeadlessRunner::readReplayText(const std::string& text, const std::string& path, HeadlessOptions& options,
-                                    std::vector<InputAction>& actions, std::ostream& err) {
+namespace {
+
+// A version 1 replay: JSON lines, the settings then one action a line.
+bool readJsonLinesReplay(const std::string& text, const std::string& path, HeadlessOptions& options,
+                         std::vector<InputAction>& actions, std::ostream& err) {
     std::istringstream in(text);
     std::string line;
     long lineNo = 0;
@@ -232,6 +232,105 @@ bool HeadlessRunner::readReplayText(const std::string& text, const std::string& 
         err << path << ": empty replay\n";
         return false;
     }
+    return true;
+}
+
+void takeRecording(Recording& r, HeadlessOptions& options, std::vector<InputAction>& actions) {
+    options.seed = r.seed;
+    options.dt = r.dt;
+    options.frames = r.frames;
+    options.seconds.reset();
+    if (r.scene) options.sceneIndex = *r.scene;
+    options.sceneFile = r.sceneFile;
+    options.screenWidth = r.screenWidth;
+    options.screenHeight = r.screenHeight;
+    options.adsFailLoads = r.adsFailLoads;
+    options.adAutoDismissSeconds = r.adAutoDismissSeconds;
+    options.overrides = std::move(r.overrides);
+    options.storeValues = std::move(r.store);
+    options.settings = std::move(r.settings);
+    options.scenesHash = r.scenes;
+    options.recordInfo = std::move(r.info);
+    options.autoplayName = r.autoplay;
+    actions = std::move(r.actions);
+}
+
+} // namespace
+
+bool HeadlessRunner::readReplayBytes(const std::string& bytes, const std::string& label, HeadlessOptions& options,
+                                     std::vector<InputAction>& actions, std::ostream& err) {
+    if (bytes.empty()) {
+        err << label << ": empty replay\n";
+        return false;
+    }
+    options.autoplayName.clear(); // a recording names its own bot, or none
+    const long long version = Recording::versionOf(bytes);
+    if (version == 1) return readJsonLinesReplay(bytes, label, options, actions, err);
+    if (version != Recording::kVersion) {
+        // A version 1 file's own checks name the line; anything else is not ours to guess at.
+        if (version <= 0) return readJsonLinesReplay(bytes, label, options, actions, err);
+        err << label << ": a recording of version " << version << "; this build reads versions 1 and "
+            << Recording::kVersion << '\n';
+        return false;
+    }
+    Recording r;
+    std::string problem;
+    if (!Recording::parse(bytes, r, problem)) {
+        err << label << ": " << problem << '\n';
+        return false;
+    }
+    takeRecording(r, options, actions);
+    return true;
+}
+
+namespace {
+
+// A recording plays only on the scenes it was made on; a run to be recorded notes them.
+bool checkScenes(const HeadlessOptions& options, const std::vector<std::string>& paths, std::string& scenesHash,
+                 std::ostream& err) {
+    if (options.scenesHash.empty() && options.recordFile.empty()) return true;
+    std::string problem;
+    scenesHash = sceneSetHash(paths, problem);
+    if (scenesHash.empty()) {
+        err << problem << '\n';
+        return false;
+    }
+    if (options.scenesHash.empty() || options.scenesHash == scenesHash) return true;
+    err << (options.replayFile.empty() ? std::string("the recording") : options.replayFile)
+        << ": recorded on other scene files (scene set " << options.scenesHash << ", these are " << scenesHash
+        << "); it would not replay the same game\n";
+    return false;
+}
+
+} // namespace
+
+bool configureEngine(Engine& engine, const HeadlessOptions& options, std::string& scenesHash, std::ostream& err) {
+    engine.screen().setSize(options.screenWidth, options.screenHeight);
+    SimulatedAdsOptions ads;
+    ads.failLoads = options.adsFailLoads;
+    if (options.adAutoDismissSeconds) ads.autoDismissSeconds = *options.adAutoDismissSeconds;
+    engine.setAds(std::make_unique<SimulatedAdsSdk>(&engine.trace(), ads));
+    for (const auto& [key, value] : options.settings) engine.setSetting(key, value);
+    // Without --data-dir the run keeps its values in memory: a balance run must never touch a
+    // player's record. A recording brings the values its game started with.
+    if (options.storeValues) {
+        auto store = std::make_unique<MemoryIntStore>();
+        for (const auto& [key, value] : *options.storeValues) store->set(key, value);
+        engine.setStore(std::move(store));
+    } else if (!options.memoryStore && !options.dataDir.empty()) {
+        engine.setStore(std::make_unique<FileIntStore>(options.dataDir,
+                                                       [&engine](const std::string& m) { engine.log().write(m); }));
+    }
+    std::vector<std::string> scenePaths = scenePathsIn(options.sceneDir);
+    engine.setScenePaths(scenePaths);
+    if (!options.sceneFile.empty()) scenePaths.push_back(options.sceneFile);
+    if (!checkScenes(options, scenePaths, scenesHash, err)) return false;
+    std::vector<std::string> problems;
+    if (!SceneLoader::checkOverrideTargets(options.overrides, scenePaths, problems)) {
+        for (const auto& p : problems) err << p << '\n';
+        return false;
+    }
+    engine.setSceneOverrides(options.overrides);
     return true;
 }
 
@@ -275,29 +374,16 @@ public:
 private:
     // Screen, ads, store, scenes and --set values.
     bool setUpEngine() {
-        engine_.screen().setSize(options_.screenWidth, options_.screenHeight);
-        SimulatedAdsOptions ads;
-        ads.failLoads = options_.adsFailLoads;
-        engine_.setAds(std::make_unique<SimulatedAdsSdk>(&engine_.trace(), ads));
-        // Without --data-dir the run keeps its values in memory: a balance run must never touch a
-        // player's record.
-        if (!options_.memoryStore && !options_.dataDir.empty()) {
-            engine_.setStore(std::make_unique<FileIntStore>(options_.dataDir,
-                                                            [this](const std::string& m) { engine_.log().write(m); }));
-        }
-        std::vector<std::string> scenePaths = scenePathsIn(options_.sceneDir);
-        engine_.setScenePaths(scenePaths);
-        if (!options_.sceneFile.empty()) scenePaths.push_back(options_.sceneFile);
-        std::vector<std::string> problems;
-        if (!SceneLoader::checkOverrideTargets(options_.overrides, scenePaths, problems)) {
-            for (const auto& p : problems) err_ << p << '\n';
-            return false;
-        }
-        engine_.setSceneOverrides(options_.overrides);
+        if (!configureEngine(engine_, options_, scenesHash_, err_)) return false;
+        startStore_ = engine_.store().snapshot();
         return true;
     }
 
     bool openTrace() {
+        if (options_.traceStream) {
+            engine_.trace().open(options_.traceStream);
+            return true;
+        }
         if (options_.traceFile.empty()) return true;
         if (options_.traceFile == "-") {
             engine_.trace().open(&std::cout);
@@ -334,34 +420,58 @@ private:
 
     // Up to `frames` frames, each after its scripted, replayed or decided actions; the frames run.
     long runFrames(long frames) {
-        const bool replaying = !options_.replayFile.empty() || options_.replayActions.has_value();
-        bot_ = (!replaying && options_.autoplay) ? options_.autoplay() : nullptr;
+        const bool replaying = !options_.replayFile.empty() || !options_.replayBytes.empty();
+        // A replay's bot is the one its recording names; its actions are not in the recording.
+        if (replaying)
+            bot_ = !options_.autoplayName.empty() && options_.botNamed ? options_.botNamed(options_.autoplayName)
+                                                                       : nullptr;
+        else bot_ = options_.autoplay ? options_.autoplay() : nullptr;
+        botNamed_ = bot_ && !options_.autoplayName.empty();
         std::vector<InputAction> decided;
         std::size_t next = 0;
         long ran = 0;
+        double dt = options_.dt;
+        FrameQuantiser quantiser;
+        int ticks = 0;
         for (long frame = 0; frame < frames; ++frame) {
             if (options_.untilGameOver && observer_ && observer_->finished()) break;
             ran = frame + 1;
             decided.clear();
             while (next < scripted_.size() && scripted_[next].frame <= frame) decided.push_back(scripted_[next++]);
+            if (options_.wallFrameSeconds) {
+                const int t = quantiser.next(options_.wallFrameSeconds(frame));
+                if (t != ticks) {
+                    InputAction a;
+                    a.kind = InputAction::Kind::FrameTicks;
+                    a.index = t;
+                    decided.push_back(a);
+                }
+                ticks = t;
+            }
+            const std::size_t given = decided.size();
             if (bot_) bot_->decide(engine_, frame, decided);
-            for (auto& a : decided) apply(a, frame);
-            engine_.runFrame(options_.dt);
+            for (std::size_t i = 0; i < decided.size(); ++i) {
+                InputAction& a = decided[i];
+                apply(a, frame, i < given || !botNamed_);
+                if (a.kind == InputAction::Kind::FrameTicks) dt = ticksToSeconds(a.index);
+            }
+            engine_.runFrame(dt);
             if (engine_.halted()) break;
         }
         return ran;
     }
 
-    void apply(InputAction& a, long frame) {
+    void apply(InputAction& a, long frame, bool record) {
         a.frame = frame;
         std::string problem;
         if (!applyInputAction(engine_, a, problem))
             engine_.log().write("input, frame " + std::to_string(frame) + ": " + problem);
-        if (!options_.recordFile.empty()) recorded_ += a.toJson().dump() + '\n';
+        if (record && !options_.recordFile.empty()) recorded_.push_back(a);
     }
 
     // The trace so far is kept (it shows how the run got there), even when the game halted.
     bool closeTrace() {
+        if (options_.traceStream) return true;
         if (options_.traceFile.empty()) return true;
         std::ostream* traceOut = options_.traceFile == "-" ? &std::cout : &traceFile_;
         traceOut->flush();
@@ -394,20 +504,26 @@ private:
         return true;
     }
 
-    // The header holds the frames actually run (a run may stop early), so it is written last.
+    // The settings hold the frames actually run (a run may stop early), so it is written last.
     std::string recordText(long ran) {
-        nlohmann::json header;
-        header["replay"] = 1;
-        header["seed"] = engine_.random().seed();
-        header["dt"] = options_.dt;
-        header["frames"] = ran;
-        header["scene"] = options_.sceneIndex ? nlohmann::json(*options_.sceneIndex) : nlohmann::json(nullptr);
-        header["sceneFile"] = options_.sceneFile;
-        header["screen"] = {options_.screenWidth, options_.screenHeight};
-        if (options_.adsFailLoads) header["adsFailLoads"] = true;
-        header["set"] = nlohmann::json::array();
-        for (const auto& o : options_.overrides) header["set"].push_back(overrideJson(o));
-        return header.dump() + '\n' + recorded_;
+        Recording r;
+        r.seed = engine_.random().seed();
+        r.dt = options_.dt;
+        r.frames = ran;
+        r.scene = options_.sceneIndex;
+        r.sceneFile = options_.sceneFile;
+        r.scenes = scenesHash_;
+        r.screenWidth = options_.screenWidth;
+        r.screenHeight = options_.screenHeight;
+        r.adsFailLoads = options_.adsFailLoads;
+        r.adAutoDismissSeconds = options_.adAutoDismissSeconds;
+        r.overrides = options_.overrides;
+        r.store = startStore_;
+        r.settings = options_.settings;
+        if (botNamed_) r.autoplay = options_.autoplayName;
+        if (options_.recordInfo.is_object()) r.info = options_.recordInfo;
+        r.actions = std::move(recorded_);
+        return r.write();
     }
 
     bool writeSummary(long ran, double wall) {
@@ -433,8 +549,11 @@ private:
     Engine engine_;
     std::ofstream traceFile_;
     std::unique_ptr<RunObserver> observer_;
-    std::string recorded_;
+    std::vector<InputAction> recorded_;
+    std::map<std::string, std::int32_t> startStore_;
+    std::string scenesHash_;
     std::unique_ptr<InputSource> bot_;
+    bool botNamed_ = false;
 };
 
 } // namespace
@@ -447,8 +566,8 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<InputAction> scripted;
-    if (options_.replayActions) {
-        scripted = *options_.replayActions;
+    if (!options_.replayBytes.empty()) {
+        if (!readReplayBytes(options_.replayBytes, "the recording", options_, scripted, err)) return 2;
     } else if (!options_.replayFile.empty()) {
         if (!readReplay(options_.replayFile, options_, scripted, err)) return 2;
     } else if (!options_.inputFile.empty()) {
@@ -457,6 +576,13 @@ int HeadlessRunner::run(std::ostream& out, std::ostream& err) {
             for (const auto& p : problems) err << p << '\n';
             return 2;
         }
+    }
+    const bool replaying = !options_.replayBytes.empty() || !options_.replayFile.empty();
+    if (replaying && !options_.autoplayName.empty() &&
+        !(options_.botNamed && options_.botNamed(options_.autoplayName))) {
+        err << (options_.replayFile.empty() ? std::string("the recording") : options_.replayFile)
+            << ": played by a built-in player \"" << options_.autoplayName << "\" this build does not have\n";
+        return 2;
     }
     HeadlessRun run(options_, std::move(scripted), out, err);
     return run.play(framesToRun());

@@ -5,9 +5,12 @@
 #include "platform/app/headless/input_script.hpp"
 #include "platform/scenefile/scene_loader.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,9 +58,22 @@ struct HeadlessOptions {
     std::string inputFile;                ///< --input FILE, scripted actions
     std::string recordFile;               ///< --record FILE, every applied action with the run's settings
     std::string replayFile;               ///< --replay FILE, a recorded run (its settings win)
-    /// A recorded run its caller has read (readReplayText): its actions; its settings are these options'.
-    std::optional<std::vector<InputAction>> replayActions;
+    std::string replayBytes;              ///< a recorded run's bytes, instead of replayFile
+    std::ostream* traceStream = nullptr;  ///< the trace to a stream instead of traceFile
+    /// The persistent values the run starts with, in memory (a recording's); unset: the store.
+    std::optional<std::map<std::string, std::int32_t>> storeValues;
+    std::optional<double> adAutoDismissSeconds;  ///< the simulated ads wait this long (0: forever)
+    std::map<std::string, std::string> settings; ///< the engine's text settings at the start
+    std::string scenesHash;                      ///< a recording's scene set: refused unless the scenes match
+    nlohmann::json recordInfo;                   ///< what the recording says of the game, written back as is
+    /// The real seconds a frame of a window would have measured: each goes through the window's
+    /// frame quantiser and the frames run on the quantised times (what a window game records).
+    std::function<double(long frame)> wallFrameSeconds;
     std::function<std::unique_ptr<InputSource>()> autoplay; ///< --autoplay
+    /// The hero --autoplay plays: a recording names it instead of holding the bot's every action
+    /// (the bot is a pure function of the game), and a replay asks `botNamed` for it.
+    std::string autoplayName;
+    std::function<std::unique_ptr<InputSource>(const std::string& name)> botNamed;
     std::function<std::unique_ptr<RunObserver>()> observer; ///< the game's run summary
     bool summary = true;                                    ///< print the summary at the end
     bool untilGameOver = false; ///< --until-game-over: stop early once the observer is finished
@@ -76,6 +92,11 @@ std::string missingScenesMessage(const std::string& executablePath, const std::s
 /// component's private state and the scene's templates.
 std::string dumpScene(Engine& engine, bool all = false);
 
+/// Sets up an engine as a run of `options` has it (screen, ads, settings, store, scenes, --set
+/// values), before its first scene loads; false after a message on `err`. `scenesHash` receives
+/// the scene set's hash when a recording is made or checked.
+bool configureEngine(Engine& engine, const HeadlessOptions& options, std::string& scenesHash, std::ostream& err);
+
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(HeadlessOptions options);
@@ -87,9 +108,9 @@ public:
     /// `actions`. False with the problem ("file:line: what is wrong") written to `err`.
     static bool readReplay(const std::string& path, HeadlessOptions& options, std::vector<InputAction>& actions,
                            std::ostream& err);
-    /// The same for a recorded run held in memory; `path` names it in the messages.
-    static bool readReplayText(const std::string& text, const std::string& path, HeadlessOptions& options,
-                               std::vector<InputAction>& actions, std::ostream& err);
+    /// The same for a recording's bytes; `label` names it in messages.
+    static bool readReplayBytes(const std::string& bytes, const std::string& label, HeadlessOptions& options,
+                                std::vector<InputAction>& actions, std::ostream& err);
 
 private:
     long framesToRun() const; ///< --frames, or --seconds turned into frames at --dt

@@ -22,6 +22,11 @@ const char* kindName(InputAction::Kind k) {
     case InputAction::Kind::Command: return "command";
     case InputAction::Kind::Load: return "load";
     case InputAction::Kind::Screen: return "screen";
+    case InputAction::Kind::Pointer: return "pointer";
+    case InputAction::Kind::Suspend: return "suspend";
+    case InputAction::Kind::DismissAd: return "dismissAd";
+    case InputAction::Kind::FrameTicks: return "frameTicks";
+    case InputAction::Kind::Setting: return "setting";
     }
     return "?";
 }
@@ -141,6 +146,19 @@ nlohmann::json InputAction::toJson() const {
         j["width"] = width;
         j["height"] = height;
         break;
+    case Kind::Pointer:
+        j["event"] = index;
+        j["pointer"] = pointer;
+        j["x"] = x;
+        j["y"] = y;
+        break;
+    case Kind::Suspend:
+    case Kind::FrameTicks: j["index"] = index; break;
+    case Kind::DismissAd: break;
+    case Kind::Setting:
+        j["target"] = target;
+        j["method"] = method;
+        break;
     }
     return j;
 }
@@ -198,6 +216,10 @@ bool InputAction::fromJson(const nlohmann::json& j, InputAction& out, std::strin
             out.height = static_cast<int>(h);
             break;
         }
+        default:
+            // The kinds of the window's devices live in binary recordings only (see recording.hpp).
+            error = "unknown kind " + j.at("kind").dump();
+            return false;
         }
         return true;
     } catch (const nlohmann::json::exception& e) {
@@ -309,6 +331,7 @@ bool InputScript::parse(const std::string& text, const std::string& label, doubl
                 continue;
             }
             break;
+        default: break; // kindFromName reads only the kinds of a script
         }
         if (a.frame < lastFrame) {
             fail("actions must come in time order");
@@ -337,6 +360,16 @@ bool applyInputAction(Engine& engine, const InputAction& a, std::string& problem
     if (a.kind == Kind::Axis) {
         engine.input().setAxis(a.target, a.value);
         return true;
+    }
+    switch (a.kind) {
+    case Kind::Pointer:
+        engine.input().queue({static_cast<PointerEvent::Kind>(a.index), a.pointer, a.x, a.y});
+        return true;
+    case Kind::Suspend: engine.setSuspended(a.index != 0); return true;
+    case Kind::DismissAd: engine.ads().dismiss(); return true;
+    case Kind::FrameTicks: return true; // the driver's frame time, read where it runs frames
+    case Kind::Setting: engine.setSetting(a.target, a.method); return true;
+    default: break;
     }
     if (a.kind == Kind::Load) {
         if (a.index < 0 || a.index >= static_cast<int>(engine.scenePaths().size())) {

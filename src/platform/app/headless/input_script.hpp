@@ -36,7 +36,9 @@ constexpr long kMaxRunFrames = 100000000;
 double framesFor(double seconds, double dt);
 
 struct InputAction {
-    enum class Kind { Axis, Tap, Down, Up, Command, Load, Screen };
+    // Pointer, Suspend, DismissAd, FrameTicks and Setting come from the window's devices and clock
+    // (recordings), never from a script.
+    enum class Kind { Axis, Tap, Down, Up, Command, Load, Screen, Pointer, Suspend, DismissAd, FrameTicks, Setting };
     long frame = 0; ///< applied before frame `frame + 1` runs (0: before the first frame)
     Kind kind = Kind::Axis;
     std::string target;        ///< object path (tap, down, up, command), axis name (axis)
@@ -44,6 +46,11 @@ struct InputAction {
     float value = 0;           ///< axis value
     int index = 0;             ///< scene index (load)
     int width = 0, height = 0; ///< screen size in pixels (screen)
+    // Pointer: index is the PointerEvent kind, pointer its id, x and y screen pixels. Suspend:
+    // index 1 suspended, 0 running. FrameTicks: index ticks of the recording clock from this frame
+    // on. Setting: target the engine setting's key, method its value.
+    int pointer = 0;
+    float x = 0, y = 0;
 
     nlohmann::json toJson() const;
     /// Reads an action written by toJson(); false with `error` set when it is malformed.

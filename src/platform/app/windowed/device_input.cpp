@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace gw {
 
@@ -38,8 +39,42 @@ Component* firstOfType(Scene& scene, const char* typeName) {
 
 } // namespace
 
-DeviceInput::DeviceInput(Engine& engine) : engine_(engine) {
+DeviceInput::DeviceInput(Engine& engine, Act act) : engine_(engine), act_(std::move(act)) {
     engine_.haptics().setDevice([this](int milliseconds) { vibrate(milliseconds); });
+}
+
+void DeviceInput::act(const InputAction& a) {
+    if (act_) {
+        act_(a);
+        return;
+    }
+    std::string problem;
+    applyInputAction(engine_, a, problem);
+}
+
+void DeviceInput::pointer(PointerEvent::Kind kind, int id, Vec2 at) {
+    InputAction a;
+    a.kind = InputAction::Kind::Pointer;
+    a.index = static_cast<int>(kind);
+    a.pointer = id;
+    a.x = at.x;
+    a.y = at.y;
+    act(a);
+}
+
+void DeviceInput::direct(PointerEvent::Kind kind, const SceneObject& target) {
+    InputAction a;
+    a.kind = kind == PointerEvent::Kind::Tap    ? InputAction::Kind::Tap
+             : kind == PointerEvent::Kind::Down ? InputAction::Kind::Down
+                                                : InputAction::Kind::Up;
+    a.target = target.path();
+    act(a);
+}
+
+void DeviceInput::dismiss() {
+    InputAction a;
+    a.kind = InputAction::Kind::DismissAd;
+    act(a);
 }
 
 DeviceInput::~DeviceInput() {
@@ -258,12 +293,12 @@ void DeviceInput::pointerDown(SDL_FingerID finger, Vec2 at) {
         if (p.finger == finger) return;
     const int id = nextPointerId_++;
     pointers_.push_back({id, finger, at});
-    engine_.input().queue({PointerEvent::Kind::Down, id, at.x, at.y});
+    pointer(PointerEvent::Kind::Down, id, at);
 }
 
 void DeviceInput::pointerMove(SDL_FingerID finger, Vec2 at) {
     for (const Pointer& p : pointers_)
-        if (p.finger == finger) engine_.input().queue({PointerEvent::Kind::Move, p.id, at.x, at.y});
+        if (p.finger == finger) pointer(PointerEvent::Kind::Move, p.id, at);
 }
 
 void DeviceInput::pointerUp(SDL_FingerID finger, Vec2 at) {
@@ -271,15 +306,15 @@ void DeviceInput::pointerUp(SDL_FingerID finger, Vec2 at) {
         if (it->finger != finger) continue;
         if (engine_.ads().showing()) {
             // Pressed before the ad came up (on the stick, say): its widget must still let go.
-            engine_.input().queue({PointerEvent::Kind::Up, it->id, at.x, at.y});
+            pointer(PointerEvent::Kind::Up, it->id, at);
             pointers_.erase(it);
             return;
         }
-        engine_.input().queue({PointerEvent::Kind::Up, it->id, at.x, at.y});
+        pointer(PointerEvent::Kind::Up, it->id, at);
         // A release where the press was is a tap; a drag (the stick) is not.
         const float slop = std::max(12.0f, 0.04f * static_cast<float>(std::min(width_, height_)));
         const float dx = at.x - it->down.x, dy = at.y - it->down.y;
-        if (dx * dx + dy * dy <= slop * slop) engine_.input().queue({PointerEvent::Kind::Tap, it->id, at.x, at.y});
+        if (dx * dx + dy * dy <= slop * slop) pointer(PointerEvent::Kind::Tap, it->id, at);
         pointers_.erase(it);
         return;
     }
@@ -289,14 +324,13 @@ void DeviceInput::pointerUp(SDL_FingerID finger, Vec2 at) {
 void DeviceInput::attack(bool down) {
     if (down == attackHeld_) return;
     if (down) keyNavigation_ = true;
-    Input& in = engine_.input();
     if (!down) {
         attackHeld_ = false;
         if (attackByPointer_) {
-            in.queue({PointerEvent::Kind::Up, kKeyAttackPointer, attackAt_.x, attackAt_.y});
-            in.queue({PointerEvent::Kind::Tap, kKeyAttackPointer, attackAt_.x, attackAt_.y});
+            pointer(PointerEvent::Kind::Up, kKeyAttackPointer, attackAt_);
+            pointer(PointerEvent::Kind::Tap, kKeyAttackPointer, attackAt_);
         } else if (Component* c = firstOfType(engine_.scene(), kAttackType)) {
-            in.queueDirect({PointerEvent::Kind::Up, c->object().handle()});
+            direct(PointerEvent::Kind::Up, c->object());
             command(kAttackType, "Attack");
         }
         return;
@@ -310,21 +344,21 @@ void DeviceInput::attack(bool down) {
     attackByPointer_ = rect.w > 0 && rect.h > 0;
     if (attackByPointer_) {
         attackAt_ = rect.centre();
-        in.queue({PointerEvent::Kind::Down, kKeyAttackPointer, attackAt_.x, attackAt_.y});
+        pointer(PointerEvent::Kind::Down, kKeyAttackPointer, attackAt_);
     } else {
-        in.queueDirect({PointerEvent::Kind::Down, c->object().handle()});
+        direct(PointerEvent::Kind::Down, c->object());
     }
 }
 
 void DeviceInput::tapHero(int index) {
     keyNavigation_ = true;
     int seen = 0;
-    Handle target;
+    const SceneObject* target = nullptr;
     engine_.scene().forEachObject([&](SceneObject& o) {
-        if (target.isSet() || !o.activeInHierarchy() || !hasComponentNamed(o, kHeroSelectType)) return;
-        if (seen++ == index) target = o.handle();
+        if (target || !o.activeInHierarchy() || !hasComponentNamed(o, kHeroSelectType)) return;
+        if (seen++ == index) target = &o;
     });
-    if (target.isSet()) engine_.input().queueDirect({PointerEvent::Kind::Tap, target});
+    if (target) direct(PointerEvent::Kind::Tap, *target);
 }
 
 // Pauses a running game and resumes a paused one; a lost game or the wave banner's frozen
@@ -340,7 +374,11 @@ bool DeviceInput::command(const char* typeName, const char* method) {
     Component* c = t ? engine_.scene().findFirst(*t) : nullptr;
     const MethodInfo* m = t ? t->method(method) : nullptr;
     if (!c || !m) return false;
-    engine_.scene().guarded(*c, method, [&] { m->call(*c); });
+    InputAction a;
+    a.kind = InputAction::Kind::Command;
+    a.target = c->object().path();
+    a.method = method;
+    act(a);
     return true;
 }
 
@@ -353,7 +391,7 @@ void DeviceInput::noticeAd() {
 bool DeviceInput::dismissAd() {
     noticeAd();
     if (SDL_GetTicks64() < adSeenAt_ + kAdMinMillis) return false;
-    engine_.ads().dismiss();
+    dismiss();
     return true;
 }
 
@@ -361,8 +399,15 @@ void DeviceInput::writeAxes(bool force) {
     const float h = std::clamp((right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f) + stick_.x, -1.0f, 1.0f);
     const float v = std::clamp((up_ ? 1.0f : 0.0f) - (down_ ? 1.0f : 0.0f) + stick_.y, -1.0f, 1.0f);
     // Written only on change, so the on-screen stick and scripts are not overwritten every frame.
-    if (force || h != writtenH_) engine_.input().setAxis("Horizontal", h);
-    if (force || v != writtenV_) engine_.input().setAxis("Vertical", v);
+    for (const auto& [name, value, written] :
+         {std::tuple{"Horizontal", h, writtenH_}, std::tuple{"Vertical", v, writtenV_}}) {
+        if (!force && value == written) continue;
+        InputAction a;
+        a.kind = InputAction::Kind::Axis;
+        a.target = name;
+        a.value = value;
+        act(a);
+    }
     writtenH_ = h;
     writtenV_ = v;
 }
@@ -375,14 +420,12 @@ void DeviceInput::beginFrame() {
 }
 
 void DeviceInput::releaseAll() {
-    Input& in = engine_.input();
-    for (const Pointer& p : pointers_) in.queue({PointerEvent::Kind::Up, p.id, p.down.x, p.down.y});
+    for (const Pointer& p : pointers_) pointer(PointerEvent::Kind::Up, p.id, p.down);
     pointers_.clear();
     if (attackHeld_) {
         attackHeld_ = false;
-        if (attackByPointer_) in.queue({PointerEvent::Kind::Up, kKeyAttackPointer, attackAt_.x, attackAt_.y});
-        else if (Component* c = firstOfType(engine_.scene(), kAttackType))
-            in.queueDirect({PointerEvent::Kind::Up, c->object().handle()});
+        if (attackByPointer_) pointer(PointerEvent::Kind::Up, kKeyAttackPointer, attackAt_);
+        else if (Component* c = firstOfType(engine_.scene(), kAttackType)) direct(PointerEvent::Kind::Up, c->object());
     }
     left_ = right_ = up_ = down_ = false;
     stick_ = {};

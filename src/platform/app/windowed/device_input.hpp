@@ -12,21 +12,28 @@
 // A pointer goes down, moves and goes up; a release close to where it went down is also a tap.
 // While an interstitial shows, any key, button or tap dismisses it and reaches nothing else.
 
+#include "platform/app/headless/input_script.hpp"
 #include "platform/app/windowed/button_focus.hpp"
 #include "platform/core/math.hpp"
+#include "platform/input/input.hpp"
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace gw {
 
 class Engine;
+class SceneObject;
 
 class DeviceInput {
 public:
-    explicit DeviceInput(Engine& engine);
+    /// Everything the devices do to the game goes through `act` as an action (the window applies
+    /// and records it); without one it is applied at once.
+    using Act = std::function<void(const InputAction&)>;
+    explicit DeviceInput(Engine& engine, Act act = nullptr);
     ~DeviceInput();
     DeviceInput(const DeviceInput&) = delete;
     DeviceInput& operator=(const DeviceInput&) = delete;
@@ -65,8 +72,13 @@ private:
     bool dismissAd();
     void navigate(int step);
     void writeAxes(bool force);
+    void pointer(PointerEvent::Kind kind, int id, Vec2 at);
+    void direct(PointerEvent::Kind kind, const SceneObject& target);
+    void dismiss();
+    void act(const InputAction& a);
 
     Engine& engine_;
+    Act act_;
     ButtonFocus focus_;
     std::vector<Pointer> pointers_;
     std::vector<SDL_GameController*> pads_;

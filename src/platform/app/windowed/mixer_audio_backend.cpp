@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace gw {
 
 namespace {
@@ -27,6 +31,16 @@ constexpr int kDeviceFrames = 4096;
 constexpr int kDeviceFrames = 1024;
 #endif
 
+int deviceFrames() {
+#ifdef __EMSCRIPTEN__
+    // For measurements the page may ask for another buffer (?audio-frames=N): a power of two that
+    // the browser's ScriptProcessorNode takes, 256 to 16384.
+    const int asked = EM_ASM_INT({ return Module.gwAudioFrames | 0; });
+    if (asked >= 256 && asked <= 16384 && (asked & (asked - 1)) == 0) return asked;
+#endif
+    return kDeviceFrames;
+}
+
 // The mix runs in 32-bit samples holding 16-bit values, so sounds that overlap add up without
 // saturating; this last effect of the mix limits the sum back under full scale.
 void limitMix(int, void* stream, int bytes, void* limiter) {
@@ -37,7 +51,7 @@ void limitMix(int, void* stream, int bytes, void* limiter) {
 
 MixerAudioBackend::MixerAudioBackend(std::string assetDir, Reporter report)
     : assetDir_(std::move(assetDir)), report_(std::move(report)) {
-    if (Mix_OpenAudio(44100, AUDIO_S32SYS, 2, kDeviceFrames) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S32SYS, 2, deviceFrames()) != 0) {
         report_(std::string("sound: no audio device (") + Mix_GetError() + "); playing silent");
         return;
     }

@@ -5,6 +5,8 @@
 #include "platform/app/windowed/device_input.hpp"
 #include "platform/app/windowed/mixer_audio_backend.hpp"
 #include "platform/app/windowed/pending_audio_backend.hpp"
+#include "platform/app/windowed/session_recorder.hpp"
+#include "platform/app/windowed/watch_app.hpp"
 #include "platform/app/windowed/quiet_alsa.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/png_file.hpp"
@@ -12,7 +14,9 @@
 #include "platform/render/sprite_cache.hpp"
 #include "platform/render/text_renderer.hpp"
 #include "platform/render/turn_cover.hpp"
+#include "platform/core/file_io.hpp"
 #include "platform/store/file_int_store.hpp"
+#include "platform/store/recording_shelf.hpp"
 
 #include <iostream>
 #include <SDL.h>
@@ -20,6 +24,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <sstream>
 #include <string>
 #include <ostream>
 
@@ -28,6 +34,7 @@ namespace gw {
 namespace {
 constexpr double kLongestFrame = 0.25; // real seconds; a stall beyond this is not replayed
 constexpr double kAdLoadSeconds = 1.0;
+constexpr const char* kWatchSetting = "watch"; // set by the game: what it asks to be watched
 constexpr const char* kNoDisplayHint = "; `gravewatch shot` draws without one\n";
 
 // True when SDL_VIDEODRIVER names `driver` (SDL reads a comma-separated list there).
@@ -37,11 +44,22 @@ bool askedForDriver(const char* driver) {
     const std::string list = std::string(",") + env + ",";
     return list.find(std::string(",") + driver + ",") != std::string::npos;
 }
+// Today in UTC as YYYY-MM-DD: the daily graveyard's day.
+std::string utcDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return text;
+}
 } // namespace
 
 WindowedApp::WindowedApp(WindowedOptions options) : options_(std::move(options)) {}
 
 WindowedApp::~WindowedApp() {
+    watching_.reset(); // drawn with this window's renderer
+    if (engine_ && recorder_) endSession();
     // The scene goes first (its sound sources stop on the device), textures before their renderer.
     input_.reset();
     engine_.reset();
@@ -132,6 +150,7 @@ int WindowedApp::openEngine() {
     engine.log().write(std::string("renderer: ") + info.name);
     const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
     engine.setStore(std::make_unique<FileIntStore>(folder, log));
+    if (options_.keepRecordings) shelf_ = std::make_unique<RecordingShelf>(folder + "/recordings");
     SimulatedAdsOptions ads;
     ads.loadSeconds = kAdLoadSeconds;
     ads.autoDismissSeconds = 0; // the player closes it
@@ -172,10 +191,12 @@ int WindowedApp::openScene(std::ostream& err) {
     auto log = [&engine](const std::string& m) { engine.log().write(m); };
     sprites_ = std::make_unique<SpriteCache>(renderer_, options_.assetDir, log);
     scene_ = std::make_unique<SceneRenderer>(renderer_, *sprites_, *text_);
-    input_ = std::make_unique<DeviceInput>(engine);
+    recorder_ = std::make_unique<SessionRecorder>(engine);
+    input_ = std::make_unique<DeviceInput>(engine, [this](const InputAction& a) { recorder_->act(a); });
 
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
     engine.setSceneOverrides(options_.overrides);
+    if (const int code = openRecording(err)) return code;
     std::vector<std::string> errors;
     if (!engine.loadScene(0, &errors)) {
         for (const auto& e : errors) err << e << '\n';
@@ -183,6 +204,135 @@ int WindowedApp::openScene(std::ostream& err) {
     }
     lastCounter_ = SDL_GetPerformanceCounter();
     return 0;
+}
+
+// The session's settings, the trace when asked for, and the watch on scene loads: before the
+// first scene, so that the recording starts where a replay starts.
+int WindowedApp::openRecording(std::ostream& err) {
+    Engine& engine = *engine_;
+    if (!options_.traceFile.empty()) {
+        trace_.open(options_.traceFile, std::ios::binary | std::ios::trunc);
+        if (!trace_) {
+            err << options_.traceFile << ": cannot be written\n";
+            return 2;
+        }
+        engine.trace().open(&trace_);
+        engine.log().addSink([&engine](std::string_view line) {
+            if (engine.trace().enabled()) engine.trace().emit("log", {{"text", std::string(line)}});
+        });
+    }
+    Recording r;
+    r.seed = engine.random().seed();
+    std::string problem;
+    r.scenes = sceneSetHash(engine.scenePaths(), problem);
+    if (r.scenes.empty()) {
+        err << problem << '\n';
+        return 2;
+    }
+    r.scene = 0;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    r.screenWidth = std::clamp(w, 1, kMaxScreenSide);
+    r.screenHeight = std::clamp(h, 1, kMaxScreenSide);
+    r.adAutoDismissSeconds = 0;
+    r.overrides = options_.overrides;
+    r.store = engine.store().snapshot();
+    r.settings = {{"date", utcDate()}};
+    recorder_->begin(std::move(r));
+    engine.onSceneLoaded([this](Scene&) { sceneChanged_ = true; });
+    return 0;
+}
+
+// Notes where each game starts and keeps it when it is over or left.
+void WindowedApp::followGame() {
+    Engine& engine = *engine_;
+    if (sceneChanged_) {
+        sceneChanged_ = false;
+        if (gameStartFrame_ >= 0 && !gameKept_) keepGame(false);
+        gameStartFrame_ = engine.scene().index() == options_.gameScene ? engine.time().frameCount() : -1;
+        gameKept_ = gameStartFrame_ < 0;
+        lastWave_ = 0;
+    }
+    if (gameStartFrame_ < 0 || gameKept_) return;
+    if (options_.waveOf) lastWave_ = options_.waveOf(engine);
+    if (options_.gameOver && options_.gameOver(engine)) keepGame(true);
+}
+
+void WindowedApp::keepGame(bool over) {
+    gameKept_ = true;
+    const std::string daily = engine_->setting("daily");
+    nlohmann::json info = {{"gameStartFrame", gameStartFrame_}, {"wave", lastWave_}, {"over", over}};
+    if (!daily.empty()) info["daily"] = daily;
+    lastGame_ = recorder_->bytes(info);
+    std::string problem;
+    if (shelf_ && !shelf_->keep(lastGame_, lastWave_, daily, problem)) engine_->log().write("recording: " + problem);
+    else if (shelf_ && options_.onGameKept) options_.onGameKept();
+}
+
+void WindowedApp::act(const InputAction& action) { recorder_->act(action); }
+
+std::string WindowedApp::sessionRecording() const { return recorder_ ? recorder_->bytes({{"session", true}}) : ""; }
+
+bool WindowedApp::watch(const std::string& bytes, const std::string& label) {
+    HeadlessOptions settings;
+    std::vector<InputAction> actions;
+    std::ostringstream err;
+    if (bytes.empty() || !HeadlessRunner::readReplayBytes(bytes, label, settings, actions, err)) {
+        engine_->log().write(bytes.empty() ? label + ": nothing recorded yet" : err.str());
+        return false;
+    }
+    settings.sceneDir = options_.sceneDir;
+    settings.botNamed = options_.botNamed;
+    WatchOptions watch;
+    watch.window = options_;
+    watch.startFrame = settings.recordInfo.is_object() ? settings.recordInfo.value("gameStartFrame", 0L) : 0L;
+    auto view = std::make_unique<WatchApp>(
+        watch, std::make_unique<WatchPlayer>(std::move(settings), std::move(actions)), renderer_, *text_, *scene_);
+    if (view->start(err) != 0) {
+        engine_->log().write(err.str());
+        return false;
+    }
+    watching_ = std::move(view);
+    return true;
+}
+
+// What the game asks to be watched ("last": the game just played, "best": the best game kept).
+void WindowedApp::followWatchRequest() {
+    const std::string asked = engine_->setting(kWatchSetting);
+    if (asked.empty()) return;
+    recorder_->setting(kWatchSetting, "");
+    if (asked == "last") {
+        watch(lastGame_, "the last game");
+    } else if (asked == "best" && shelf_) {
+        std::string bytes, problem;
+        readRegularFile(shelf_->bestPath(), Recording::kMaxBytes, bytes, problem);
+        watch(bytes, shelf_->bestPath());
+    }
+}
+
+// One frame of the watch view; when it closes the game comes back where it was.
+bool WindowedApp::watchFrame() {
+    if (mixer_) mixer_->setSuspended(true);
+    if (watching_->runFrame()) return true;
+    const bool quit = watching_->quitRequested();
+    watching_.reset();
+    if (quit) {
+        endSession();
+        return false;
+    }
+    input_->releaseAll();
+    lastCounter_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+// The game being played is kept, and --record gets the whole session.
+void WindowedApp::endSession() {
+    if (sessionEnded_) return;
+    sessionEnded_ = true;
+    if (gameStartFrame_ >= 0 && !gameKept_) keepGame(false);
+    if (options_.recordFile.empty()) return;
+    std::string problem;
+    if (!replaceFile(options_.recordFile, sessionRecording(), problem)) std::cerr << problem << '\n';
 }
 
 void WindowedApp::windowEvent(int event) {
@@ -205,7 +355,7 @@ void WindowedApp::followDrawableSize(int width, int height) {
         lastWidth_ = width;
         lastHeight_ = height;
     }
-    engine_->screen().setSize(width, height);
+    recorder_->screen(std::clamp(width, 1, kMaxScreenSide), std::clamp(height, 1, kMaxScreenSide));
 }
 
 bool WindowedApp::prepareStep() {
@@ -244,6 +394,8 @@ void WindowedApp::endPrepare() {
 
 bool WindowedApp::runFrame() {
     endPrepare(); // passes left undone: the frame draws on the screen and bakes what is left
+    // While a recording is watched the game waits, as in the background, and hears nothing.
+    if (watching_) return watchFrame();
     Engine& engine = *engine_;
     bool quit = false;
     SDL_Event e;
@@ -266,7 +418,10 @@ bool WindowedApp::runFrame() {
         default: input_->handle(e); break;
         }
     }
-    if (quit) return false; // every stored value was written when it was set
+    if (quit) {
+        endSession(); // every stored value was written when it was set
+        return false;
+    }
 
     // The game sees the drawable size in pixels (larger than the window's points on HiDPI).
     int w = 0, h = 0, pw = 0, ph = 0;
@@ -280,7 +435,8 @@ bool WindowedApp::runFrame() {
     // A window taller than wide shows the turn cover and waits behind it, as in the background.
     const bool upright = options_.coverUpright && needsTurnCover(w, h);
     const bool background = minimised_ || !focused_ || covered_ || upright;
-    engine.setSuspended(background);
+    recorder_->suspend(background);
+    recorder_->setting("date", utcDate());
     // The engine holds the sound for the background; an interstitial silences the game too.
     if (mixer_) mixer_->setSuspended(background || engine.ads().showing());
     if (wasSuspended_ && !engine.suspended()) input_->releaseAll();
@@ -294,8 +450,10 @@ bool WindowedApp::runFrame() {
                          0.0, kLongestFrame);
     lastCounter_ = now;
     runSeconds_ += dt;
-    engine.runFrame(dt);
+    engine.runFrame(fixedFrameSeconds_ > 0 ? recorder_->fixedFrameSeconds(dt) : recorder_->frameSeconds(dt));
     if (engine.halted()) return false;
+    followGame();
+    followWatchRequest();
     wasSuspended_ = engine.suspended();
     if (mixer_) mixer_->update(); // a slice of any long clip still being synthesised
 
@@ -309,6 +467,7 @@ bool WindowedApp::runFrame() {
     // A screenshot is read before the present, while the frame is still the one drawn.
     if (!options_.screenshot.empty() && runSeconds_ >= options_.screenshotAfter) {
         writeScreenshot(w, h);
+        endSession();
         return false;
     }
     SDL_RenderPresent(renderer_);

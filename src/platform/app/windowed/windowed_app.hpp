@@ -14,8 +14,10 @@
 
 #include "platform/app/windowed/windowed_options.hpp"
 
+#include <fstream>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -27,6 +29,10 @@ class DeviceInput;
 class Engine;
 class MixerAudioBackend;
 class PendingAudioBackend;
+class RecordingShelf;
+class SessionRecorder;
+class WatchApp;
+struct InputAction;
 class SceneRenderer;
 class SpriteCache;
 class TextRenderer;
@@ -69,6 +75,20 @@ public:
     /// the clock again). For measurements: the work of a frame at a phone's rate, on a machine
     /// that draws more slowly.
     void setFixedFrameSeconds(double seconds) { fixedFrameSeconds_ = seconds > 0 ? seconds : 0; }
+    /// Applies an action as the devices do, recorded with the session (tests, a host page).
+    void act(const InputAction& action);
+    /// Shows a recording in this window from the frame its game began at, a frame of it each
+    /// runFrame() until the player closes the view (the game waits meanwhile); false, said in the
+    /// log, when it cannot be read.
+    bool watch(const std::string& bytes, const std::string& label);
+    bool watching() const { return watching_ != nullptr; }
+    WatchApp* watchView() const { return watching_.get(); }
+    /// The whole session so far as a recording (what --record writes at the end).
+    std::string sessionRecording() const;
+    /// The recording of the last game played (ended or left), "" before one; what "Watch" shows.
+    const std::string& lastGame() const { return lastGame_; }
+    /// The recordings kept of this player's games (null with keepRecordings off).
+    RecordingShelf* shelf() const { return shelf_.get(); }
 
 private:
     int openWindow(std::ostream& err);
@@ -80,6 +100,12 @@ private:
     void endPrepare();
     void windowEvent(int event);
     bool writeScreenshot(int width, int height);
+    int openRecording(std::ostream& err);
+    void followGame();
+    void keepGame(bool over);
+    void endSession();
+    void followWatchRequest();
+    bool watchFrame();
 
     WindowedOptions options_;
     SDL_Window* window_ = nullptr;
@@ -102,6 +128,16 @@ private:
     unsigned long long lastCounter_ = 0;
     double runSeconds_ = 0;
     double fixedFrameSeconds_ = 0; // 0: frames follow the clock
+    std::unique_ptr<SessionRecorder> recorder_;
+    std::unique_ptr<RecordingShelf> shelf_;
+    std::ofstream trace_;
+    long gameStartFrame_ = -1; // the frame the game being played began at, -1 outside one
+    bool gameKept_ = true;
+    bool sceneChanged_ = false;
+    bool sessionEnded_ = false;
+    int lastWave_ = 0;
+    std::string lastGame_;
+    std::unique_ptr<WatchApp> watching_;
 };
 
 } // namespace gw

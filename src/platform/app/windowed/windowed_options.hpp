@@ -4,10 +4,15 @@
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gw {
+
+class Engine;
+class InputSource;
 
 struct WindowedOptions {
     int width = 1280, height = 720;       ///< --screen WxH: the window's size in points
@@ -22,6 +27,17 @@ struct WindowedOptions {
     std::vector<SceneOverride> overrides; ///< values set on every scene load (the web page's ?set=)
     bool deferAudio = false;              ///< the device opens on openAudio(), not in open()
     bool verbose = false;                 ///< --verbose: the game's diagnostic log lines on stderr
+    std::string traceFile;                ///< --trace FILE: the event trace, as `sim --trace` writes it
+    std::string recordFile;               ///< --record FILE: the whole session, written when it ends
+    bool keepRecordings = true;           ///< each game kept in the store folder's recordings/
+    int gameScene = 1;                    ///< the scene that is one game
+    /// What the game knows of the game being played: the wave now, and whether it is over.
+    std::function<int(Engine&)> waveOf;
+    std::function<bool(Engine&)> gameOver;
+    /// The built-in player of a recording that names one (to watch it).
+    std::function<std::unique_ptr<InputSource>(const std::string& name)> botNamed;
+    /// Called once a game's recording is kept (the browser writes its files to IndexedDB then).
+    std::function<void()> onGameKept;
 #ifdef __EMSCRIPTEN__
     bool coverUpright = false; ///< the phone page covers an upright phone itself
 #else

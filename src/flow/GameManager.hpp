@@ -3,7 +3,7 @@
 // a scene, the health label, the wave banner, game over, and the commands bound to menu buttons.
 // Other folders talk to it, so its header is here; its code is in src/flow/GameManager.cpp.
 
-#include "game/common/changeCharacter.hpp"
+#include "hero/changeCharacter.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/singleton.hpp"
@@ -48,7 +48,14 @@ public:
     // Button commands.
     /// Loads the game scene (1).
     void loadSceneManin();
-    /// Requests an interstitial, then loads the game scene (1).
+    /// Loads the game scene as today's daily graveyard (the engine's "date" setting, UTC): the
+    /// random sequence restarts from the day's seed.
+    void loadDailyGame();
+    /// Asks the window to show the game just played again (the game-over panel's WATCH).
+    void watchLastGame();
+    /// Asks the window to show the best game kept (the menu's BEST RUN).
+    void watchBestGame();
+    /// Requests an interstitial, then loads the game scene (1); a daily game restarts as itself.
     void restartGame();
     /// Loads the main menu scene (0).
     void toMainMenu();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <limits>
 #include <vector>
 
 namespace game {
@@ -31,6 +32,13 @@ public:
     gw::Ref<gw::SceneObject> dinamicHealthBar;
     float _randomChangeTypeMin = 0;
     float _randomChangeTypeMax = 0;
+
+private:
+    // What the bar's fill was last given (NaN: nothing yet): an unchanged health leaves the fill
+    // object unread, as most frames of a crowd do.
+    float shownFill_ = std::numeric_limits<float>::quiet_NaN();
+
+public:
     std::int32_t countISTriggersEnemy = 1;
     bool isTriggersEnemy = false;
     bool massAttack = true;

@@ -1,0 +1,15 @@
+-- Physics alone: no window, no drawing, no sound, so the harness runs headless.
+function love.conf(t)
+    t.window = false
+    t.modules.window = false
+    t.modules.graphics = false
+    t.modules.audio = false
+    t.modules.sound = false
+    t.modules.joystick = false
+    t.modules.keyboard = false
+    t.modules.mouse = false
+    t.modules.touch = false
+    t.modules.image = false
+    t.modules.font = false
+    t.modules.video = false
+end
