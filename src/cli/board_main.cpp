@@ -20,14 +20,10 @@ int main(int argc, char** argv) {
         game::BoardCommand board(app, argv[0]);
         try {
             app.parse(argc, argv);
-        } catch (const CLI::ParseError& e) {
-            return app.exit(e) == 0 ? 0 : 2;
-        }
+        } catch (const CLI::ParseError& e) { return app.exit(e) == 0 ? 0 : 2; }
         return board.run(std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         std::cerr << "gravewatch board: out of memory (the system refused an allocation)\n";
-    } catch (const std::exception& e) {
-        std::cerr << "gravewatch board: stopped: " << e.what() << '\n';
-    }
+    } catch (const std::exception& e) { std::cerr << "gravewatch board: stopped: " << e.what() << '\n'; }
     return 2;
 }

@@ -135,8 +135,8 @@ TEST_F(BoardServiceTest, BadSubmissionsAreRefusedAndStoreNothing) {
     halved["frames"] = halved["frames"].get<long>() / 3;
     std::string spaced = header;
     for (std::size_t at = 0; (at = spaced.find(",\"", at)) != std::string::npos; at += 3) spaced.insert(at + 1, " ");
-    std::string brokenAction = run.text;
-    brokenAction.replace(brokenAction.find("\"kind\""), 6, "\"kynd\"");
+    std::string brokenAction = run.text; // a byte of the actions flipped
+    brokenAction[header.size() + 3] = static_cast<char>(brokenAction[header.size() + 3] ^ 0x5A);
 
     struct Case {
         const char* what;
@@ -147,23 +147,22 @@ TEST_F(BoardServiceTest, BadSubmissionsAreRefusedAndStoreNothing) {
     const std::string rec = run.text;
     const Case cases[] = {
         {"a forged claim", submissionBody("Eve", rec, run.wave + 1), 422, "claim_mismatch"},
-        {"an edited recording (cut short)", submissionBody("Eve", halved.dump() + actions, run.wave), 422,
-         "claim_mismatch"},
+        // A recording's checksum refuses every edit of its bytes before it is played.
+        {"an edited recording (cut short)", submissionBody("Eve", halved.dump() + actions, run.wave), 422, "recording"},
         {"an edited recording (a broken action)", submissionBody("Eve", brokenAction, run.wave), 422, "recording"},
-        {"another recording version", submissionBody("Eve", withHeader("\"replay\":1", "\"replay\":2"), run.wave), 422,
+        {"another recording version", submissionBody("Eve", withHeader("\"replay\":2", "\"replay\":3"), run.wave), 422,
          "recording"},
-        {"another scene set",
-         submissionBody("Eve", withHeader("\"replay\":1", "\"replay\":1,\"sceneSet\":\"0abc\""), run.wave), 422,
-         "scene_set"},
+        {"another scene set", submissionBody("Eve", withHeader("\"scenes\":\"", "\"scenes\":\"0"), run.wave), 422,
+         "recording"},
         {"a scene file",
          submissionBody("Eve", withHeader("\"sceneFile\":\"\"", "\"sceneFile\":\"/etc/passwd\""), run.wave), 422,
-         "not_allowed"},
+         "recording"},
         {"changed scene values",
          submissionBody("Eve",
                         withHeader("\"set\":[]", "\"set\":[{\"object\":\"/Managers/GameManager\",\"component\":"
                                                  "\"GameManager\",\"field\":\"PlayerHealth\",\"value\":900}]"),
                         run.wave),
-         422, "not_allowed"},
+         422, "recording"},
         {"not a recording", submissionBody("Eve", "hello\n", 1), 422, "recording"},
         {"malformed JSON", "{\"name\": \"Eve\", \"recording\": ", 400, "malformed"},
         {"JSON that is no object", "[1,2,3]", 400, "malformed"},
@@ -181,7 +180,7 @@ TEST_F(BoardServiceTest, BadSubmissionsAreRefusedAndStoreNothing) {
         {"a recording over the limit", submissionBody("Eve", rec + std::string(3000000, '\n'), run.wave), 413,
          "too_large"},
         {"the same run twice", submissionBody("Again", rec, run.wave), 409, "duplicate"},
-        {"the same run with other spacing", submissionBody("Again", spaced + actions, run.wave), 409, "duplicate"},
+        {"the same run with other spacing", submissionBody("Again", spaced + actions, run.wave), 422, "recording"},
     };
     for (const Case& c : cases) {
         const Answer a = post(port, "/api/runs", c.body);
