@@ -6,7 +6,7 @@ own in a temp folder). Only loopback addresses; every phase is bounded in time.
 
 usage: bench/board_bench.py BUILD/gravewatch [--recordings N] [--seconds S] [--clients C] [--out FILE]
 """
-import argparse, concurrent.futures, glob, http.client, json, os, re, shutil, socket, subprocess
+import argparse, base64, concurrent.futures, glob, http.client, json, os, re, shutil, socket, subprocess
 import sys, tempfile, threading, time
 
 PORTS = range(9550, 9600)
@@ -34,8 +34,9 @@ def record(binary, folder, seed, seconds):
                          capture_output=True, text=True, check=True).stdout
     wave = int(re.search(r"wave reached: (\d+)", out).group(1))
     game = float(re.search(r"simulated ([\d.]+) s of game time", out).group(1))
-    with open(path) as f:
-        body = json.dumps({"name": "bench%d" % seed, "recording": f.read(), "claim": {"wave": wave}}).encode()
+    with open(path, "rb") as f:  # a recording is bytes (version 2 is binary after its first line)
+        body = json.dumps({"name": "bench%d" % seed, "recordingBase64": base64.b64encode(f.read()).decode(),
+                           "claim": {"wave": wave}}).encode()
     return body, game, path
 
 
