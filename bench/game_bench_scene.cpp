@@ -4,6 +4,7 @@
 #include "game/game_types.hpp"
 #include "platform/core/engine_types.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 #include "waves/spawnEnemys.hpp"
 
 #include <fstream>

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <string>
 #include <vector>

@@ -13,6 +13,10 @@
   src/board/ (which replays whole games as the lab plays them), src/cli/, src/main.cpp).
 - An engine-internal header (one of src/platform/ whose opening comment says "Engine-internal")
   is the engine's own: no file outside src/platform/ includes it, the composition root neither.
+- The JSON library stays behind the engine: a game file (any folder but src/platform/, src/lab/,
+  src/cli/ and src/main.cpp) includes neither <nlohmann/json.hpp> nor an engine header that
+  includes it, directly or through other engine headers (<nlohmann/json_fwd.hpp> is fine).
+  The files in JSON_ALLOWED alone may: they take the engine's run options, which hold JSON.
 
 Usage: tools/check-includes.py [SOURCE_DIR]   (default: the checkout holding this script)
 """
@@ -24,6 +28,11 @@ import sys
 COMMON = "game/common"
 ROOT_FOLDERS = {"game", "lab", "board", "cli"}  # src/game/common/ is not part of the root: see below
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]([^">]+)[">]')
+FULL_JSON = "nlohmann/json.hpp"
+NOT_GAME = {"platform", "lab", "cli", ""}  # the engine and the tools around the game
+# Game files that run whole recorded games on the engine's run options, which hold JSON values.
+JSON_ALLOWED = {"game/GameFollow.hpp", "game/GameFollow.cpp", "game/RecordingCheck.cpp"}
 
 
 def folder_of(relative):
@@ -46,6 +55,23 @@ def internal_headers(src):
         head = path.read_text(encoding="utf-8").splitlines()[:3]
         if any(INTERNAL_MARK in line for line in head):
             found.add(path.relative_to(src).as_posix())
+    return found
+
+
+def json_headers(src):
+    """The engine's headers that bring in the full JSON header, themselves or through each other."""
+    direct = {}
+    for path in (src / "platform").rglob("*.hpp"):
+        lines = path.read_text(encoding="utf-8").splitlines()
+        direct[path.relative_to(src).as_posix()] = {m.group(1) for m in map(ANY_INCLUDE.match, lines) if m}
+    found = {h for h, inc in direct.items() if FULL_JSON in inc}
+    grew = True
+    while grew:
+        grew = False
+        for header, included in direct.items():
+            if header not in found and included & found:
+                found.add(header)
+                grew = True
     return found
 
 
@@ -75,12 +101,21 @@ def main():
         return 2
     problems = []
     internal = internal_headers(src) if (src / "platform").is_dir() else set()
+    with_json = json_headers(src) if (src / "platform").is_dir() else set()
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".cpp", ".hpp") or not path.is_file():
             continue
         relative = path.relative_to(src)
         folder = folder_of(relative)
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            any_match = ANY_INCLUDE.match(line)
+            if folder not in NOT_GAME and relative.as_posix() not in JSON_ALLOWED and any_match and (any_match.group(1) == FULL_JSON or any_match.group(1) in with_json):
+                through = "" if any_match.group(1) == FULL_JSON else f", which brings in <{FULL_JSON}>"
+                problems.append(
+                    f"src/{relative}:{number}: includes \"{any_match.group(1)}\"{through} (game files compile"
+                    f" without the full JSON header: the engine's field codecs and typed trace fields stand for it)"
+                )
+                continue
             match = INCLUDE.match(line)
             if match and not allowed(folder, match.group(1), internal):
                 if match.group(1) in internal:
@@ -95,7 +130,7 @@ def main():
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:
-        print(f"check-includes: {len(problems)} include(s) cross a folder boundary (see the README's layout)",
+        print(f"check-includes: {len(problems)} include(s) refused (see the README's layout)",
               file=sys.stderr)
         return 1
     print("check-includes: every folder includes only what it may")

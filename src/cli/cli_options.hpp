@@ -3,6 +3,7 @@
 // WxH and --set texts, and the options every way of running a scene takes.
 
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <CLI/CLI.hpp>
 

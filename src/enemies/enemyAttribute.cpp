@@ -72,11 +72,14 @@ void enemyAttribute::update() {
             gw::Engine& e = engine();
             if (e.trace().wants("death")) {
                 // The kind lets trace readers count kills by kind without the templates.
-                nlohmann::json fields{{"object", object().describe()}};
+                const std::string described = object().describe();
                 if (const auto* motion = getComponent<enemyMotion>())
-                    fields["kind"] =
-                        gw::EnumNames<typeEnemy>::names()[static_cast<std::size_t>(motion->_typeEnemy) & 3];
-                e.trace().emit("death", std::move(fields));
+                    e.trace().emit(
+                        "death",
+                        {{"object", described},
+                         {"kind",
+                          gw::EnumNames<typeEnemy>::names()[static_cast<std::size_t>(motion->_typeEnemy) & 3]}});
+                else e.trace().emit("death", {{"object", described}});
             }
             // The first removal call to come due destroys the enemy and later ones would find it
             // gone, so one call made on the first dead frame removes it at the same moment as a

@@ -99,8 +99,8 @@ void AutoPlayer::learnScene(gw::Engine& engine) {
             // The selection object's hero is a private scene value; its serialized form names it.
             for (const auto& f : pick->type().fields()) {
                 if (f->name() != "characterPlayer") continue;
-                const nlohmann::json ref = f->write(*pick);
-                const gw::SceneObject* templ = ref.is_string() ? scene.findTemplate(ref.get<std::string>()) : nullptr;
+                const std::optional<std::string> ref = f->writtenText(*pick);
+                const gw::SceneObject* templ = ref ? scene.findTemplate(*ref) : nullptr;
                 const auto* attr = templ ? templ->getComponent<playerAttribute>() : nullptr;
                 if (attr && attr->_classCharacter == hero_ && selection_.empty()) selection_ = o.path();
             }

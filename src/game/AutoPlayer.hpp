@@ -9,7 +9,7 @@
 
 #include "game/common/classCharacter.hpp"
 #include "hero/playerAttack.hpp"
-#include "platform/app/headless/headless_runner.hpp"
+#include "platform/app/headless/input_source.hpp"
 #include "platform/core/handle.hpp"
 #include "platform/core/ref.hpp"
 

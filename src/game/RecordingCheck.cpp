@@ -5,6 +5,7 @@
 #include "platform/app/headless/recording.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/hashing_stream.hpp"
+#include "platform/log/trace_event.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -19,10 +20,11 @@ public:
     explicit OutcomeObserver(RecordingOutcome& out) : out_(out) {}
     void attach(gw::Engine& engine) override {
         engine_ = &engine;
-        engine.trace().addListener([this](const nlohmann::json& e) {
-            const std::string& event = e.at("event").get_ref<const std::string&>();
-            if (event == "waveTick") out_.wave = std::max(out_.wave, e.value("wave", 0));
-            else if (event == "health" && e.value("value", 1) <= 0 && !out_.over) {
+        engine.trace().addListener([this](const nlohmann::json& line) {
+            const gw::TraceEvent e(line);
+            const std::string_view event = e.name();
+            if (event == "waveTick") out_.wave = std::max(out_.wave, e.integer("wave", 0));
+            else if (event == "health" && e.integer("value", 1) <= 0 && !out_.over) {
                 out_.over = true;
                 out_.gameTime = engine_->time().gameTime();
             }

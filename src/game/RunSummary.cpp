@@ -2,6 +2,7 @@
 
 #include "game/common/dailyGame.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/log/trace_event.hpp"
 
 #include <ostream>
 
@@ -9,16 +10,17 @@ namespace game {
 
 void RunSummary::attach(gw::Engine& engine) {
     engine.trace().addListener({"waveTick", "spawnTick", "death", "health", "ad", "scene"},
-                               [this](const nlohmann::json& e) {
-                                   const std::string& event = e.at("event").get_ref<const std::string&>();
+                               [this](const nlohmann::json& line) {
+                                   const gw::TraceEvent e(line);
+                                   const std::string_view event = e.name();
                                    if (event == "waveTick" || event == "spawnTick") {
-                                       if (e.contains("wave")) wave_ = std::max(wave_, e["wave"].get<int>());
+                                       if (e.has("wave")) wave_ = std::max(wave_, e.integer("wave", 0));
                                    } else if (event == "death") {
-                                       ++killsByKind_[e.contains("kind") ? e["kind"].get<std::string>() : "enemy"];
+                                       ++killsByKind_[e.text("kind", "enemy")];
                                    } else if (event == "health") {
                                        sawHealth_ = true;
-                                       health_ = e.value("value", 0);
-                                   } else if (event == "ad" && e.value("call", "") == "show") {
+                                       health_ = e.integer("value", 0);
+                                   } else if (event == "ad" && e.text("call", "") == "show") {
                                        ++adsShown_;
                                    } else if (event == "scene") {
                                        sawHealth_ = false; // a new game scene starts with its own health

@@ -3,7 +3,7 @@
 // Built from the event trace, so it sees exactly what a trace reader would; the best wave is the
 // store's at the end of the run.
 
-#include "platform/app/headless/headless_runner.hpp"
+#include "platform/app/headless/run_observer.hpp"
 
 #include <map>
 #include <string>

@@ -14,6 +14,7 @@
 
 #include "game/common/classCharacter.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <cstdint>
 #include <string>

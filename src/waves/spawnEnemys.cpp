@@ -50,10 +50,10 @@ void spawnEnemys::reflect(gw::TypeBuilder<spawnEnemys>& t) {
         .state("countWaveAd", &spawnEnemys::countWaveAd)
         .state("bands", [](const spawnEnemys& s) {
             const EndlessBands& b = s.bands;
-            return nlohmann::json::array({nlohmann::json::array({b.randomCount1Min, b.randomCount1Max}),
-                                          nlohmann::json::array({b.randomCount2Min, b.randomCount2Max}),
-                                          nlohmann::json::array({b.randomCount3Min, b.randomCount3Max}),
-                                          nlohmann::json::array({b.randomCount4Min, b.randomCount4Max})});
+            return std::vector<std::vector<std::int32_t>>{{b.randomCount1Min, b.randomCount1Max},
+                                                          {b.randomCount2Min, b.randomCount2Max},
+                                                          {b.randomCount3Min, b.randomCount3Max},
+                                                          {b.randomCount4Min, b.randomCount4Max}};
         });
 }
 

@@ -2,6 +2,7 @@
 #include "platform/app/headless/input_script.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 

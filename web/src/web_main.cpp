@@ -18,6 +18,7 @@
 #include "platform/core/scene_object.hpp"
 #include "platform/input/input.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 #include "platform/screen/screen.hpp"
 #include "platform/store/int_store.hpp"
 #include "platform/ui/ui_rect.hpp"

@@ -2,6 +2,8 @@
 
 #include "platform/log/event_trace.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace gw {
@@ -111,7 +113,7 @@ void SimulatedAdsSdk::record(const char* call, int ad, const std::string& detail
     } else {
         fields["appId"] = detail;
     }
-    trace_->emit("ad", std::move(fields));
+    trace_->emitJson("ad", std::move(fields));
 }
 
 } // namespace gw

@@ -2,6 +2,8 @@
 
 #include "platform/core/engine.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace gw {
@@ -11,7 +13,7 @@ GW_DEFINE_COMPONENT(Animator)
 void Animator::reflect(TypeBuilder<Animator>& t) {
     t.field("states", &Animator::states_)
         .field("defaultState", &Animator::defaultState_)
-        .state("state", [](const Animator& a) { return FieldCodec<std::string>::write(a.state()); })
+        .state("state", [](const Animator& a) { return std::string(a.state()); })
         .state("stateTime", &Animator::stateTime_);
 }
 
@@ -129,11 +131,13 @@ bool FieldCodec<AnimatorState>::read(const nlohmann::json& v, AnimatorState& out
     return ok;
 }
 
-nlohmann::json FieldCodec<AnimatorState>::write(const AnimatorState& s) {
-    if (s.length == 0 && s.next.empty()) return s.name;
-    nlohmann::json j = {{"name", s.name}, {"length", s.length}};
-    if (!s.next.empty()) j["next"] = s.next;
-    return j;
+void FieldCodec<AnimatorState>::write(const AnimatorState& s, nlohmann::json& out) {
+    if (s.length == 0 && s.next.empty()) {
+        out = s.name;
+        return;
+    }
+    out = {{"name", s.name}, {"length", s.length}};
+    if (!s.next.empty()) out["next"] = s.next;
 }
 
 bool FieldCodec<AnimatorStateTable>::read(const nlohmann::json& v, AnimatorStateTable& out, FieldReader& r) {

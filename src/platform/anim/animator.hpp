@@ -90,7 +90,7 @@ private:
 template <>
 struct FieldCodec<AnimatorState> {
     static bool read(const nlohmann::json& v, AnimatorState& out, FieldReader& r);
-    static nlohmann::json write(const AnimatorState& s);
+    static void write(const AnimatorState& s, nlohmann::json& out);
     static void copy(const AnimatorState& a, AnimatorState& b, const CloneMap&) { b = a; }
 };
 
@@ -98,8 +98,8 @@ struct FieldCodec<AnimatorState> {
 template <>
 struct FieldCodec<AnimatorStateTable> {
     static bool read(const nlohmann::json& v, AnimatorStateTable& out, FieldReader& r);
-    static nlohmann::json write(const AnimatorStateTable& t) {
-        return FieldCodec<std::vector<AnimatorState>>::write(t.rows());
+    static void write(const AnimatorStateTable& t, nlohmann::json& out) {
+        FieldCodec<std::vector<AnimatorState>>::write(t.rows(), out);
     }
     static void copy(const AnimatorStateTable& a, AnimatorStateTable& b, const CloneMap&) { b = a; }
 };

@@ -2,6 +2,8 @@
 
 #include "platform/core/engine.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace gw {
 
 GW_DEFINE_COMPONENT(AudioSource)
@@ -51,7 +53,7 @@ void AudioSource::trace(const char* action) {
     if (!t.wants("sound")) return;
     nlohmann::json fields = {{"source", object().path()}, {"clip", clip_}, {"action", action}};
     if (traceSlot_ >= 0) fields["slot"] = traceSlot_;
-    t.emit("sound", std::move(fields));
+    t.emitJson("sound", std::move(fields));
 }
 
 } // namespace gw

@@ -3,6 +3,8 @@
 #include "platform/core/component.hpp"
 #include "platform/core/field_codec.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -12,6 +14,24 @@ namespace gw {
 namespace detail {
 const ComponentType* componentTypes[kMaxComponentTypes] = {};
 } // namespace detail
+
+nlohmann::json FieldInfo::write(const Component& source) const {
+    nlohmann::json out;
+    writeTo(source, out);
+    return out;
+}
+
+std::optional<std::string> FieldInfo::writtenText(const Component& source) const {
+    const nlohmann::json v = write(source);
+    if (!v.is_string()) return std::nullopt;
+    return v.get<std::string>();
+}
+
+nlohmann::json StateInfo::write(const Component& source) const {
+    nlohmann::json out;
+    writeTo(source, out);
+    return out;
+}
 
 std::unique_ptr<Component> ComponentType::create() const {
     std::unique_ptr<Component> c = factory_();

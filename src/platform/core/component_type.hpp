@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -60,7 +61,11 @@ public:
     /// Reads a scene-file value into the component; false (with errors recorded) if it is wrong.
     virtual bool read(const nlohmann::json& value, Component& target, FieldReader& reader) const = 0;
     /// The field's value as JSON (references as paths), for state dumps.
-    virtual nlohmann::json write(const Component& source) const = 0;
+    nlohmann::json write(const Component& source) const;
+    /// The same written into `out`.
+    virtual void writeTo(const Component& source, nlohmann::json& out) const = 0;
+    /// The value when it is written as a string (a reference's path, a name), else nothing.
+    std::optional<std::string> writtenText(const Component& source) const;
     /// Copies the value from one component to another, remapping references found in `map`.
     virtual void copy(const Component& from, Component& to, const CloneMap& map) const = 0;
 
@@ -78,7 +83,9 @@ public:
     virtual ~StateInfo() = default;
     const std::string& name() const { return name_; }
     /// The state's value as JSON.
-    virtual nlohmann::json write(const Component& source) const = 0;
+    nlohmann::json write(const Component& source) const;
+    /// The same written into `out`.
+    virtual void writeTo(const Component& source, nlohmann::json& out) const = 0;
 
 protected:
     explicit StateInfo(std::string name) : name_(std::move(name)) {}

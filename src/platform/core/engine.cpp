@@ -1,6 +1,7 @@
 #include "platform/core/engine.hpp"
 
 #include "platform/core/contract.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,10 @@ Engine::Engine(const Options& options)
     physics_ = std::make_unique<PhysicsWorld>(*this);
     scene_ = std::make_unique<Scene>(*this, -1);
 }
+
+void Engine::setSceneOverrides(std::vector<SceneOverride> overrides) { overrides_ = std::move(overrides); }
+
+const std::vector<SceneOverride>& Engine::sceneOverrides() const { return overrides_; }
 
 Engine::~Engine() {
     Engine* const before = currentEngine;

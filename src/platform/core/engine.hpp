@@ -84,8 +84,8 @@ public:
     /// game: the same waves for everyone whatever was drawn before).
     void requestReseed(std::uint64_t seed) { reseedAtLoad_ = seed; }
     /// Values applied to every later scene load of this engine (the command line's --set).
-    void setSceneOverrides(std::vector<SceneOverride> overrides) { overrides_ = std::move(overrides); }
-    const std::vector<SceneOverride>& sceneOverrides() const { return overrides_; }
+    void setSceneOverrides(std::vector<SceneOverride> overrides);
+    const std::vector<SceneOverride>& sceneOverrides() const;
     /// Whether scene loads run the registered contract checks (off for tests of bare scenes).
     bool contractChecks() const { return contractChecks_; }
     /// Called after every scene load with the new scene (tools hook the trace here).

@@ -86,9 +86,8 @@ SceneObject* Scene::clone(const SceneObject& original, Vec3 position) {
     root->localRotation_ = {};
     for (auto& [from, to] : pairs) onComponentAdded(*to);
     if (engine_->trace().wants("clone")) {
-        engine_->trace().emit("clone", {{"template", original.name()},
-                                        {"object", root->describe()},
-                                        {"pos", {position.x, position.y, position.z}}});
+        engine_->trace().emit("clone",
+                              {{"template", original.name()}, {"object", root->describe()}, {"pos", position}});
     }
     root->refreshActive(true);
     return root;

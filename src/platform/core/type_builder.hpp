@@ -21,8 +21,8 @@ public:
     bool read(const nlohmann::json& v, Component& target, FieldReader& r) const override {
         return FieldCodec<F>::read(v, static_cast<C&>(target).*member_, r);
     }
-    nlohmann::json write(const Component& source) const override {
-        return FieldCodec<F>::write(static_cast<const C&>(source).*member_);
+    void writeTo(const Component& source, nlohmann::json& out) const override {
+        FieldCodec<F>::write(static_cast<const C&>(source).*member_, out);
     }
     void copy(const Component& from, Component& to, const CloneMap& map) const override {
         FieldCodec<F>::copy(static_cast<const C&>(from).*member_, static_cast<C&>(to).*member_, map);
@@ -46,8 +46,8 @@ public:
         s.edit().*member_ = std::move(value); // what the codec made of it, as a member read would
         return ok;
     }
-    nlohmann::json write(const Component& source) const override {
-        return FieldCodec<F>::write((static_cast<const C&>(source).*settings_).get().*member_);
+    void writeTo(const Component& source, nlohmann::json& out) const override {
+        FieldCodec<F>::write((static_cast<const C&>(source).*settings_).get().*member_, out);
     }
     void copy(const Component& from, Component& to, const CloneMap&) const override {
         static_cast<C&>(to).*settings_ = static_cast<const C&>(from).*settings_;
@@ -131,7 +131,14 @@ template <class C, class Write>
 class WrittenState final : public StateInfo {
 public:
     WrittenState(std::string name, Write write) : StateInfo(std::move(name)), write_(std::move(write)) {}
-    nlohmann::json write(const Component& source) const override { return write_(static_cast<const C&>(source)); }
+    void writeTo(const Component& source, nlohmann::json& out) const override {
+        using Value = std::decay_t<decltype(write_(static_cast<const C&>(source)))>;
+        if constexpr (std::is_same_v<Value, nlohmann::json>)
+            out = write_(static_cast<const C&>(source)); // a function giving JSON needs the full header
+        else if constexpr (std::is_convertible_v<Value, std::string_view> && !std::is_same_v<Value, std::string>)
+            FieldCodec<std::string>::write(std::string(write_(static_cast<const C&>(source))), out);
+        else FieldCodec<Value>::write(write_(static_cast<const C&>(source)), out);
+    }
 
 private:
     Write write_;
@@ -181,9 +188,10 @@ public:
     template <class F, class Owner>
     TypeBuilder& state(const char* name, F Owner::*member) {
         static_assert(std::is_base_of_v<Owner, C>);
-        return state(name, [member](const C& c) { return FieldCodec<F>::write(c.*member); });
+        return state(name, [member](const C& c) -> const F& { return c.*member; });
     }
-    /// The same with a function of the component that gives the JSON.
+    /// The same with a function of the component that gives the value: of a field type, text, or
+    /// JSON (which needs the full JSON header where it is written).
     template <class Write, class = std::enable_if_t<!std::is_member_object_pointer_v<Write>>>
     TypeBuilder& state(const char* name, Write write) {
         type_.states_.push_back(std::make_unique<WrittenState<C, Write>>(name, std::move(write)));

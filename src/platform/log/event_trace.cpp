@@ -2,6 +2,8 @@
 
 #include "platform/time/game_time.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace gw {
@@ -15,7 +17,28 @@ bool EventTrace::wants(std::string_view event) const {
     return std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.reads(event); });
 }
 
-void EventTrace::emit(const char* event, nlohmann::json fields) {
+namespace {
+nlohmann::json fieldValue(const TraceField& f) {
+    switch (f.kind) {
+    case TraceField::Kind::Int: return f.integer;
+    case TraceField::Kind::Unsigned: return f.natural;
+    case TraceField::Kind::Number: return f.number;
+    case TraceField::Kind::Bool: return f.flag;
+    case TraceField::Kind::Text: return std::string(f.text);
+    case TraceField::Kind::Vector: return nlohmann::json::array({f.vector.x, f.vector.y, f.vector.z});
+    }
+    return nullptr;
+}
+} // namespace
+
+void EventTrace::emit(const char* event, std::initializer_list<TraceField> fields) {
+    if (!wants(event)) return;
+    nlohmann::json object = nlohmann::json::object();
+    for (const TraceField& f : fields) object[f.name] = fieldValue(f);
+    emitJson(event, std::move(object));
+}
+
+void EventTrace::emitJson(const char* event, nlohmann::json fields) {
     if (!wants(event)) return;
     nlohmann::json line = nlohmann::json::object();
     line["frame"] = time_.frameCount();

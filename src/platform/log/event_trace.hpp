@@ -5,7 +5,9 @@
 // fields are a stable interface for the tools that read traces; add new events freely, never
 // rename old ones.
 
-#include <nlohmann/json.hpp>
+#include "platform/log/trace_field.hpp"
+
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <initializer_list>
@@ -47,8 +49,10 @@ public:
             }
     }
 
-    /// Records one event with its fields (an object; may be empty).
-    void emit(const char* event, nlohmann::json fields = nlohmann::json::object());
+    /// Records one event with its fields (may be none): `emit("health", {{"value", 3}})`.
+    void emit(const char* event, std::initializer_list<TraceField> fields = {});
+    /// The same with the fields as a JSON object, for engine code that builds them as JSON.
+    void emitJson(const char* event, nlohmann::json fields);
 
 private:
     struct Entry {

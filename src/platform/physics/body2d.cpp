@@ -4,6 +4,8 @@
 #include "platform/physics/physics_native.hpp"
 #include "platform/physics/physics_world.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 
 namespace gw {
@@ -61,11 +63,10 @@ struct FieldCodec<ConstraintSet> {
         if (ok) out.bits = static_cast<std::uint8_t>(bits);
         return ok;
     }
-    static nlohmann::json write(const ConstraintSet& v) {
-        auto a = nlohmann::json::array();
+    static void write(const ConstraintSet& v, nlohmann::json& out) {
+        out = nlohmann::json::array();
         for (const auto& [bit, name] : kConstraintNames)
-            if (v.bits & bit) a.push_back(name);
-        return a;
+            if (v.bits & bit) out.push_back(name);
     }
     static void copy(const ConstraintSet& a, ConstraintSet& b, const CloneMap&) { b = a; }
 };

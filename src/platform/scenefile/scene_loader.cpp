@@ -1,4 +1,5 @@
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"

@@ -7,8 +7,6 @@
 // and reports each problem as "file: json-path: what is wrong" before any creation hook runs;
 // a scene with problems is discarded whole.
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,16 +15,7 @@ namespace gw {
 
 class Scene;
 
-/// A value set from outside for one run: "/Path/To/Object.Component.field=value".
-struct SceneOverride {
-    std::string objectPath;
-    std::string component;
-    std::string field;
-    nlohmann::json value;
-    /// Parses "/Path/To/Object.Component.field=value" (value as JSON, or a bare string);
-    /// false with `error` set when the text is malformed.
-    static bool parse(const std::string& text, SceneOverride& out, std::string& error);
-};
+struct SceneOverride;
 
 class SceneLoader {
 public:

@@ -19,7 +19,7 @@ struct FieldCodec<UnitFraction> {
         out.value = UnitFraction::clamp(f);
         return true;
     }
-    static nlohmann::json write(const UnitFraction& v) { return v.value; }
+    static void write(const UnitFraction& v, nlohmann::json& out) { FieldCodec<float>::write(v.value, out); }
     static void copy(const UnitFraction& a, UnitFraction& b, const CloneMap&) { b = a; }
 };
 

@@ -2,6 +2,7 @@
 #include "platform/core/engine.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

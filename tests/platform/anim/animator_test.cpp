@@ -4,6 +4,7 @@
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>

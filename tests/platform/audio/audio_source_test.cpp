@@ -5,6 +5,7 @@
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <deque>

@@ -3,6 +3,7 @@
 #include "test_components.hpp"
 
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

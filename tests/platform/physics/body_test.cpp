@@ -7,6 +7,7 @@
 #include "platform/scenefile/scene_loader.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,10 @@
 // scene and input; optional event trace and final state dump.
 
 #include "platform/app/headless/input_script.hpp"
+#include "platform/app/headless/input_source.hpp"
+#include "platform/app/headless/run_observer.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -19,23 +22,6 @@
 namespace gw {
 
 class Engine;
-
-/// Decides input each frame (the autoplay bot): actions to apply before the frame runs.
-class InputSource {
-public:
-    virtual ~InputSource() = default;
-    virtual void decide(Engine& engine, long frame, std::vector<InputAction>& out) = 0;
-};
-
-/// Watches a run (through the event trace) and writes a summary at its end.
-class RunObserver {
-public:
-    virtual ~RunObserver() = default;
-    virtual void attach(Engine& engine) = 0;
-    virtual void summary(Engine& engine, std::ostream& out) = 0;
-    /// True once the run has nothing more to show (the game is over); --until-game-over stops then.
-    virtual bool finished() const { return false; }
-};
 
 struct HeadlessOptions {
     std::optional<int> sceneIndex; ///< --scene N

@@ -3,6 +3,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/text_file.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>

@@ -16,7 +16,7 @@
 // Lines must come in time order, be UTF-8 text and lie within kMaxRunFrames. Problems are
 // reported as "file:line: what is wrong".
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "platform/app/headless/recording.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include "platform/core/file_io.hpp"
 #include "platform/core/fnv_hash.hpp"

@@ -15,6 +15,7 @@
 
 #include "platform/app/headless/input_script.hpp"
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -5,6 +5,7 @@
 // screenshot never touches the player's best wave.
 
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <cstdint>
 #include <iosfwd>

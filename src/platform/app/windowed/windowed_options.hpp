@@ -2,6 +2,7 @@
 // What the windowed game is started with (the no-argument command's flags).
 
 #include "platform/scenefile/scene_loader.hpp"
+#include "platform/scenefile/scene_override.hpp"
 
 #include <cstdint>
 #include <functional>
