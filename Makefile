@@ -5,7 +5,7 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: play test deps configure build bench asan-build test-asan tsan-build test-tsan fuzz fuzz-build soak clean
+.PHONY: play test deps configure build bench bench-board asan-build test-asan tsan-build test-tsan fuzz fuzz-build soak clean
 
 # Playing needs the game alone; the tests and benchmarks are built by `make test` / `make build`.
 play: configure
@@ -49,6 +49,10 @@ bench: deps
 	    grep '^BM_\|^Benchmark\|^---' build-bench/render.txt; printf '```\n'; } >> build-bench/results.md; \
 	fi
 	@echo "results table: build-bench/results.md"
+
+# The board's load figures (bench/board_bench.py): its own boards and PostgreSQL server on loopback.
+bench-board: build
+	python3 bench/board_bench.py $(BUILD)/gravewatch --out $(BUILD)/board-bench.md
 
 # Leaks, use-after-free and undefined behaviour stop the test that caused them, with a stack.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1 \
@@ -99,7 +103,7 @@ soak: build asan-build
 
 # libFuzzer targets (fuzz/), built with clang, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS  = scene_loader store_file input_script replay recording game_input sprite_sheet sound_synth scene_override command_line font_loader
+FUZZ_TARGETS  = scene_loader store_file input_script replay recording game_input sprite_sheet sound_synth scene_override command_line font_loader submission
 
 fuzz-build: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

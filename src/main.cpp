@@ -9,6 +9,9 @@
 #ifdef GW_HAS_LAB
 #include "lab/lab_command.hpp"
 #endif
+#ifdef GW_HAS_BOARD
+#include "cli/board_launcher.hpp"
+#endif
 #ifdef GW_HAS_WINDOW
 #include "cli/shot_command.hpp"
 #include "cli/watch_command.hpp"
@@ -35,6 +38,9 @@ int runCommand(int argc, char** argv) {
 #ifdef GW_HAS_LAB
     const game::LabCommand lab(app, argv[0]);
 #endif
+#ifdef GW_HAS_BOARD
+    game::BoardLauncher board(app, argv[0]);
+#endif
 #ifdef GW_HAS_WINDOW
     game::WindowCommand window(app, argv[0]);
     game::ShotCommand shot(app, argv[0]);
@@ -53,6 +59,9 @@ int runCommand(int argc, char** argv) {
     if (sim.parsed()) return sim.run(std::cout, std::cerr);
 #ifdef GW_HAS_LAB
     if (lab.parsed()) return lab.run(std::cerr);
+#endif
+#ifdef GW_HAS_BOARD
+    if (board.parsed()) return board.run(std::cerr);
 #endif
 #ifdef GW_HAS_WINDOW
     if (shot.parsed()) return shot.run(std::cerr);

@@ -10,11 +10,11 @@
   helpers): it includes only itself and the platform, so it serves and never calls.
 - The composition root may include every folder: it puts the game together and runs it
   (src/game/ outside common/: type registration, the autoplay bot, the run summary; src/lab/,
-  src/cli/, src/main.cpp).
+  src/board/ (which replays whole games as the lab plays them), src/cli/, src/main.cpp).
 - An engine-internal header (one of src/platform/ whose opening comment says "Engine-internal")
   is the engine's own: no file outside src/platform/ includes it, the composition root neither.
 - The JSON library stays behind the engine: a game file (any folder but src/platform/, src/lab/,
-  src/cli/ and src/main.cpp) includes neither <nlohmann/json.hpp> nor an engine header that
+  src/board/ (whose API is JSON), src/cli/ and src/main.cpp) includes neither <nlohmann/json.hpp> nor an engine header that
   includes it, directly or through other engine headers (<nlohmann/json_fwd.hpp> is fine).
   The files in JSON_ALLOWED alone may: they take the engine's run options, which hold JSON.
 
@@ -26,11 +26,11 @@ import re
 import sys
 
 COMMON = "game/common"
-ROOT_FOLDERS = {"game", "lab", "cli"}  # src/game/common/ is not part of the root: see below
+ROOT_FOLDERS = {"game", "lab", "board", "cli"}  # src/game/common/ is not part of the root: see below
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]([^">]+)[">]')
 FULL_JSON = "nlohmann/json.hpp"
-NOT_GAME = {"platform", "lab", "cli", ""}  # the engine and the tools around the game
+NOT_GAME = {"platform", "lab", "board", "cli", ""}  # the engine and the tools around the game
 # Game files that run whole recorded games on the engine's run options, which hold JSON values.
 JSON_ALLOWED = {"game/GameFollow.hpp", "game/GameFollow.cpp", "game/RecordingCheck.cpp"}
 

@@ -147,7 +147,9 @@ void GameRecorder::onEvent(const nlohmann::json& e) {
     } else if (event == "ad") {
         if (e.value("call", std::string()) == "show") ++record_.interstitials;
     } else if (event == "scene") {
-        // One game is one game scene: a player that loads another scene has left it.
+        // One game is one game scene: a player that loads another scene has left it. A run that
+        // begins on the menu (a player's recording) starts its game when the game scene loads.
+        if (!sawScene_ && e.value("index", 1) == 0) return;
         if (sawScene_) {
             left_ = true;
             return;
