@@ -148,7 +148,10 @@ int playAndSeal(const Sweep& sweep, const Inputs& inputs, const Plan& plan, Resu
             if (options.progressBar && !options.quiet) bar.update(p.done, p.total);
         });
     if (options.progressBar && !options.quiet) bar.finish();
-    written = gamesFile.close() & wavesFile.close() && written;
+    // Both files are closed whatever the first one answers.
+    const bool gamesClosed = gamesFile.close();
+    const bool wavesClosed = wavesFile.close();
+    written = gamesClosed && wavesClosed && written;
     if (!written)
         return fail(folder.partDir() + ": the rows cannot be written (a full disk?); --resume " + folder.dir() +
                     " continues from the games on the disk");
