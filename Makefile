@@ -124,7 +124,7 @@ WEB_HOST ?= 127.0.0.1
 WEB_CERT ?=
 WEB_KEY  ?=
 
-.PHONY: web web-node serve-web test-web
+.PHONY: web web-node serve-web test-web test-web-reproducible
 
 web:
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/build.sh page
@@ -138,3 +138,8 @@ serve-web: web
 
 test-web: build
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/test.sh $(BUILD)/gravewatch
+
+# Two clones of the commit build the same site, and a make web with nothing to do takes under 1 s.
+# Not in test-web: emscripten 3.1.6's compiler is not yet deterministic here (web/README.md).
+test-web-reproducible:
+	JOBS=$(JOBS) tools/web/test-reproducible.sh
