@@ -5,6 +5,8 @@
 
 #include "platform/app/headless/input_script.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
