@@ -35,7 +35,7 @@ echo "== unit tests as wasm under node"
 # writer's process is gone (no process ids: a cut-off temp file of another writer is kept), a lock
 # held by another process or made by another user (flock locks nothing there), and
 # FIFOs (node's file system reads them as empty files).
-skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
+skip='SimCommand.*:DebugLog.LinesGoToStderrAndSinksQuietOnlyToSinks:DebugLog.TheGamesDiagnosticLinesReachStderrOnlyWhenVerbose:FileIntStoreTest.AWriteCutShortLeavesTheOldFileWhole'
 skip="$skip:HeadlessGame.GamesOnThreadsGiveTheBytesOfTheSameGamesOneAfterAnother:DataDir.*"
 skip="$skip:EngineOwnership.AHandleFromAnotherThreadsEngineFindsNothingHere:EngineOwnership.EveryEntryFromAnotherThreadNamesBothThreads"
 skip="$skip:FileIntStoreTest.ProcessesSavingAtOnceLoseNoValueAndNoRecord:FileIntStoreTest.ALeftoverTempFileOfAKilledWriterIsIgnored"
