@@ -46,6 +46,24 @@ function watchRecording(address) {
     .catch(function (e) { console.warn('gravewatch: the recording could not be fetched:', address, e.message); });
 }
 
+// The recordings kept in the store's folder, as [name, bytes] pairs.
+var gwRecordingsDir = '/persist/recordings';
+function gwKeptRecordings() {
+  var kept = [];
+  try {
+    FS.readdir(gwRecordingsDir).forEach(function (name) {
+      var file = gwRecordingsDir + '/' + name;
+      if (name !== '.' && name !== '..' && FS.isFile(FS.stat(file).mode)) kept.push([name, FS.readFile(file)]);
+    });
+  } catch (e) { /* no recordings yet */ }
+  return kept;
+}
+function gwPutBackRecordings(kept) {
+  if (!kept.length) return;
+  try { FS.mkdir(gwRecordingsDir); } catch (e) { /* there already */ }
+  kept.forEach(function (k) { FS.writeFile(gwRecordingsDir + '/' + k[0], k[1]); });
+}
+
 // Writes the store back to IndexedDB after a save; saves that come while one is on the way are
 // folded into one more write after it, so the last one always lands. Another tab of the game keeps
 // a copy of its own and writes it whole: so each write first reads what is there, lets the store
@@ -65,9 +83,13 @@ Module['gwPersist'] = function () {
     if (gwPersistAgain) { gwPersistAgain = false; Module['gwPersist'](); }
   };
   var readMergeWrite = function (release) {
+    // Reading IndexedDB back replaces the folder with what is stored there: the recordings this
+    // tab kept since its last write would go, so they are held aside and put back.
+    var kept = gwKeptRecordings();
     FS.syncfs(true, function (err) {
       if (err) { release(); finish(err); return; }
       _gw_web_store_merge();
+      gwPutBackRecordings(kept);
       FS.syncfs(false, function (err2) { release(); finish(err2); });
     });
   };
