@@ -1,6 +1,6 @@
 #include "board/run_verifier.hpp"
 
-#include "board/sha256.hpp"
+#include "lab/sha256.hpp"
 #include "game/AutoPlayer.hpp"
 #include "lab/game_record.hpp"
 #include "lab/game_recorder.hpp"
@@ -67,9 +67,9 @@ RunVerifier::RunVerifier(std::string sceneDir, VerifyLimits limits) : sceneDir_(
     for (const std::string& path : gw::scenePathsIn(sceneDir_)) {
         std::string text;
         std::vector<std::string> problems;
-        if (gw::readTextFile(path, text, problems)) all += Sha256::hex(text);
+        if (gw::readTextFile(path, text, problems)) all += game::Sha256::of(text);
     }
-    sceneSet_ = Sha256::hex(all);
+    sceneSet_ = game::Sha256::of(all);
 }
 
 VerifiedRun RunVerifier::verify(const std::string& recording) const {
@@ -113,7 +113,7 @@ VerifiedRun RunVerifier::verify(const std::string& recording) const {
                                {"autoplay", options.autoplayName}};
     std::string identityText = identity.dump() + '\n';
     for (const auto& a : actions) identityText += a.toJson().dump() + '\n';
-    run.key = Sha256::hex(identityText);
+    run.key = game::Sha256::of(identityText);
 
     game::GameRecord record;
     bool overBudget = false;

@@ -5,7 +5,7 @@
 #include "board/rate_limiter.hpp"
 #include "board/recording_codec.hpp"
 #include "board/run_store.hpp"
-#include "board/sha256.hpp"
+#include "lab/sha256.hpp"
 #include "board/submission.hpp"
 #include "board/top_cache.hpp"
 #include "board_test_support.hpp"
@@ -73,12 +73,12 @@ TEST(BoardUnitDaily, SeedsAndDaysFollowTheUtcDate) {
 }
 
 TEST(BoardUnitSha256, KnownDigests) {
-    EXPECT_EQ(board::Sha256::hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(board::Sha256::hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(game::Sha256::of(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(game::Sha256::of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     // 56 bytes: the length no longer fits the first block.
-    EXPECT_EQ(board::Sha256::hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+    EXPECT_EQ(game::Sha256::of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(board::Sha256::hex(std::string(1000000, 'a')),
+    EXPECT_EQ(game::Sha256::of(std::string(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
