@@ -16,6 +16,8 @@ namespace game {
 GW_DEFINE_COMPONENT(enemyAttribute)
 
 namespace {
+const gw::TextKey kEnemyTag{"Enemy"};
+const gw::TextKey kWorldCanvas{"WorldCanvas"};
 constexpr std::size_t kSoundEnemyDeath = 3;
 constexpr float kDeadGravityScale = 10.0f;
 constexpr float kRemovalDelay = 1.0f;
@@ -38,7 +40,7 @@ void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
 }
 
 void enemyAttribute::start() {
-    worldCanvas = scene().find("WorldCanvas");
+    worldCanvas = scene().find(kWorldCanvas);
     instanceHealthBar();
 }
 
@@ -102,7 +104,7 @@ void enemyAttribute::update() {
 }
 
 void enemyAttribute::onTriggerEnter(gw::SceneObject& other) {
-    if (other.tag() != "Enemy") return;
+    if (!other.hasTag(kEnemyTag)) return;
     if (!isTriggersEnemy && countISTriggersEnemy < 4) {
         isTriggersEnemy = true;
         ++countISTriggersEnemy;
@@ -110,7 +112,7 @@ void enemyAttribute::onTriggerEnter(gw::SceneObject& other) {
 }
 
 void enemyAttribute::onTriggerExit(gw::SceneObject& other) {
-    if (other.tag() != "Enemy") return;
+    if (!other.hasTag(kEnemyTag)) return;
     if (isTriggersEnemy && countISTriggersEnemy > 1) {
         isTriggersEnemy = false;
         --countISTriggersEnemy;

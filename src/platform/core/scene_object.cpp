@@ -16,7 +16,7 @@ void SceneObject::setName(std::string name) {
     if (name == name_.str()) return;
     const SharedText old = name_;
     name_ = SharedText(name);
-    scene_->onNameChanged(*this, old.str());
+    scene_->onNameChanged(*this, old);
 }
 
 void SceneObject::setTag(std::string tag) {
@@ -27,7 +27,7 @@ void SceneObject::setTag(std::string tag) {
 void SceneObject::retag(const SharedText& tag) {
     const SharedText old = tag_;
     tag_ = tag;
-    scene_->onTagChanged(*this, old.str());
+    scene_->onTagChanged(*this, old);
 }
 
 void SceneObject::setActive(bool active) {

@@ -28,6 +28,9 @@ public:
     void setName(std::string name);
     const std::string& tag() const { return tag_.str(); }
     void setTag(std::string tag);
+    /// Whether the name or the tag is the key's text, comparing no characters.
+    bool hasName(const TextKey& key) const { return name_.is(key); }
+    bool hasTag(const TextKey& key) const { return tag_.is(key); }
 
     /// The object's own active flag.
     bool activeSelf() const { return activeSelf_; }
