@@ -488,7 +488,15 @@ std::size_t Scene::flushDestroyed() {
     return count;
 }
 
+void Scene::takeMovedBodies() {
+    for (SceneObject* o : movedBodies_) o->bodyMoveListed_ = false;
+    movedBodies_.clear();
+    movedSpoiled_ = false;
+}
+
 void Scene::deleteObject(SceneObject* o) {
+    // Rare (moved after the frame's last push, then deleted): the next push looks at every body.
+    if (o->bodyMoveListed_) movedSpoiled_ = true;
     o->detachFromParent();
     for (const auto& cp : o->components_) {
         Component& c = *cp;
@@ -542,6 +550,8 @@ void Scene::clear() {
     startQueue_.clear();
     destroyQueue_.clear();
     awakeQueue_.clear();
+    movedBodies_.clear();
+    movedSpoiled_ = true;
     routines_.clear();
     byTag_.clear();
     byName_.clear();

@@ -120,6 +120,12 @@ public:
     /// While true, new objects and components wait for awakePending() instead of waking at once.
     void setDeferAwake(bool defer) { deferAwake_ = defer; }
 
+    /// Engine-side (the physics push): objects with bodies of their own moved by code since the
+    /// list was last taken, each once, in the order they first moved; null when an object listed
+    /// was deleted meanwhile (then every body must be looked at). Taking it clears their marks.
+    const std::vector<SceneObject*>* movedBodies() const { return movedSpoiled_ ? nullptr : &movedBodies_; }
+    void takeMovedBodies();
+
 private:
     SceneObject* makeObject(SharedText name, SceneObject* parent, bool isTemplate, bool cosmetic);
     /// The next creation number in the series of `o` (cosmetic or not).
@@ -178,6 +184,9 @@ private:
     std::vector<SceneObject*> subtree_; // one destroyed object and its descendants, ditto
     std::vector<SceneObject*> marking_; // destroy()'s walk down a hierarchy, ditto
     std::vector<SceneObject*> awakeQueue_;
+    friend class SceneObject; // lists itself in movedBodies_
+    std::vector<SceneObject*> movedBodies_;
+    bool movedSpoiled_ = false;
     std::vector<std::string> reported_;
     /// The creation numbers of components numbered long after their object (added later).
     std::unordered_map<const Component*, std::uint64_t> farOrders_;

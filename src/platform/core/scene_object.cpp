@@ -69,7 +69,10 @@ void SceneObject::setRotation(Vec3 eulerDegrees) {
 void SceneObject::markSubtreeDirty() {
     // Only physics reads the flag: subtrees without a body are left alone.
     if (bodiesInSubtree_ == 0) return;
-    if (ownBodies_ && !positionDirty_) ++bodyMoves_;
+    if (ownBodies_ && !bodyMoveListed_) {
+        bodyMoveListed_ = true;
+        scene_->movedBodies_.push_back(this);
+    }
     positionDirty_ = true;
     // Children without bodies below them are not even looked at (each one a cache miss).
     if (bodiesInSubtree_ == ownBodies_) return;

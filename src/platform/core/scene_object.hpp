@@ -117,10 +117,11 @@ private:
     void setPositionFromPhysics(Vec3 world);
     /// Engine-side: a physics body for this object came (+1) or went (-1).
     void countBody(int delta);
-    /// Engine-side: grows whenever an object with a body of its own gets dirty (in any scene of
-    /// this thread: an engine and its objects stay on one thread), so physics can tell that
-    /// nothing moved since it last looked.
-    static std::uint64_t bodyMoves() { return bodyMoves_; }
+    /// Engine-side: the object is in its scene's list of moved bodies (see Scene::movedBodies).
+    bool bodyMoveListed() const { return bodyMoveListed_; }
+    void clearBodyMoveListed() { bodyMoveListed_ = false; }
+    /// Engine-side: bodies of this object alone (one per body component on it).
+    std::uint16_t ownBodies() const { return ownBodies_; }
 
     SceneObject(Scene& scene, SharedText name, bool isTemplate);
     /// Gives the object `tag` (a clone takes its template's shared text as it is).
@@ -146,13 +147,13 @@ private:
     std::uint64_t order_ = 0;
     std::uint32_t ownedIndex_ = 0;
     std::uint16_t ownBodies_ = 0; // of this object alone (one per body component on it)
-    static inline thread_local std::uint64_t bodyMoves_ = 0;
     bool activeSelf_ : 1 = true;
     bool activeInHierarchy_ : 1 = false;
     bool isTemplate_ : 1 = false;
     bool cosmetic_ : 1 = false;
     bool destroyPending_ : 1 = false;
     bool positionDirty_ : 1 = true;
+    bool bodyMoveListed_ : 1 = false;
 };
 
 } // namespace gw

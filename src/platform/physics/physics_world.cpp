@@ -8,6 +8,7 @@
 #include "platform/physics/physics_settings.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -191,6 +192,21 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// The push that checks every body's velocity, in body order.
     bool pushChecked(std::string& problem);
     bool pushOne(std::size_t slot, std::string& problem);
+    /// Clears the objects with several bodies that a push moved (see pushOne).
+    void settleMultiBody() {
+        for (SceneObject* o : multiBody) o->clearPositionDirty();
+        multiBody.clear();
+    }
+    /// Pushes the bodies in `visit` (ascending slots) whose objects are dirty.
+    bool pushVisited(std::string& problem);
+    /// The slots of `o`'s own bodies, into `visit`.
+    void visitBodiesOf(const SceneObject& o);
+    void setFollower(std::size_t slot, bool follows) {
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        if (follows) followers[slot / 64] |= bit;
+        else followers[slot / 64] &= ~bit;
+    }
+    bool isFollower(std::size_t slot) const { return (followers[slot / 64] >> (slot % 64)) & 1; }
     void holdFrozen(Body2D::Native& n);
     void queueStay(b2Contact* c);
 
@@ -223,11 +239,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         bool follows;    // a Body2D's: its object follows it after the step (not a lone shape's)
         bool frozen;     // in the frozen list
     };
-    std::vector<Synced> bodies;                  // every body, Body2D's and lone shapes'
-    std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
-    std::vector<Body2D::Native*> unsettled;      // bodies whose fixed rotation Box2D has yet to hear
-    std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
-    bool velocitySuspect = false;                // some body's velocity may be out of range (see pushPositions)
+    std::vector<Synced> bodies; // every body, Body2D's and lone shapes'
+    /// One bit a slot of `bodies`: set for those whose objects follow them (a pull reads only
+    /// these; the scenery's lone shapes are most bodies of a scene and never follow).
+    std::vector<std::uint64_t> followers;
+    std::vector<std::uint32_t> visit;       // the slots one push or pull visits, in order (kept for its room)
+    std::vector<SceneObject*> multiBody;    // objects of several bodies a push is moving
+    std::vector<Body2D::Native*> frozen;    // bodies with a frozen position axis
+    std::vector<Body2D::Native*> unsettled; // bodies whose fixed rotation Box2D has yet to hear
+    bool velocitySuspect = false;           // some body's velocity may be out of range (see pushPositions)
     std::vector<ContactEvent> begins;
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
@@ -267,6 +287,8 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->held = def.position;
     n->slot = static_cast<std::uint32_t>(bodies.size());
     bodies.push_back(Synced{n->body, &o, n, def.position, def.angle, 0, owner != nullptr, false});
+    followers.resize((bodies.size() + 63) / 64);
+    setFollower(n->slot, owner != nullptr);
     refreshShortSide(*n);
     refreshFrozen(*n);
     checkVelocity(*n->body);
@@ -288,9 +310,13 @@ void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
     n.body = nullptr;
     n.object->countBody(-1);
     refreshFrozen(n);
+    const std::size_t last = bodies.size() - 1;
+    setFollower(n.slot, isFollower(last));
+    setFollower(last, false);
     bodies[n.slot] = bodies.back();
     bodies[n.slot].native->slot = n.slot;
     bodies.pop_back();
+    followers.resize((bodies.size() + 63) / 64);
 }
 
 void PhysicsWorld::Impl::attachFixture(BoxShape2D::Native& s, Body2D::Native& b) {
@@ -547,6 +573,7 @@ bool PhysicsWorld::Impl::pushChecked(std::string& problem) {
         if (o.positionDirty() && !pushOne(i, problem)) return false;
         if (b.frozen) holdFrozen(*b.native);
     }
+    settleMultiBody();
     velocitySuspect = false;
     return true;
 }
@@ -559,7 +586,9 @@ bool PhysicsWorld::Impl::pushOne(std::size_t slot, std::string& problem) {
         problem = o.path() + ": position " + vectorText(p.x, p.y) + " is beyond what physics computes with";
         return false;
     }
-    o.clearPositionDirty();
+    // An object with more lone shapes than one has a body each: it stays dirty until all moved.
+    if (o.ownBodies() < 2) o.clearPositionDirty();
+    else multiBody.push_back(&o);
     const b2Vec2 pos = scale.toMetres(p.x, p.y);
     const float angle = radiansFromDegrees(worldRotationZ(o));
     // Objects are marked dirty when an ancestor moves too; skip what did not change.
@@ -584,26 +613,63 @@ void PhysicsWorld::Impl::holdFrozen(Body2D::Native& n) {
     n.body->SetLinearVelocity(v);
 }
 
-bool PhysicsWorld::pushPositions(std::string& problem) {
-    Impl& m = *impl_;
-    // A velocity out of range (seen after a step, or set by code) is looked for body by body,
-    // in order, as the rest of the push goes.
-    if (m.velocitySuspect) return m.pushChecked(problem);
-    // One look at the bodies, and none when no object with a body moved since the last push
-    // (the second push of a step, after the physics-step hooks, mostly finds nothing).
-    if (SceneObject::bodyMoves() != m.movesSeen) {
-        m.movesSeen = SceneObject::bodyMoves();
-        const std::size_t count = m.bodies.size();
-        const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPushAhead : 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i < prefetchBelow) {
-                const Impl::Synced& ahead = m.bodies[i + kPushAhead];
-                ahead.object->prefetchPlacement();
-                prefetchBody(ahead.body, true);
-            }
-            if (m.bodies[i].object->positionDirty() && !m.pushOne(i, problem)) return false;
+void PhysicsWorld::Impl::visitBodiesOf(const SceneObject& o) {
+    int left = o.ownBodies();
+    for (const auto& c : o.components()) {
+        if (left == 0) return;
+        const ComponentType* type = &c->cachedType();
+        if (type == &Body2D::staticType()) {
+            const Body2D::Native* n = static_cast<const Body2D&>(*c).native();
+            if (!n || !n->body) continue;
+            visit.push_back(n->slot);
+            --left;
+        } else if (type == &BoxShape2D::staticType()) {
+            const BoxShape2D::Native* s = static_cast<const BoxShape2D&>(*c).native();
+            if (!s || !s->ownsBody || !s->body) continue;
+            visit.push_back(s->body->slot);
+            --left;
         }
     }
+}
+
+bool PhysicsWorld::Impl::pushVisited(std::string& problem) {
+    const std::size_t count = visit.size();
+    const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPushAhead : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < prefetchBelow) {
+            const Synced& ahead = bodies[visit[i + kPushAhead]];
+            ahead.object->prefetchPlacement();
+            prefetchBody(ahead.body, true);
+        }
+        if (bodies[visit[i]].object->positionDirty() && !pushOne(visit[i], problem)) return false;
+    }
+    settleMultiBody();
+    return true;
+}
+
+bool PhysicsWorld::pushPositions(std::string& problem) {
+    Impl& m = *impl_;
+    Scene& scene = m.engine.scene();
+    // A velocity out of range (seen after a step, or set by code) is looked for body by body,
+    // in order, as the rest of the push goes.
+    if (m.velocitySuspect) {
+        if (!m.pushChecked(problem)) return false;
+        scene.takeMovedBodies();
+        return true;
+    }
+    // Only the bodies whose objects code moved since the last push, in body order as a pass over
+    // every body would meet them (most bodies are scenery, which never moves); and none when
+    // nothing moved (the second push of a step, after the physics-step hooks, mostly).
+    m.visit.clear();
+    if (const std::vector<SceneObject*>* moved = scene.movedBodies()) {
+        for (const SceneObject* o : *moved) m.visitBodiesOf(*o);
+        if (!std::is_sorted(m.visit.begin(), m.visit.end())) std::sort(m.visit.begin(), m.visit.end());
+    } else {
+        for (std::uint32_t i = 0; i < m.bodies.size(); ++i) m.visit.push_back(i);
+    }
+    // Kept when a push fails, so the bodies not reached yet are looked at again.
+    if (!m.visit.empty() && !m.pushVisited(problem)) return false;
+    scene.takeMovedBodies();
     for (Body2D::Native* n : m.frozen) m.holdFrozen(*n);
     return true;
 }
@@ -644,11 +710,16 @@ void PhysicsWorld::dispatchContacts() {
 
 void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
-    const std::size_t prefetchBelow = m.bodies.size() >= SceneObject::kPrefetchCrowd ? m.bodies.size() - kPullAhead : 0;
-    for (std::size_t i = 0; i < m.bodies.size(); ++i) {
-        if (i < prefetchBelow) prefetchBody(m.bodies[i + kPullAhead].body, false);
-        Impl::Synced& b = m.bodies[i];
-        if (!b.follows) continue; // a lone shape's static body: nothing to read
+    // The followers in slot order (a lone shape's static body has nothing to read).
+    m.visit.clear();
+    for (std::size_t w = 0; w < m.followers.size(); ++w)
+        for (std::uint64_t bits = m.followers[w]; bits; bits &= bits - 1)
+            m.visit.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    const std::size_t count = m.visit.size();
+    const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPullAhead : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i < prefetchBelow) prefetchBody(m.bodies[m.visit[i + kPullAhead]].body, false);
+        Impl::Synced& b = m.bodies[m.visit[i]];
         b2Body* body = b.body;
         if (body->GetType() == b2_staticBody) continue;
         Body2D::Native* n = b.native;
