@@ -120,7 +120,7 @@ public:
     /// While true, new objects and components wait for awakePending() instead of waking at once.
     void setDeferAwake(bool defer) { deferAwake_ = defer; }
 
-    /// Engine-side (the physics push): objects with bodies of their own moved by code since the
+    /// Engine-side (the physics push): objects with lone shapes' bodies moved by code since the
     /// list was last taken, each once, in the order they first moved; null when an object listed
     /// was deleted meanwhile (then every body must be looked at). Taking it clears their marks.
     const std::vector<SceneObject*>* movedBodies() const { return movedSpoiled_ ? nullptr : &movedBodies_; }

@@ -69,7 +69,8 @@ void SceneObject::setRotation(Vec3 eulerDegrees) {
 void SceneObject::markSubtreeDirty() {
     // Only physics reads the flag: subtrees without a body are left alone.
     if (bodiesInSubtree_ == 0) return;
-    if (ownBodies_ && !bodyMoveListed_) {
+    if (ownBodies_ && !positionDirty_) ++bodyMoves_;
+    if (loneBodies_ && ownBodies_ && !bodyMoveListed_) {
         bodyMoveListed_ = true;
         scene_->movedBodies_.push_back(this);
     }
@@ -115,6 +116,7 @@ void SceneObject::setParent(SceneObject* parent) {
         if (p == this) return; // would make a cycle
     const Vec3 world = position();
     SceneObject* old = parent_;
+    ++reparents_;
     detachFromParent();
     parent_ = parent;
     if (parent) {

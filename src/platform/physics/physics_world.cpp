@@ -199,8 +199,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     }
     /// Pushes the bodies in `visit` (ascending slots) whose objects are dirty.
     bool pushVisited(std::string& problem);
-    /// The slots of `o`'s own bodies, into `visit`.
-    void visitBodiesOf(const SceneObject& o);
+    /// The slots of the bodies of `o`'s lone shapes, into `visit`.
+    void visitLoneBodiesOf(const SceneObject& o);
+    /// The followers' slots, ascending, into `visit`.
+    void visitFollowers();
     void setFollower(std::size_t slot, bool follows) {
         const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
         if (follows) followers[slot / 64] |= bit;
@@ -243,11 +245,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// One bit a slot of `bodies`: set for those whose objects follow them (a pull reads only
     /// these; the scenery's lone shapes are most bodies of a scene and never follow).
     std::vector<std::uint64_t> followers;
-    std::vector<std::uint32_t> visit;       // the slots one push or pull visits, in order (kept for its room)
-    std::vector<SceneObject*> multiBody;    // objects of several bodies a push is moving
-    std::vector<Body2D::Native*> frozen;    // bodies with a frozen position axis
-    std::vector<Body2D::Native*> unsettled; // bodies whose fixed rotation Box2D has yet to hear
-    bool velocitySuspect = false;           // some body's velocity may be out of range (see pushPositions)
+    std::vector<std::uint32_t> visit;            // the slots one push or pull visits, in order (kept for its room)
+    std::vector<SceneObject*> multiBody;         // objects of several bodies a push is moving
+    std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
+    std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
+    std::vector<Body2D::Native*> unsettled;      // bodies whose fixed rotation Box2D has yet to hear
+    bool velocitySuspect = false;                // some body's velocity may be out of range (see pushPositions)
     std::vector<ContactEvent> begins;
     std::vector<ContactEvent> ends;
     std::vector<ContactEvent> earlyEnds; // ends queued between steps (shapes removed by code)
@@ -286,6 +289,7 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->owner = owner;
     n->held = def.position;
     n->slot = static_cast<std::uint32_t>(bodies.size());
+    if (!owner) o.markLoneBodies();
     bodies.push_back(Synced{n->body, &o, n, def.position, def.angle, 0, owner != nullptr, false});
     followers.resize((bodies.size() + 63) / 64);
     setFollower(n->slot, owner != nullptr);
@@ -613,23 +617,22 @@ void PhysicsWorld::Impl::holdFrozen(Body2D::Native& n) {
     n.body->SetLinearVelocity(v);
 }
 
-void PhysicsWorld::Impl::visitBodiesOf(const SceneObject& o) {
+void PhysicsWorld::Impl::visitLoneBodiesOf(const SceneObject& o) {
     int left = o.ownBodies();
     for (const auto& c : o.components()) {
         if (left == 0) return;
-        const ComponentType* type = &c->cachedType();
-        if (type == &Body2D::staticType()) {
-            const Body2D::Native* n = static_cast<const Body2D&>(*c).native();
-            if (!n || !n->body) continue;
-            visit.push_back(n->slot);
-            --left;
-        } else if (type == &BoxShape2D::staticType()) {
-            const BoxShape2D::Native* s = static_cast<const BoxShape2D&>(*c).native();
-            if (!s || !s->ownsBody || !s->body) continue;
-            visit.push_back(s->body->slot);
-            --left;
-        }
+        if (&c->cachedType() != &BoxShape2D::staticType()) continue;
+        const BoxShape2D::Native* s = static_cast<const BoxShape2D&>(*c).native();
+        if (!s || !s->ownsBody || !s->body) continue;
+        visit.push_back(s->body->slot);
+        --left;
     }
+}
+
+void PhysicsWorld::Impl::visitFollowers() {
+    for (std::size_t w = 0; w < followers.size(); ++w)
+        for (std::uint64_t bits = followers[w]; bits; bits &= bits - 1)
+            visit.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
 }
 
 bool PhysicsWorld::Impl::pushVisited(std::string& problem) {
@@ -657,13 +660,18 @@ bool PhysicsWorld::pushPositions(std::string& problem) {
         scene.takeMovedBodies();
         return true;
     }
-    // Only the bodies whose objects code moved since the last push, in body order as a pass over
-    // every body would meet them (most bodies are scenery, which never moves); and none when
-    // nothing moved (the second push of a step, after the physics-step hooks, mostly).
+    // The followers, read in the pass as before (their dense list, then the object's flag), and
+    // of the scenery's lone shapes only those code moved since the last push (most bodies of a
+    // scene are scenery, which never moves): in body order, as a pass over every body meets them.
     m.visit.clear();
+    const bool followersMoved = SceneObject::bodyMoves() != m.movesSeen;
+    m.movesSeen = SceneObject::bodyMoves();
     if (const std::vector<SceneObject*>* moved = scene.movedBodies()) {
-        for (const SceneObject* o : *moved) m.visitBodiesOf(*o);
-        if (!std::is_sorted(m.visit.begin(), m.visit.end())) std::sort(m.visit.begin(), m.visit.end());
+        // None when nothing moved (the second push of a step, after the physics-step hooks, mostly).
+        if (followersMoved) m.visitFollowers();
+        const std::size_t followerCount = m.visit.size();
+        for (const SceneObject* o : *moved) m.visitLoneBodiesOf(*o);
+        if (m.visit.size() != followerCount) std::sort(m.visit.begin(), m.visit.end());
     } else {
         for (std::uint32_t i = 0; i < m.bodies.size(); ++i) m.visit.push_back(i);
     }
@@ -712,9 +720,7 @@ void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
     // The followers in slot order (a lone shape's static body has nothing to read).
     m.visit.clear();
-    for (std::size_t w = 0; w < m.followers.size(); ++w)
-        for (std::uint64_t bits = m.followers[w]; bits; bits &= bits - 1)
-            m.visit.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    m.visitFollowers();
     const std::size_t count = m.visit.size();
     const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPullAhead : 0;
     for (std::size_t i = 0; i < count; ++i) {
