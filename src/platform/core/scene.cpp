@@ -14,6 +14,7 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
     flushing_.reserve(kDestroyBatch);
     subtree_.reserve(kDestroyBatch);
     marking_.reserve(kDestroyBatch);
+    movedBodies_.reserve(kDestroyBatch);
     startQueue_.reserve(kStartQueueRoom);
 }
 

@@ -140,6 +140,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         stays.reserve(kQueueCapacity);
         crossed.reserve(kQueueCapacity);
         crossings.reserve(kQueueCapacity);
+        visit.reserve(kQueueCapacity);
     }
 
     // Box2D calls these inside Step and inside body or fixture removal: they only queue.
