@@ -82,6 +82,46 @@ void prefetchBody(const b2Body* body, bool fixtures) {
     if (fixtures) __builtin_prefetch(at + 119);
 }
 
+/// Slots in ascending order: the set bits of a bitmap (when given) merged with an ascending list
+/// of other slots (none of them set in it), read as they are walked, keeping no list of its own.
+class SlotWalk {
+public:
+    SlotWalk(const std::vector<std::uint64_t>* bits, const std::vector<std::uint32_t>& others)
+        : words_(bits), others_(others) {
+        fromBits_ = nextBit(bit_);
+    }
+    bool next(std::uint32_t& slot) {
+        const bool fromOthers = at_ < others_.size();
+        if (!fromBits_ && !fromOthers) return false;
+        if (fromBits_ && (!fromOthers || bit_ < others_[at_])) {
+            slot = bit_;
+            fromBits_ = nextBit(bit_);
+        } else {
+            slot = others_[at_++];
+        }
+        return true;
+    }
+
+private:
+    bool nextBit(std::uint32_t& slot) {
+        if (!words_) return false;
+        while (bits_ == 0) {
+            if (word_ >= words_->size()) return false;
+            bits_ = (*words_)[word_++];
+        }
+        slot = static_cast<std::uint32_t>((word_ - 1) * 64 + static_cast<std::size_t>(std::countr_zero(bits_)));
+        bits_ &= bits_ - 1;
+        return true;
+    }
+    const std::vector<std::uint64_t>* words_;
+    std::size_t word_ = 0;
+    std::uint64_t bits_ = 0;
+    std::uint32_t bit_ = 0;
+    bool fromBits_ = false;
+    const std::vector<std::uint32_t>& others_;
+    std::size_t at_ = 0;
+};
+
 bool isTriggerPair(const b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
 
 /// A lone shape (one with a static body of its own) is part of the bodies above it: it never
@@ -198,12 +238,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (SceneObject* o : multiBody) o->clearPositionDirty();
         multiBody.clear();
     }
-    /// Pushes the bodies in `visit` (ascending slots) whose objects are dirty.
-    bool pushVisited(std::string& problem);
+    /// Pushes the bodies whose objects are dirty among the followers (with `withFollowers`) and
+    /// the slots in `visit` (ascending), in slot order.
+    bool pushVisited(bool withFollowers, std::string& problem);
     /// The slots of the bodies of `o`'s lone shapes, into `visit`.
     void visitLoneBodiesOf(const SceneObject& o);
-    /// The followers' slots, ascending, into `visit`.
-    void visitFollowers();
     void setFollower(std::size_t slot, bool follows) {
         const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
         if (follows) followers[slot / 64] |= bit;
@@ -246,7 +285,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// One bit a slot of `bodies`: set for those whose objects follow them (a pull reads only
     /// these; the scenery's lone shapes are most bodies of a scene and never follow).
     std::vector<std::uint64_t> followers;
-    std::vector<std::uint32_t> visit;            // the slots one push or pull visits, in order (kept for its room)
+    std::vector<std::uint32_t> visit;            // scenery slots one push visits, ascending (kept for its room)
     std::vector<SceneObject*> multiBody;         // objects of several bodies a push is moving
     std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
     std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
@@ -630,22 +669,20 @@ void PhysicsWorld::Impl::visitLoneBodiesOf(const SceneObject& o) {
     }
 }
 
-void PhysicsWorld::Impl::visitFollowers() {
-    for (std::size_t w = 0; w < followers.size(); ++w)
-        for (std::uint64_t bits = followers[w]; bits; bits &= bits - 1)
-            visit.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
-}
-
-bool PhysicsWorld::Impl::pushVisited(std::string& problem) {
-    const std::size_t count = visit.size();
-    const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPushAhead : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i < prefetchBelow) {
-            const Synced& ahead = bodies[visit[i + kPushAhead]];
-            ahead.object->prefetchPlacement();
-            prefetchBody(ahead.body, true);
+bool PhysicsWorld::Impl::pushVisited(bool withFollowers, std::string& problem) {
+    SlotWalk walk(withFollowers ? &followers : nullptr, visit);
+    SlotWalk ahead = walk;
+    const bool prefetch = bodies.size() >= SceneObject::kPrefetchCrowd;
+    std::uint32_t slot = 0, later = 0;
+    if (prefetch)
+        for (std::size_t i = 0; i < kPushAhead; ++i) ahead.next(later);
+    while (walk.next(slot)) {
+        if (prefetch && ahead.next(later)) {
+            const Synced& b = bodies[later];
+            b.object->prefetchPlacement();
+            prefetchBody(b.body, true);
         }
-        if (bodies[visit[i]].object->positionDirty() && !pushOne(visit[i], problem)) return false;
+        if (bodies[slot].object->positionDirty() && !pushOne(slot, problem)) return false;
     }
     settleMultiBody();
     return true;
@@ -665,19 +702,19 @@ bool PhysicsWorld::pushPositions(std::string& problem) {
     // of the scenery's lone shapes only those code moved since the last push (most bodies of a
     // scene are scenery, which never moves): in body order, as a pass over every body meets them.
     m.visit.clear();
-    const bool followersMoved = SceneObject::bodyMoves() != m.movesSeen;
+    // None of the followers when nothing moved (the second push of a step, after the
+    // physics-step hooks, mostly).
+    bool withFollowers = SceneObject::bodyMoves() != m.movesSeen;
     m.movesSeen = SceneObject::bodyMoves();
     if (const std::vector<SceneObject*>* moved = scene.movedBodies()) {
-        // None when nothing moved (the second push of a step, after the physics-step hooks, mostly).
-        if (followersMoved) m.visitFollowers();
-        const std::size_t followerCount = m.visit.size();
         for (const SceneObject* o : *moved) m.visitLoneBodiesOf(*o);
-        if (m.visit.size() != followerCount) std::sort(m.visit.begin(), m.visit.end());
+        std::sort(m.visit.begin(), m.visit.end());
     } else {
+        withFollowers = false;
         for (std::uint32_t i = 0; i < m.bodies.size(); ++i) m.visit.push_back(i);
     }
     // Kept when a push fails, so the bodies not reached yet are looked at again.
-    if (!m.visit.empty() && !m.pushVisited(problem)) return false;
+    if ((withFollowers || !m.visit.empty()) && !m.pushVisited(withFollowers, problem)) return false;
     scene.takeMovedBodies();
     for (Body2D::Native* n : m.frozen) m.holdFrozen(*n);
     return true;
@@ -721,12 +758,15 @@ void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
     // The followers in slot order (a lone shape's static body has nothing to read).
     m.visit.clear();
-    m.visitFollowers();
-    const std::size_t count = m.visit.size();
-    const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPullAhead : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i < prefetchBelow) prefetchBody(m.bodies[m.visit[i + kPullAhead]].body, false);
-        Impl::Synced& b = m.bodies[m.visit[i]];
+    SlotWalk walk(&m.followers, m.visit);
+    SlotWalk ahead = walk;
+    const bool prefetch = m.bodies.size() >= SceneObject::kPrefetchCrowd;
+    std::uint32_t slot = 0, later = 0;
+    if (prefetch)
+        for (std::size_t i = 0; i < kPullAhead; ++i) ahead.next(later);
+    while (walk.next(slot)) {
+        if (prefetch && ahead.next(later)) prefetchBody(m.bodies[later].body, false);
+        Impl::Synced& b = m.bodies[slot];
         b2Body* body = b.body;
         if (body->GetType() == b2_staticBody) continue;
         Body2D::Native* n = b.native;
