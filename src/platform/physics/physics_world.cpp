@@ -671,14 +671,12 @@ void PhysicsWorld::Impl::visitLoneBodiesOf(const SceneObject& o) {
 
 bool PhysicsWorld::Impl::pushVisited(bool withFollowers, std::string& problem) {
     SlotWalk walk(withFollowers ? &followers : nullptr, visit);
-    SlotWalk ahead = walk;
-    const bool prefetch = bodies.size() >= SceneObject::kPrefetchCrowd;
-    std::uint32_t slot = 0, later = 0;
-    if (prefetch)
-        for (std::size_t i = 0; i < kPushAhead; ++i) ahead.next(later);
+    // A crowd's followers are nearly every slot: a few slots ahead is a few bodies ahead.
+    const std::size_t prefetchBelow = bodies.size() >= SceneObject::kPrefetchCrowd ? bodies.size() - kPushAhead : 0;
+    std::uint32_t slot = 0;
     while (walk.next(slot)) {
-        if (prefetch && ahead.next(later)) {
-            const Synced& b = bodies[later];
+        if (slot < prefetchBelow) {
+            const Synced& b = bodies[slot + kPushAhead];
             b.object->prefetchPlacement();
             prefetchBody(b.body, true);
         }
@@ -757,63 +755,59 @@ void PhysicsWorld::dispatchContacts() {
 void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
     // The followers in slot order (a lone shape's static body has nothing to read).
-    m.visit.clear();
-    SlotWalk walk(&m.followers, m.visit);
-    SlotWalk ahead = walk;
-    const bool prefetch = m.bodies.size() >= SceneObject::kPrefetchCrowd;
-    std::uint32_t slot = 0, later = 0;
-    if (prefetch)
-        for (std::size_t i = 0; i < kPullAhead; ++i) ahead.next(later);
-    while (walk.next(slot)) {
-        if (prefetch && ahead.next(later)) prefetchBody(m.bodies[later].body, false);
-        Impl::Synced& b = m.bodies[slot];
-        b2Body* body = b.body;
-        if (body->GetType() == b2_staticBody) continue;
-        Body2D::Native* n = b.native;
-        // The frozen list holds exactly the bodies with a frozen axis: the component is read
-        // only for those.
-        if (b.frozen) {
-            const int bits = n->owner->constraints();
-            // Box2D 2.4 can only fix rotation: frozen axes are held by putting the coordinate
-            // back after the step and zeroing that velocity component.
-            b2Vec2 p = body->GetPosition();
-            b2Vec2 v = body->GetLinearVelocity();
-            if (bits & kFreezePositionX) {
-                p.x = n->held.x;
-                v.x = 0;
+    const std::size_t prefetchBelow = m.bodies.size() >= SceneObject::kPrefetchCrowd ? m.bodies.size() - kPullAhead : 0;
+    for (std::size_t word = 0; word < m.followers.size(); ++word)
+        for (std::uint64_t bits = m.followers[word]; bits; bits &= bits - 1) {
+            const std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (slot < prefetchBelow) prefetchBody(m.bodies[slot + kPullAhead].body, false);
+            Impl::Synced& b = m.bodies[slot];
+            b2Body* body = b.body;
+            if (body->GetType() == b2_staticBody) continue;
+            Body2D::Native* n = b.native;
+            // The frozen list holds exactly the bodies with a frozen axis: the component is read
+            // only for those.
+            if (b.frozen) {
+                const int bits = n->owner->constraints();
+                // Box2D 2.4 can only fix rotation: frozen axes are held by putting the coordinate
+                // back after the step and zeroing that velocity component.
+                b2Vec2 p = body->GetPosition();
+                b2Vec2 v = body->GetLinearVelocity();
+                if (bits & kFreezePositionX) {
+                    p.x = n->held.x;
+                    v.x = 0;
+                }
+                if (bits & kFreezePositionY) {
+                    p.y = n->held.y;
+                    v.y = 0;
+                }
+                if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
+                body->SetLinearVelocity(v);
             }
-            if (bits & kFreezePositionY) {
-                p.y = n->held.y;
-                v.y = 0;
+            m.checkVelocity(*body);
+            const b2Vec2 p = body->GetPosition();
+            const float angle = body->GetAngle();
+            const bool moved = p != b.lastPosition || angle != b.lastAngle;
+            const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
+            const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
+            if (!moved && !below && !leftOf) continue; // nothing to tell the object: it is not read
+            SceneObject& o = *b.object;
+            // Code moved the object after the step (in a contact hook): its position wins and
+            // reaches the body at the next push.
+            if (o.positionDirty()) continue;
+            if (moved) {
+                const Vec2 at = m.scale.toUnits(p);
+                o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
+                if (angle != b.lastAngle) {
+                    Vec3 r = o.rotation();
+                    r.z += degreesFromRadians(angle - b.lastAngle);
+                    o.setRotation(r);
+                    o.clearPositionDirty();
+                }
+                b.lastPosition = p;
+                b.lastAngle = angle;
             }
-            if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
-            body->SetLinearVelocity(v);
+            if ((below || leftOf) && !o.destroyPending()) o.scene().destroy(o);
         }
-        m.checkVelocity(*body);
-        const b2Vec2 p = body->GetPosition();
-        const float angle = body->GetAngle();
-        const bool moved = p != b.lastPosition || angle != b.lastAngle;
-        const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
-        const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
-        if (!moved && !below && !leftOf) continue; // nothing to tell the object: it is not read
-        SceneObject& o = *b.object;
-        // Code moved the object after the step (in a contact hook): its position wins and
-        // reaches the body at the next push.
-        if (o.positionDirty()) continue;
-        if (moved) {
-            const Vec2 at = m.scale.toUnits(p);
-            o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
-            if (angle != b.lastAngle) {
-                Vec3 r = o.rotation();
-                r.z += degreesFromRadians(angle - b.lastAngle);
-                o.setRotation(r);
-                o.clearPositionDirty();
-            }
-            b.lastPosition = p;
-            b.lastAngle = angle;
-        }
-        if ((below || leftOf) && !o.destroyPending()) o.scene().destroy(o);
-    }
 }
 
 void PhysicsWorld::clear() {
