@@ -416,7 +416,7 @@ TEST(Body, EveryCodeMoveReachesItsBodiesWhateverElseMovedOrWent) {
             others.push_back(w.box("Other" + std::to_string(i), {-50, 10.0f * static_cast<float>(i), 0}, {1, 1}, true));
         if (c.before == Before::MovedAndDestroyedInAHook) {
             gw::SceneObject* a = w.box("A", {-80, 0, 0}, {1, 1}, true);
-            w.box("B", {-79.5f, 0, 0}, {1, 1}, true);
+            w.box("B", {-79.5f, 0, 0}, {1, 1}, true, std::nullopt); // scenery: listed when moved
             w.probe(a)->onEnter = gwtest::ContactProbe::Act::MoveAndDestroyOther;
         }
         w.step();
