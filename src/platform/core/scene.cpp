@@ -490,7 +490,12 @@ std::size_t Scene::flushDestroyed() {
 }
 
 void Scene::takeMovedBodies() {
-    for (SceneObject* o : movedBodies_) o->bodyMoveListed_ = false;
+    if (movedSpoiled_) {
+        // Some listed object is gone: the marks are cleared on the objects that are left.
+        for (const auto& o : owned_) o->bodyMoveListed_ = false;
+    } else {
+        for (SceneObject* o : movedBodies_) o->bodyMoveListed_ = false;
+    }
     movedBodies_.clear();
     movedSpoiled_ = false;
 }
