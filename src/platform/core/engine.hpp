@@ -4,6 +4,7 @@
 
 #include "platform/ads/ads_sdk.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/board/board_client.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/singleton.hpp"
 #include "platform/input/haptics.hpp"
@@ -57,6 +58,9 @@ public:
     AudioSystem& audio() { return audio_; }
     AdsSdk& ads() { return *ads_; }
     void setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
+    /// The leaderboard (a client with no address unless the driver sets one).
+    BoardClient& board() { return *board_; }
+    void setBoard(std::unique_ptr<BoardClient> board) { board_ = std::move(board); }
     Screen& screen() { return screen_; }
     Input& input() { return input_; }
     /// Vibration of the device the player holds (counted only, headless).
@@ -142,6 +146,7 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;
     AudioSystem audio_;
     std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<BoardClient> board_;
     Screen screen_;
     Input input_;
     Haptics haptics_;
