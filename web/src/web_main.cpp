@@ -5,6 +5,8 @@
 // the menu has opened) and scene overrides for it (?set=/Path.Component.field=value); and
 // gw_web_query answers what they ask of the running game (read only).
 
+#include "web_board_client.hpp"
+
 #include "game/GameFollow.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
@@ -274,6 +276,9 @@ void openNext(void*) {
         EM_ASM({ Module.gwFailed($0); }, code);
         return;
     }
+    // The leaderboard is the page's own origin, which serves the API beside the page.
+    if (gw::Engine* engine = app->engine(); engine && !gw::WebBoardClient::current())
+        engine->setBoard(std::make_unique<gw::WebBoardClient>(emscripten_run_script_string("location.origin")));
     if (++nextOpenStep < gw::WindowedApp::kOpenSteps) {
         emscripten_async_call(openNext, nullptr, 0);
         return;
