@@ -77,8 +77,11 @@
           var e = entries[i];
           return scope.fetch(e.url, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: e.body, cache: 'no-store' })
             .then(function (response) {
-              return response.text().then(function (text) { return { status: response.status, text: text, retryAfter: response.headers.get('Retry-After') }; });
-            }, function () { return { status: 0, text: '', retryAfter: null }; })
+              return response.text().then(function (text) { return { status: response.status, text: text }; });
+            })
+            // No answer, or one cut off: whether the board stored the run is unknown, so it is sent
+            // again later (the board then refuses it as a duplicate if it had).
+            .catch(function () { return { status: 0, text: '' }; })
             .then(function (answer) {
               var v = verdict(answer.status);
               var gone = v === 'later' ? Promise.resolve() : within('readwrite', function (store) { store.delete(e.key); });

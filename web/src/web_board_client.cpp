@@ -1,6 +1,6 @@
 #include "web_board_client.hpp"
 
-#include "board/base64.hpp"
+#include "platform/core/base64.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -60,16 +60,14 @@ WebBoardClient* WebBoardClient::current() { return active; }
 
 int WebBoardClient::send(const char* method, const std::string& path) {
     const int ticket = ++nextTicket_;
-    EM_ASM({ Module.gwBoardFetch($0, UTF8ToString($1), UTF8ToString($2)); }, ticket, method,
-           (address_ + path).c_str());
+    EM_ASM({ Module.gwBoardFetch($0, UTF8ToString($1), UTF8ToString($2)); }, ticket, method, (address_ + path).c_str());
     return ticket;
 }
 
 void WebBoardClient::submit(const std::string& recording, const std::string& name, int wave) {
-    const std::string body = nlohmann::json{{"name", name},
-                                            {"recordingBase64", board::Base64::encode(recording)},
-                                            {"claim", {{"wave", wave}}}}
-                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string body =
+        nlohmann::json{{"name", name}, {"recordingBase64", Base64::encode(recording)}, {"claim", {{"wave", wave}}}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     submitTicket_ = ++nextTicket_;
     submitReady_ = false;
     EM_ASM({ Module.gwBoardSubmit($0, UTF8ToString($1), UTF8ToString($2)); }, submitTicket_,
@@ -102,7 +100,9 @@ bool WebBoardClient::busy() const {
            recordingReady_;
 }
 
-int WebBoardClient::queued() const { return EM_ASM_INT({ return Module.gwBoardQueued(); }); }
+int WebBoardClient::queued() const {
+    return EM_ASM_INT({ return Module.gwBoardQueued(); });
+}
 
 void WebBoardClient::answer(int ticket, int status, bool kept, std::string body) {
     if (ticket == 0) return;
@@ -115,6 +115,9 @@ void WebBoardClient::answer(int ticket, int status, bool kept, std::string body)
         } else if (status == 0) {
             submit_.outcome = BoardOutcome::Unreachable; // the browser keeps no outbox (IndexedDB off)
             submit_.message = kUnreachable;
+        } else if (status == 409) { // the board has this run already: sent before, its answer lost
+            submit_.outcome = BoardOutcome::Ok;
+            refusal(body, status, submit_.error, submit_.message);
         } else if (status == 201 || status == 200) {
             const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
             submit_.outcome = BoardOutcome::Ok;
@@ -123,7 +126,8 @@ void WebBoardClient::answer(int ticket, int status, bool kept, std::string body)
                 submit_.wave = j.value("wave", 0);
                 if (j.contains("boards") && j["boards"].is_array())
                     for (const auto& b : j["boards"])
-                        if (b.is_object() && b.value("board", std::string()) == "all") submit_.rank = b.value("rank", 0);
+                        if (b.is_object() && b.value("board", std::string()) == "all")
+                            submit_.rank = b.value("rank", 0);
             }
         } else {
             submit_.outcome = BoardOutcome::Refused;
@@ -211,5 +215,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_board_answer(int ticket, int status,
     std::string body = std::move(answerBuffer);
     answerBuffer.clear();
     if (size >= 0 && static_cast<std::size_t>(size) < body.size()) body.resize(static_cast<std::size_t>(size));
-    if (gw::WebBoardClient* client = gw::WebBoardClient::current()) client->answer(ticket, status, kept != 0, std::move(body));
+    if (gw::WebBoardClient* client = gw::WebBoardClient::current())
+        client->answer(ticket, status, kept != 0, std::move(body));
 }

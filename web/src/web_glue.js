@@ -47,22 +47,26 @@ function watchRecording(address) {
     .catch(function (e) { console.warn('gravewatch: the recording could not be fetched:', address, e.message); });
 }
 
-// The recordings kept in the store's folder, as [name, bytes] pairs.
+// What this tab wrote to the store's folder besides the store itself, as [path, bytes] pairs: the
+// kept recordings and the settings file (the player's name). Reading IndexedDB back would replace
+// them with what an earlier write left there.
 var gwRecordingsDir = '/persist/recordings';
-function gwKeptRecordings() {
+var gwSettingsFile = '/persist/settings.json';
+function gwKeptFiles() {
   var kept = [];
   try {
     FS.readdir(gwRecordingsDir).forEach(function (name) {
       var file = gwRecordingsDir + '/' + name;
-      if (name !== '.' && name !== '..' && FS.isFile(FS.stat(file).mode)) kept.push([name, FS.readFile(file)]);
+      if (name !== '.' && name !== '..' && FS.isFile(FS.stat(file).mode)) kept.push([file, FS.readFile(file)]);
     });
   } catch (e) { /* no recordings yet */ }
+  try { kept.push([gwSettingsFile, FS.readFile(gwSettingsFile)]); } catch (e) { /* no settings yet */ }
   return kept;
 }
-function gwPutBackRecordings(kept) {
+function gwPutBackFiles(kept) {
   if (!kept.length) return;
   try { FS.mkdir(gwRecordingsDir); } catch (e) { /* there already */ }
-  kept.forEach(function (k) { FS.writeFile(gwRecordingsDir + '/' + k[0], k[1]); });
+  kept.forEach(function (k) { FS.writeFile(k[0], k[1]); });
 }
 
 // Writes the store back to IndexedDB after a save; saves that come while one is on the way are
@@ -84,13 +88,13 @@ Module['gwPersist'] = function () {
     if (gwPersistAgain) { gwPersistAgain = false; Module['gwPersist'](); }
   };
   var readMergeWrite = function (release) {
-    // Reading IndexedDB back replaces the folder with what is stored there: the recordings this
-    // tab kept since its last write would go, so they are held aside and put back.
-    var kept = gwKeptRecordings();
+    // Reading IndexedDB back replaces the folder with what is stored there: the recordings and
+    // settings this tab wrote since its last write would go, so they are held aside and put back.
+    var kept = gwKeptFiles();
     FS.syncfs(true, function (err) {
       if (err) { release(); finish(err); return; }
       _gw_web_store_merge();
-      gwPutBackRecordings(kept);
+      gwPutBackFiles(kept);
       FS.syncfs(false, function (err2) { release(); finish(err2); });
     });
   };
@@ -125,6 +129,7 @@ Module['gwQuery'] = function (question) {
 var gwBoardTickets = {}; // outbox key -> this page's request, until its first answer
 var gwBoardWaiting = 0;  // submissions in the outbox
 var gwBoardRetry = null;
+Module['gwBoardTries'] = 0; // sends from the outbox answered or failed, for tests
 function gwBoardAnswer(ticket, status, kept, bytes) {
   if (!Module['gwReady']) return;
   var at = _gw_web_board_buffer(bytes.length);
@@ -144,6 +149,7 @@ Module['gwBoardQueued'] = function () { return gwBoardWaiting; };
 function gwBoardDrain() {
   if (!self.gwOutbox) return Promise.resolve(0);
   return gwOutbox.drain(function (key, status, text, verdict) {
+    Module['gwBoardTries']++;
     var ticket = gwBoardTickets[key];
     delete gwBoardTickets[key];
     if (ticket !== undefined) gwBoardAnswer(ticket, status, verdict === 'later', gwBoardText(text));

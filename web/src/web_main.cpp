@@ -13,6 +13,7 @@
 #include "platform/app/headless/recording.hpp"
 #include "platform/app/windowed/watch_app.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
+#include "platform/core/base64.hpp"
 #include "platform/core/file_io.hpp"
 #include "platform/core/component_type.hpp"
 #include "platform/core/engine.hpp"
@@ -40,7 +41,8 @@ namespace {
 
 constexpr const char* kStoreFolder = "/persist";
 constexpr const char* kStoreFile = "/persist/gravewatch.json";
-constexpr int kStatsEvery = 60; // frames between reports of the frame time to the page
+constexpr const char* kSettingsFile = "/persist/settings.json"; // the player's name, the board's address
+constexpr int kStatsEvery = 60;                                 // frames between reports of the frame time to the page
 // Frames between looks for a new save: a stat() goes through the JavaScript file system, a few
 // per cent of a frame with a hundred enemies on a slow phone.
 constexpr int kStoreCheckEvery = 15;
@@ -51,16 +53,21 @@ gw::SafeInsets insets; // likewise
 int shownScene = -1;
 bool opened = false;                      // every open step done: frames may run
 std::vector<gw::SceneOverride> overrides; // for the game about to open
-ino_t storeNode = 0;
+ino_t storeNode = 0, settingsNode = 0;
 long frames = 0;
 double frameMsSum = 0, frameMsMax = 0;
 
 // Every save writes a new file and renames it into place, so a new inode means a new save.
-void persistIfSaved() {
+bool savedAnew(const char* file, ino_t& node) {
     struct stat st {};
-    if (::stat(kStoreFile, &st) != 0 || st.st_ino == storeNode) return;
-    storeNode = st.st_ino;
-    EM_ASM(Module.gwPersist());
+    if (::stat(file, &st) != 0 || st.st_ino == node) return false;
+    node = st.st_ino;
+    return true;
+}
+
+void persistIfSaved() {
+    const bool store = savedAnew(kStoreFile, storeNode);
+    if (savedAnew(kSettingsFile, settingsNode) || store) EM_ASM(Module.gwPersist());
 }
 
 // The audio device (an audio context and its processing node: one of the longest steps of the
@@ -94,27 +101,6 @@ void runOneFrame(bool storeCheck) {
 }
 
 void frame(void*) { runOneFrame(false); }
-
-// A recording's bytes as text the page can carry.
-std::string base64(const std::string& bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-        for (int k = 18; k >= 0; k -= 6) out += kDigits[(v >> k) & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
 
 } // namespace
 
@@ -223,7 +209,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
                {"paused", view.paused()},
                {"speed", view.speed()}};
     } else if (engine && verb == "recording") {
-        out = {{"base64", base64(app->sessionRecording())}, {"dump", gw::dumpScene(*engine)}};
+        out = {{"base64", gw::Base64::encode(app->sessionRecording())}, {"dump", gw::dumpScene(*engine)}};
     } else if (engine && verb == "object") {
         if (gw::SceneObject* o = engine->scene().findByPath(arg)) {
             out = {{"path", o->path()}, {"active", o->activeInHierarchy()}};
@@ -298,8 +284,8 @@ void prepareNext(void*) {
     }
     app->setCovered(covered);
     if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
-    struct stat st {};
-    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+    savedAnew(kStoreFile, storeNode);
+    savedAnew(kSettingsFile, settingsNode);
     opened = true;
     EM_ASM(Module.gwOpened());
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);

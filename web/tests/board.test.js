@@ -30,6 +30,19 @@ before(async () => {
 });
 after(async () => { await browser?.close(); await board?.close(); });
 
+/// Waits until the page has tried `tries` sends from its board outbox, which then holds `n`
+/// submissions, and the page counts them so.
+async function outboxHolds(page, tries, n, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let held;
+  while (Date.now() < end) {
+    held = await page.evaluate(async () => ({ tries: gravewatch.boardTries, stored: (await gwOutbox.waiting()).length, counted: gravewatch.boardWaiting }));
+    if (held.tries === tries && held.stored === n && held.counted === n) return;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`timed out waiting for ${what}: ${JSON.stringify(held)}`);
+}
+
 /// POSTs a submission from the page itself, as a script on it could; { status, body }.
 const submitFromPage = (page, body) => page.evaluate(async (text) => {
   const r = await fetch('api/runs', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: text });
@@ -86,4 +99,29 @@ test('the offline cache passes the board\'s answers through and keeps none of th
   await context.setOffline(true);
   assert.equal(await page.evaluate(() => fetch('api/boards/all/top').then(() => 'answered', () => 'failed')), 'failed');
   await context.close();
+});
+
+test('a submission whose answer was lost is sent again and stored once', async () => {
+  // The board stores the run, but the line drops its answer: the page cannot know, keeps it, and
+  // its next try is refused as a duplicate, which counts as sent.
+  const line = await h.badLine(board.url, (where, n) => (where === '/api/runs' && n === 1 ? { cutAfter: 0 } : null));
+  try {
+    const context = await h.phone(browser, { noOfflineCache: true });
+    const page = await context.newPage();
+    await h.openGame(page, line.url);
+    const game = nativeGame(13);
+    const body = JSON.stringify({ name: 'Cy', recordingBase64: game.base64, claim: { wave: game.wave } });
+    await page.evaluate((text) => Module.gwBoardSubmit(0, new URL('api/runs', location.href).href, text), body);
+    await outboxHolds(page, 1, 1, 'the submission kept after its answer was cut off');
+    assert.equal(line.asked['/api/runs'], 1);
+    await page.evaluate(() => window.dispatchEvent(new Event('online')));
+    await outboxHolds(page, 2, 0, 'the outbox emptied at the next try');
+    assert.equal(line.asked['/api/runs'], 2, 'sent twice: once cut off, once refused as the same run');
+    const rows = (await h.boardGet(board, 'api/boards/all/top?n=100')).body.runs.filter((r) => r.name === 'Cy');
+    assert.equal(rows.length, 1, 'stored once');
+    assert.equal(rows[0].wave, game.wave);
+    await context.close();
+  } finally {
+    await line.close();
+  }
 });
