@@ -77,10 +77,31 @@ void openAudio(void*) {
     if (app) app->openAudio();
 }
 
+// The line the game asks the player to type (the name on the board) shows as the page's text
+// field, since a phone opens its keyboard for a real one only; the field's text comes back
+// through gw_web_entry_text.
+bool entryShown = false;
+std::string entryShownText; // what the field was last told or said
+
+void followTextEntry() {
+    gw::Engine* engine = app ? app->engine() : nullptr;
+    if (!engine) return;
+    const gw::TextEntry& entry = engine->textEntry();
+    if (entry.isOpen() && (!entryShown || entry.text() != entryShownText)) {
+        entryShownText = entry.text();
+        entryShown = true;
+        EM_ASM({ Module.gwEntryOpen(UTF8ToString($0)); }, entryShownText.c_str());
+    } else if (!entry.isOpen() && entryShown) {
+        entryShown = false;
+        EM_ASM(Module.gwEntryClose());
+    }
+}
+
 void runOneFrame(bool storeCheck) {
     const double start = emscripten_get_now();
     const bool open = app->runFrame();
     const double ms = emscripten_get_now() - start;
+    followTextEntry();
     if (storeCheck || frames % kStoreCheckEvery == 0) persistIfSaved();
     ++frames;
     frameMsSum += ms;
@@ -119,6 +140,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_store_merge() {
     engine->store().saveAgain();
     struct stat st {};
     if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+}
+
+/// The page's text field now holds `text`: it becomes the game's typed line, which takes what it
+/// may (its cap, no control or bidirectional characters); what it took, for the field to show.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_entry_text(const char* text) {
+    gw::Engine* engine = app ? app->engine() : nullptr;
+    if (!engine || !engine->textEntry().isOpen()) return "";
+    gw::TextEntry& entry = engine->textEntry();
+    while (entry.length() > 0) entry.erase();
+    entry.type(text);
+    entryShownText = entry.text();
+    return entryShownText.c_str();
+}
+
+/// The page's field was confirmed (1: OK or Enter) or cancelled (0: Cancel or Escape).
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_entry_end(int confirmed) {
+    gw::Engine* engine = app ? app->engine() : nullptr;
+    if (!engine || !engine->textEntry().isOpen()) return;
+    if (confirmed) engine->textEntry().confirm();
+    else engine->textEntry().cancel();
 }
 
 /// The page covers the game (1) or shows it again (0): a phone held upright is asked to turn
