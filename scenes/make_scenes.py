@@ -272,6 +272,10 @@ def menu_scene():
         # The best game kept, watched again (cosmetic: it takes no part in the game).
         dict(button("BestRun", GM + ".watchBestGame", (0.5, 0.5), (-270, -20), (200, 110), text="BEST RUN",
                     sprite_name=None, color="#3c405a", font=34), cosmetic=True),
+        # The leaderboard, from the bottom-right corner; its screen covers the menu (both cosmetic).
+        dict(button("Board", "/HUD/BoardScreen.open", (1, 0), (-24, 24), (220, 76), text="BOARD", pivot=(1, 0),
+                    sprite_name=None, color="#3a6a5a", font=32), cosmetic=True),
+        board_screen(),
     ])
     scenery = obj("Scenery", [], [
         *backdrop(),
@@ -297,6 +301,74 @@ def how_to_play():
     b["components"].append(comp("howToPlay", gameScene=1))
     b["cosmetic"] = True
     return b
+
+
+BOARD_ROWS = 10
+
+
+def board_screen():
+    """The BOARD screen over the menu: the top 10 with WATCH on each row, the player's own rank, a
+    status line and BACK. Rows and the own rank are filled when the board answers (boardScreen)."""
+    here = "/HUD/BoardScreen"
+    rows = []
+    for i in range(BOARD_ROWS):
+        y = 190 - 40 * i
+        watch = button("Watch", f"{here}/Panel/Rows/Row{i}/Watch.watch", (0.5, 0.5), (330, 0), (120, 36),
+                       text="WATCH", sprite_name=None, color="#3a6a5a", font=20)
+        watch["components"].append(comp("boardRow", screen=here, row=i))
+        rows.append(obj(f"Row{i}", [rect((0.5, 0.5), (0, y), (800, 38))], [
+            label("Rank", "", (0.5, 0.5), (-300, 0), (90, 38), font=26, color="#c8a040", pivot=(1, 0.5),
+                  align="right"),
+            label("Name", "", (0.5, 0.5), (-280, 0), (400, 38), font=26, pivot=(0, 0.5), align="left"),
+            label("Wave", "", (0.5, 0.5), (210, 0), (100, 38), font=26, color="#f0d070", pivot=(1, 0.5),
+                  align="right"),
+            watch,
+        ], active=False))
+    panel = obj("Panel", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
+        # Wider and taller than any screen: the menu behind is out of sight and out of reach.
+        image("Cover", None, (0.5, 0.5), (0, 0), (8000, 8000), color="#0c0a1eff"),
+        label("Title", "BOARD", (0.5, 1), (0, -50), (600, 70), font=56, color="#e8e0b0"),
+        label("RankHead", "#", (0.5, 0.5), (-300, 230), (90, 34), font=22, color="#a8a4c8", pivot=(1, 0.5),
+              align="right"),
+        label("NameHead", "NAME", (0.5, 0.5), (-280, 230), (400, 34), font=22, color="#a8a4c8", pivot=(0, 0.5),
+              align="left"),
+        label("WaveHead", "WAVE", (0.5, 0.5), (210, 230), (100, 34), font=22, color="#a8a4c8", pivot=(1, 0.5),
+              align="right"),
+        obj("Rows", [rect((0.5, 0.5), (0, 0), (1280, 720))], rows),
+        label("Own", "", (0.5, 0.5), (0, -215), (1000, 40), font=28, color="#f0d070"),
+        label("Status", "", (0.5, 0.5), (0, -255), (1100, 36), font=24, color="#a8a4c8"),
+        button("Back", f"{here}.close", (0, 0), (24, 24), (200, 76), text="BACK", pivot=(0, 0), sprite_name=None,
+               color="#3c405a", font=32),
+    ], active=False)
+    return obj("BoardScreen", [
+        comp("boardScreen", panel=f"{here}/Panel", rows=[f"{here}/Panel/Rows/Row{i}" for i in range(BOARD_ROWS)],
+             ownText=f"{here}/Panel/Own", statusText=f"{here}/Panel/Status"),
+    ], [panel], cosmetic=True)
+
+
+def board_submit():
+    """SUBMIT on the game-over panel, the verdict under the panel, and the name asked the first time."""
+    here = "/HUD/WaveMenu/GameOver/Board"
+    name_panel = panel("Name", (600, 320), "#1a1634ff", [
+        label("Title", "YOUR NAME ON THE BOARD", (0.5, 1), (0, -44), (560, 50), font=34, color="#e8e0b0"),
+        obj("Field", [rect((0.5, 0.5), (0, 20), (460, 70)), comp("FillImage", color="#0c0a1eff")], [
+            label("Text", "", (0.5, 0.5), (0, 0), (440, 70), font=40),
+        ]),
+        label("Hint", "TYPE IT, THEN ENTER OR SEND", (0.5, 0.5), (0, -38), (560, 30), font=20, color="#a8a4c8"),
+        button("Cancel", f"{here}.cancelName", (0.5, 0), (-115, 24), (200, 64), text="CANCEL", pivot=(0.5, 0),
+               sprite_name=None, color="#3c405a", font=28),
+        button("Send", f"{here}.confirmName", (0.5, 0), (115, 24), (200, 64), text="SEND", pivot=(0.5, 0),
+               sprite_name=None, color="#5a5290", font=28),
+    ])
+    return obj("Board", [
+        rect((0.5, 0.5), (0, 0), (640, 540)),
+        comp("boardSubmit", verdictText=f"{here}/Verdict", namePanel=f"{here}/Name", nameText=f"{here}/Name/Field/Text"),
+    ], [
+        button("Submit", f"{here}.submit", (0, 0), (20, 20), (150, 64), text="SUBMIT", pivot=(0, 0),
+               sprite_name=None, color="#5a5290", font=26),
+        label("Verdict", "", (0.5, 0), (0, -12), (1000, 40), font=26, color="#f0d070", pivot=(0.5, 1)),
+        name_panel,
+    ], cosmetic=True)
 
 
 # ------------------------------------------------------------------ game (scene 1)
@@ -514,6 +586,8 @@ def game_scene():
         # The game just played, watched again in the window (cosmetic: it renames no game object).
         dict(button("Watch", GM + ".watchLastGame", (1, 0), (-20, 20), (130, 64), text="WATCH", pivot=(1, 0),
                     sprite_name=None, color="#3a6a5a", font=26), cosmetic=True),
+        # Sending the game to the leaderboard, only when the player asks (cosmetic too).
+        board_submit(),
     ])
     pause = panel("Pause", (620, 480), "#0c0a1ee0", [
         label("Title", "PAUSED", (0.5, 1), (0, -60), (560, 80), font=64),

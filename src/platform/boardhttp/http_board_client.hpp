@@ -23,6 +23,7 @@ namespace gw {
 struct HttpBoardOptions {
     std::string address;    ///< http://host[:port][/prefix] or https://...
     std::string dataFolder; ///< where board-queue.json lives
+    /// Messages for the player's log; called on the worker thread too.
     std::function<void(const std::string&)> log;
     int connectSeconds = 5;
     int submitSeconds = 120; ///< the board replays a run before it answers

@@ -9,6 +9,7 @@
 #include "platform/core/singleton.hpp"
 #include "platform/input/haptics.hpp"
 #include "platform/input/input.hpp"
+#include "platform/input/text_entry.hpp"
 #include "platform/log/debug_log.hpp"
 #include "platform/log/event_trace.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -16,6 +17,7 @@
 #include "platform/scenefile/scene_loader.hpp"
 #include "platform/screen/screen.hpp"
 #include "platform/store/int_store.hpp"
+#include "platform/store/text_store.hpp"
 #include "platform/time/game_time.hpp"
 #include "platform/time/scheduler.hpp"
 
@@ -54,6 +56,11 @@ public:
     EventTrace& trace() { return trace_; }
     IntStore& store() { return *store_; }
     void setStore(std::unique_ptr<IntStore> store) { store_ = std::move(store); }
+    /// The player's text values kept across launches (in memory unless the driver sets a file).
+    TextStore& textStore() { return *textStore_; }
+    void setTextStore(std::unique_ptr<TextStore> store) { textStore_ = std::move(store); }
+    /// The line the player types into, when the game opens one (a name).
+    TextEntry& textEntry() { return textEntry_; }
     PhysicsWorld& physics() { return *physics_; }
     AudioSystem& audio() { return audio_; }
     AdsSdk& ads() { return *ads_; }
@@ -143,6 +150,8 @@ private:
     DebugLog log_;
     EventTrace trace_{time_};
     std::unique_ptr<IntStore> store_;
+    std::unique_ptr<TextStore> textStore_;
+    TextEntry textEntry_;
     std::unique_ptr<PhysicsWorld> physics_;
     AudioSystem audio_;
     std::unique_ptr<AdsSdk> ads_;
