@@ -32,6 +32,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -193,6 +194,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 /// What the page asks of the running game, as JSON text (valid until the next call):
 ///   "state"          {"scene", "frame", "gameTime", "timeScale", "suspended", "enemies", "screen": [w, h]}
 ///   "store KEY"      the persistent integer KEY
+///   "text KEY"       the kept text KEY (the name on the board), "" when none
 ///   "axis NAME"      the joystick axis NAME ("Horizontal", "Vertical") in [-1, 1]
 ///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
 ///   "object PATH"    the object at PATH with its components' serialized fields, or null
@@ -218,6 +220,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
                {"screen", {engine->screen().width(), engine->screen().height()}}};
     } else if (engine && verb == "store") {
         out = engine->store().get(arg);
+    } else if (engine && verb == "text") {
+        out = engine->textStore().get(arg);
     } else if (engine && verb == "axis") {
         out = engine->input().axis(arg);
     } else if (engine && verb == "rect") {
@@ -303,9 +307,6 @@ void openNext(void*) {
         EM_ASM({ Module.gwFailed($0); }, code);
         return;
     }
-    // The leaderboard is the page's own origin, which serves the API beside the page.
-    if (gw::Engine* engine = app->engine(); engine && !gw::WebBoardClient::current())
-        engine->setBoard(std::make_unique<gw::WebBoardClient>(emscripten_run_script_string("location.origin")));
     if (++nextOpenStep < gw::WindowedApp::kOpenSteps) {
         emscripten_async_call(openNext, nullptr, 0);
         return;
@@ -345,6 +346,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     options.deferAudio = true;
     // The kept games (/persist/recordings: the last ones and the best) go to IndexedDB at once.
     options.onGameKept = [] { EM_ASM(Module.gwPersist()); };
+    // The leaderboard is the page's own origin, which serves the API beside the page
+    // (`gravewatch board --site`); its outbox lives in IndexedDB, not in the store's folder.
+    options.boardAddress = emscripten_run_script_string("location.origin");
+    options.makeBoard = [](const std::string& address, const std::string&, std::function<void(const std::string&)>) {
+        return std::make_unique<gw::WebBoardClient>(address);
+    };
     game::followGames(options);
     app = std::make_unique<gw::WindowedApp>(options);
     nextOpenStep = 0;
