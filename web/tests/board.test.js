@@ -91,12 +91,15 @@ const submitFromPage = (page, body) => page.evaluate(async (text) => {
 test('a game submitted from a phone under a typed name is ranked, shown on the Board screen and watched', async () => {
   const context = await h.phone(browser);
   const page = await context.newPage();
+  const posts = [];
+  page.on('request', (r) => { if (r.method() === 'POST') posts.push(r.url()); });
   await h.openGame(page, board.url);
   const cdp = await context.newCDPSession(page);
   await playToGameOver(page, cdp);
   const wave = await h.query(page, 'store TopWave'); // a new browser's best: this game's wave
   assert.ok(wave >= 1);
-  assert.equal(await label(page, `${GAME_OVER}/Verdict`), '', 'nothing sent before SUBMIT');
+  assert.equal(await label(page, `${GAME_OVER}/Verdict`), '', 'nothing said before SUBMIT');
+  assert.deepEqual(posts, [], 'nothing sent before SUBMIT');
 
   // The first SUBMIT asks for the name in the page's own text field, focused, so that a phone's
   // keyboard opens; what is typed there is the game's line, which refuses a bidi override.
@@ -113,6 +116,8 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   // too, the line would hold each twice.
   assert.equal(await label(page, `${GAME_OVER}/Name/Field/Text`), 'Ana Lyse_', 'the game shows the line as typed');
   await page.screenshot({ path: path.join(h.OUT, 'board-name.png') });
+  assert.deepEqual(posts, [], 'nothing sent while the name is typed');
+  const writes = await page.evaluate(() => gravewatch.persisted);
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => gravewatch.entry === null && document.getElementById('entry').hidden, null, { timeout: 5000 });
 
@@ -123,6 +128,7 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   assert.equal(rows.length, 1, 'stored once');
   assert.equal(rows[0].wave, wave, 'ranked at the wave the browser reached');
   assert.equal(verdict.components.TextLabel.text, `RANKED #${rows[0].rank} ON THE BOARD`);
+  assert.equal(posts.length, 1, 'one submission');
   await page.screenshot({ path: path.join(h.OUT, 'board-ranked.png') });
   assert.equal(await h.query(page, 'text boardName'), 'Ana Lyse', 'the name is kept');
 
@@ -143,8 +149,8 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   await page.keyboard.press('Escape');
   await h.until(page, 'watching', (v) => v === null, 'the watch view closed', 10000);
 
-  // The name survives a reload (IndexedDB), and the next SUBMIT does not ask again.
-  await page.waitForFunction(() => gravewatch.persisted > 0, null, { timeout: 10000 });
+  // The name survives a reload: the settings file it is kept in went to IndexedDB.
+  await page.waitForFunction((n) => gravewatch.persisted > n, writes, { timeout: 10000 });
   await h.openGame(page, board.url);
   assert.equal(await h.query(page, 'text boardName'), 'Ana Lyse');
   await context.close();
