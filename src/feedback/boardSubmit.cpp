@@ -101,6 +101,8 @@ void boardSubmit::update() {
     gw::BoardSubmitReply reply;
     if (!engine().board().takeSubmit(reply)) return;
     state_ = State::Done;
+    engine().log().diagnostic("board: submitted: " +
+                              (reply.message.empty() ? "rank " + std::to_string(reply.rank) : reply.message));
     switch (reply.outcome) {
     case gw::BoardOutcome::Ok:
         if (reply.rank > 0) show("RANKED #" + std::to_string(reply.rank) + " ON THE BOARD");
