@@ -14,12 +14,12 @@ TEST(TextEntry, TakesTextUpToItsCapAndNothingThatHidesOrReordersIt) {
     const Case cases[] = {
         {"Ana", "Ana"},
         {"Émile Ö", "Émile Ö"},
-        {"a\tb\nc\x7f", "abc"},                     // controls
+        {"a\tb\nc\x7f", "abc"},                       // controls
         {"ab\u202Ecd\u2066e\u200Bf\uFEFF", "abcdef"}, // bidi override, isolate, zero width, BOM
-        {"abcdefghij", "abcdefgh"},                  // the cap, 8 here
+        {"abcdefghij", "abcdefgh"},                   // the cap, 8 here
         {"日本語のなまえです", "日本語のなまえで"},   // the cap counts code points, not bytes
-        {"ok\xff\xfe rest", "ok"},                   // not UTF-8: the rest is not taken
-        {"ab\xe2\x82", "ab"},                        // a code point cut short
+        {"ok\xff\xfe rest", "ok"},                    // not UTF-8: the rest is not taken
+        {"ab\xe2\x82", "ab"},                         // a code point cut short
     };
     for (const Case& c : cases) {
         gw::TextEntry e;
