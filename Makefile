@@ -67,7 +67,7 @@ asan-build: deps
 # SDL unloads the X11, EGL and driver libraries it opened before the check runs, so their own
 # leaks at exit (D-Bus, Xlib, Mesa) show as unknown modules that no suppression can name. Memory
 # errors and undefined behaviour are still caught there.
-WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch|Watch|WindowRecording)[./]
+WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch|Watch|WindowRecording|BoardWindow)[./]
 
 test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'

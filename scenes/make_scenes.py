@@ -272,10 +272,6 @@ def menu_scene():
         # The best game kept, watched again (cosmetic: it takes no part in the game).
         dict(button("BestRun", GM + ".watchBestGame", (0.5, 0.5), (-270, -20), (200, 110), text="BEST RUN",
                     sprite_name=None, color="#3c405a", font=34), cosmetic=True),
-        # The leaderboard, from the bottom-right corner; its screen covers the menu (both cosmetic).
-        dict(button("Board", "/HUD/BoardScreen.open", (1, 0), (-24, 24), (220, 76), text="BOARD", pivot=(1, 0),
-                    sprite_name=None, color="#3a6a5a", font=32), cosmetic=True),
-        board_screen(),
     ])
     scenery = obj("Scenery", [], [
         *backdrop(),
@@ -290,7 +286,14 @@ def menu_scene():
         sound("Music", "graveyard_tune", loop=True, playOnAwake=True),
     ])
     clicks = obj("ButtonClicks", [comp("buttonClicks")], cosmetic=True)
-    return {"objects": [managers, camera(), scenery, hud, clicks]}
+    # The leaderboard, from the bottom-right corner; its screen covers the menu. A canvas of its own,
+    # last and cosmetic, so that no object before it is numbered otherwise.
+    board = dict(screen_canvas("BoardHud", [
+        button("Board", "/BoardHud/BoardScreen.open", (1, 0), (-24, 24), (220, 76), text="BOARD", pivot=(1, 0),
+               sprite_name=None, color="#3a6a5a", font=32),
+        board_screen(),
+    ], order=1), cosmetic=True)
+    return {"objects": [managers, camera(), scenery, hud, clicks, board]}
 
 
 def how_to_play():
@@ -309,7 +312,7 @@ BOARD_ROWS = 10
 def board_screen():
     """The BOARD screen over the menu: the top 10 with WATCH on each row, the player's own rank, a
     status line and BACK. Rows and the own rank are filled when the board answers (boardScreen)."""
-    here = "/HUD/BoardScreen"
+    here = "/BoardHud/BoardScreen"
     rows = []
     for i in range(BOARD_ROWS):
         y = 190 - 40 * i
@@ -343,32 +346,36 @@ def board_screen():
     return obj("BoardScreen", [
         comp("boardScreen", panel=f"{here}/Panel", rows=[f"{here}/Panel/Rows/Row{i}" for i in range(BOARD_ROWS)],
              ownText=f"{here}/Panel/Own", statusText=f"{here}/Panel/Status"),
-    ], [panel], cosmetic=True)
+    ], [panel])
 
 
 def board_submit():
-    """SUBMIT on the game-over panel, the verdict under the panel, and the name asked the first time."""
-    here = "/HUD/WaveMenu/GameOver/Board"
+    """SUBMIT on the game-over panel, the verdict under the panel, and the name asked the first time:
+    a canvas of its own over the HUD, last and cosmetic (no object before it is numbered otherwise),
+    its group shown while the game-over panel is."""
+    here = "/BoardHud/GameOver"
     name_panel = panel("Name", (600, 320), "#1a1634ff", [
         label("Title", "YOUR NAME ON THE BOARD", (0.5, 1), (0, -44), (560, 50), font=34, color="#e8e0b0"),
         obj("Field", [rect((0.5, 0.5), (0, 20), (460, 70)), comp("FillImage", color="#0c0a1eff")], [
             label("Text", "", (0.5, 0.5), (0, 0), (440, 70), font=40),
         ]),
         label("Hint", "TYPE IT, THEN ENTER OR SEND", (0.5, 0.5), (0, -38), (560, 30), font=20, color="#a8a4c8"),
-        button("Cancel", f"{here}.cancelName", (0.5, 0), (-115, 24), (200, 64), text="CANCEL", pivot=(0.5, 0),
+        button("Cancel", "/BoardHud.cancelName", (0.5, 0), (-115, 24), (200, 64), text="CANCEL", pivot=(0.5, 0),
                sprite_name=None, color="#3c405a", font=28),
-        button("Send", f"{here}.confirmName", (0.5, 0), (115, 24), (200, 64), text="SEND", pivot=(0.5, 0),
+        button("Send", "/BoardHud.confirmName", (0.5, 0), (115, 24), (200, 64), text="SEND", pivot=(0.5, 0),
                sprite_name=None, color="#5a5290", font=28),
     ])
-    return obj("Board", [
-        rect((0.5, 0.5), (0, 0), (640, 540)),
-        comp("boardSubmit", verdictText=f"{here}/Verdict", namePanel=f"{here}/Name", nameText=f"{here}/Name/Field/Text"),
-    ], [
-        button("Submit", f"{here}.submit", (0, 0), (20, 20), (150, 64), text="SUBMIT", pivot=(0, 0),
+    group = obj("GameOver", [rect((0.5, 0.5), (0, 0), (640, 540))], [
+        button("Submit", "/BoardHud.submit", (0, 0), (20, 20), (150, 64), text="SUBMIT", pivot=(0, 0),
                sprite_name=None, color="#5a5290", font=26),
         label("Verdict", "", (0.5, 0), (0, -12), (1000, 40), font=26, color="#f0d070", pivot=(0.5, 1)),
         name_panel,
-    ], cosmetic=True)
+    ], active=False)
+    canvas = screen_canvas("BoardHud", [group], order=1)
+    canvas["components"].append(
+        comp("boardSubmit", gameOverPanel="/HUD/WaveMenu/GameOver", group=here, verdictText=f"{here}/Verdict",
+             namePanel=f"{here}/Name", nameText=f"{here}/Name/Field/Text"))
+    return dict(canvas, cosmetic=True)
 
 
 # ------------------------------------------------------------------ game (scene 1)
@@ -586,8 +593,6 @@ def game_scene():
         # The game just played, watched again in the window (cosmetic: it renames no game object).
         dict(button("Watch", GM + ".watchLastGame", (1, 0), (-20, 20), (130, 64), text="WATCH", pivot=(1, 0),
                     sprite_name=None, color="#3a6a5a", font=26), cosmetic=True),
-        # Sending the game to the leaderboard, only when the player asks (cosmetic too).
-        board_submit(),
     ])
     pause = panel("Pause", (620, 480), "#0c0a1ee0", [
         label("Title", "PAUSED", (0.5, 1), (0, -60), (560, 80), font=64),
@@ -640,7 +645,8 @@ def game_scene():
         projectile_template("Arrow", "arrow", T["arrowMass"], (5, 1), (20 * TEXEL, 7 * TEXEL)),
         projectile_template("Bolt", "mage_bolt", T["boltMass"], (4, 4), (16 * TEXEL, 16 * TEXEL)),
     ]
-    objects = [managers, camera()] + world + [obj("Scenery", [], art), hud, feedback()]
+    # Sending the game to the leaderboard, only when the player asks: last, over the game-over panel.
+    objects = [managers, camera()] + world + [obj("Scenery", [], art), hud, feedback(), board_submit()]
     return {"templates": templates, "objects": objects}
 
 

@@ -29,7 +29,9 @@ std::string loud(std::string s) {
 } // namespace
 
 void boardSubmit::reflect(gw::TypeBuilder<boardSubmit>& t) {
-    t.field("verdictText", &boardSubmit::verdictText)
+    t.field("gameOverPanel", &boardSubmit::gameOverPanel)
+        .field("group", &boardSubmit::group)
+        .field("verdictText", &boardSubmit::verdictText)
         .field("namePanel", &boardSubmit::namePanel)
         .field("nameText", &boardSubmit::nameText)
         .method("submit", &boardSubmit::submit)
@@ -85,6 +87,8 @@ void boardSubmit::send(const std::string& name) {
 }
 
 void boardSubmit::update() {
+    if (group.exists() && gameOverPanel.exists() && group->activeSelf() != gameOverPanel->activeInHierarchy())
+        group->setActive(gameOverPanel->activeInHierarchy());
     gw::TextEntry& entry = engine().textEntry();
     if (state_ == State::Naming) {
         if (entry.takeConfirmed()) confirmName();
@@ -101,6 +105,8 @@ void boardSubmit::update() {
     gw::BoardSubmitReply reply;
     if (!engine().board().takeSubmit(reply)) return;
     state_ = State::Done;
+    engine().log().diagnostic("board: submitted: " +
+                              (reply.message.empty() ? "rank " + std::to_string(reply.rank) : reply.message));
     switch (reply.outcome) {
     case gw::BoardOutcome::Ok:
         if (reply.rank > 0) show("RANKED #" + std::to_string(reply.rank) + " ON THE BOARD");

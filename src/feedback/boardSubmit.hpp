@@ -17,6 +17,9 @@ class boardSubmit final : public gw::Component {
 public:
     static void reflect(gw::TypeBuilder<boardSubmit>& t);
 
+    /// The game-over panel, and the group (SUBMIT, verdict, name panel) shown while it is.
+    gw::Ref<gw::SceneObject> gameOverPanel;
+    gw::Ref<gw::SceneObject> group;
     gw::Ref<gw::TextLabel> verdictText;
     /// The name panel, its typed line and its hint.
     gw::Ref<gw::SceneObject> namePanel;

@@ -28,8 +28,8 @@ protected:
     void SetUp() override { db_ = gwtest::freshBoardDb(scratch_.path().string()); }
 
     std::unique_ptr<BoardProcess> start(const std::string& listen = "127.0.0.1:0") {
-        return std::make_unique<BoardProcess>(db_, std::vector<std::string>{},
-                                              (scratch_.path() / "board.log").string(), listen);
+        return std::make_unique<BoardProcess>(db_, std::vector<std::string>{}, (scratch_.path() / "board.log").string(),
+                                              listen);
     }
     std::unique_ptr<gw::HttpBoardClient> client(const std::string& address) {
         gw::HttpBoardOptions o;
@@ -44,7 +44,8 @@ protected:
     std::filesystem::path queueFile() const { return scratch_.path() / "data" / "board-queue.json"; }
 
     // Polls as the game does, once a "frame", until a reply comes (or 60 s pass).
-    template <class Reply, class Take> static bool await(Take take, Reply& out) {
+    template <class Reply, class Take>
+    static bool await(Take take, Reply& out) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < end) {
             if (take(out)) return true;
@@ -67,7 +68,7 @@ protected:
 TEST_F(BoardClientTest, SubmitsReadsTheBoardAndDownloadsARun) {
     auto board = start();
     auto c = client(at(board->port()));
-    const auto& long_ = recordedRun(4, 240), &short_ = recordedRun(3, 60);
+    const auto &long_ = recordedRun(4, 240), &short_ = recordedRun(3, 60);
     ASSERT_GT(long_.wave, short_.wave);
 
     gw::BoardSubmitReply first, second;
@@ -89,7 +90,8 @@ TEST_F(BoardClientTest, SubmitsReadsTheBoardAndDownloadsARun) {
     EXPECT_EQ(top.top[0].name, "Bo");
     EXPECT_EQ(top.top[0].wave, long_.wave);
     EXPECT_EQ(top.top[1].rank, 2);
-    const auto own = std::find_if(top.around.begin(), top.around.end(), [&](const auto& r) { return r.id == first.id; });
+    const auto own =
+        std::find_if(top.around.begin(), top.around.end(), [&](const auto& r) { return r.id == first.id; });
     ASSERT_NE(own, top.around.end());
     EXPECT_EQ(own->rank, 2);
 
@@ -140,7 +142,7 @@ TEST_F(BoardClientTest, RefusalsCarryTheBoardsReasonAndTheSameRunTwiceCountsAsSe
 // Offline, a run waits in the queue file; the board coming up takes it once, from this client
 // or, after a restart of the game, from the next one, and never twice.
 TEST_F(BoardClientTest, AQueuedRunReachesTheBoardOnceItIsUp) {
-    const auto& a = recordedRun(3, 60), &b = recordedRun(4, 240);
+    const auto &a = recordedRun(3, 60), &b = recordedRun(4, 240);
     {
         auto offline = client(at(kDownThenUpPort));
         gw::BoardSubmitReply r;

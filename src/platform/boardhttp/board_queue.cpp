@@ -43,9 +43,7 @@ void BoardQueue::load() {
             }
             runs_ = std::move(runs);
             return;
-        } catch (const std::exception& e) {
-            problem = e.what();
-        }
+        } catch (const std::exception& e) { problem = e.what(); }
     }
     // Kept aside under the first free name, never overwritten: the runs in it can still be sent by hand.
     for (int n = 1; n < 1000; ++n) {
@@ -85,7 +83,8 @@ bool BoardQueue::add(const QueuedRun& run) {
 }
 
 bool BoardQueue::remove(const std::string& recording) {
-    const auto it = std::find_if(runs_.begin(), runs_.end(), [&](const QueuedRun& r) { return r.recording == recording; });
+    const auto it =
+        std::find_if(runs_.begin(), runs_.end(), [&](const QueuedRun& r) { return r.recording == recording; });
     if (it == runs_.end()) return true;
     runs_.erase(it);
     return save();

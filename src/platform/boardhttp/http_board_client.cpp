@@ -58,7 +58,8 @@ bool HttpBoardClient::checkAddress(const std::string& url, std::string& problem)
     }
     const std::string rest = url.substr(scheme + 3);
     const std::string host = rest.substr(0, rest.find('/'));
-    if (host.empty() || host.find_first_of(" @?#") != std::string::npos || url.find_first_of("\r\n\t ") != std::string::npos) {
+    if (host.empty() || host.find_first_of(" @?#") != std::string::npos ||
+        url.find_first_of("\r\n\t ") != std::string::npos) {
         problem = "\"" + url + "\": no host to reach (http://HOST[:PORT][/PATH])";
         return false;
     }
@@ -66,8 +67,7 @@ bool HttpBoardClient::checkAddress(const std::string& url, std::string& problem)
 }
 
 HttpBoardClient::HttpBoardClient(HttpBoardOptions options)
-    : options_(std::move(options)),
-      queue_(options_.dataFolder, [this](const std::string& m) {
+    : options_(std::move(options)), queue_(options_.dataFolder, [this](const std::string& m) {
           if (options_.log) options_.log("board: " + m);
       }) {
     if (!options_.log) options_.log = [](const std::string&) {};

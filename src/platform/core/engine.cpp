@@ -27,8 +27,9 @@ std::uint64_t seedOrClock(std::uint64_t seed) {
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options)
-    : store_(std::make_unique<MemoryIntStore>()), textStore_(std::make_unique<MemoryTextStore>()), ads_(makeNullAdsSdk()), board_(makeNullBoardClient()),
-      random_(seedOrClock(options.seed)), contractChecks_(options.contractChecks), serial_(++enginesMade) {
+    : store_(std::make_unique<MemoryIntStore>()), textStore_(std::make_unique<MemoryTextStore>()),
+      ads_(makeNullAdsSdk()), board_(makeNullBoardClient()), random_(seedOrClock(options.seed)),
+      contractChecks_(options.contractChecks), serial_(++enginesMade) {
     becomeCurrent();
     log_.setQuiet(options.quietLog);
     log_.setVerbose(options.verboseLog);

@@ -336,7 +336,9 @@ void WindowedApp::followBoard() {
     boardWatchAsked_ = false;
     std::string answer = reply.message.empty() ? "the board did not send it" : reply.message;
     if (reply.outcome == BoardOutcome::Ok)
-        answer = watch(reply.bytes, "run " + std::to_string(reply.id) + " of the board") ? "ok" : "it cannot be played here";
+        answer =
+            watch(reply.bytes, "run " + std::to_string(reply.id) + " of the board") ? "ok" : "it cannot be played here";
+    engine_->log().write("board: watching run " + std::to_string(reply.id) + ": " + answer);
     engine_->setSetting(kBoardWatchAnswerSetting, answer);
 }
 
