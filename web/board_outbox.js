@@ -12,6 +12,11 @@
   var STORE = 'outbox';
   var LOCK = 'gravewatch-board-outbox';
 
+  // Tells the page, its other tabs and the worker that the outbox changed (one of them sent or
+  // kept something), so each counts what waits again.
+  var channel = scope.BroadcastChannel ? new scope.BroadcastChannel('gravewatch-board-outbox') : null;
+  var changed = function () { if (channel) channel.postMessage('changed'); };
+
   var opened = null;
   var open = function () {
     if (!opened) {
@@ -84,7 +89,8 @@
             .catch(function () { return { status: 0, text: '' }; })
             .then(function (answer) {
               var v = verdict(answer.status);
-              var gone = v === 'later' ? Promise.resolve() : within('readwrite', function (store) { store.delete(e.key); });
+              var gone = v === 'later' ? Promise.resolve()
+                : within('readwrite', function (store) { store.delete(e.key); }).then(changed);
               return gone.then(function () {
                 if (told) told(e.key, answer.status, answer.text, v);
                 return v === 'later' ? entries.length - i : next(i + 1);
@@ -109,8 +115,15 @@
   var add = function (url, body) {
     return within('readwrite', function (store, done) {
       store.add({ url: url, body: body, at: Date.now() }).onsuccess = function (e) { done(e.target.result); };
-    });
+    }).then(function (key) { changed(); return key; });
   };
 
-  scope.gwOutbox = { add: add, drain: drain, waiting: waiting, verdict: verdict };
+  // Calls `heard()` whenever another page or the worker changed the outbox.
+  var follow = function (heard) {
+    if (!channel) return;
+    var listener = new scope.BroadcastChannel('gravewatch-board-outbox');
+    listener.onmessage = function () { heard(); };
+  };
+
+  scope.gwOutbox = { add: add, drain: drain, waiting: waiting, verdict: verdict, follow: follow };
 })(self);

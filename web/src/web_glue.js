@@ -190,4 +190,10 @@ Module['gwBoardSubmit'] = function (ticket, url, body) {
   });
 };
 addEventListener('online', function () { gwBoardDrain(); });
+// The worker's background sync, or another tab, sent or kept a game: what waits is counted again.
+if (self.gwOutbox) {
+  gwOutbox.follow(function () {
+    gwOutbox.waiting().then(function (entries) { gwBoardWaiting = entries.length; }, function () {});
+  });
+}
 document.addEventListener('visibilitychange', function () { if (!document.hidden && gwBoardWaiting > 0) gwBoardDrain(); });

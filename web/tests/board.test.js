@@ -53,15 +53,17 @@ async function playToGameOver(page, cdp) {
   await tapWidget(page, cdp, 'the play button', clicks(/loadSceneManin/));
   await h.until(page, 'state', (s) => s.scene === 1, 'the game scene', 10000);
   await page.evaluate(() => Module._gw_web_fixed_frame(1 / 20));
-  await h.until(page, 'widgets', (ws) => ws.some(clicks(/Board\.submit$/)), 'the game-over panel with SUBMIT', 180000);
+  await h.until(page, 'widgets', (ws) => ws.some(clicks(/\.submit$/)), 'the game-over panel with SUBMIT', 180000);
   await page.evaluate(() => Module._gw_web_fixed_frame(0));
 }
 
-const GAME_OVER = '/HUD/WaveMenu/GameOver/Board';
+// The board's widgets on the game-over panel and the menu.
+const GAME_OVER = '/BoardHud/GameOver';
+const SCREEN = '/BoardHud/BoardScreen/Panel';
 
 /// Taps SUBMIT and, when the page asks for the name, types `name` into its field and presses Enter.
 async function submitAs(page, cdp, name) {
-  await tapWidget(page, cdp, 'SUBMIT', clicks(/Board\.submit$/));
+  await tapWidget(page, cdp, 'SUBMIT', clicks(/\.submit$/));
   if (name === null) return;
   await page.waitForFunction(() => gravewatch.entry !== null, null, { timeout: 10000 });
   await page.keyboard.type(name);
@@ -103,7 +105,7 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
 
   // The first SUBMIT asks for the name in the page's own text field, focused, so that a phone's
   // keyboard opens; what is typed there is the game's line, which refuses a bidi override.
-  await tapWidget(page, cdp, 'SUBMIT', clicks(/Board\.submit$/));
+  await tapWidget(page, cdp, 'SUBMIT', clicks(/\.submit$/));
   await page.waitForFunction(() => gravewatch.entry !== null, null, { timeout: 10000 });
   assert.deepEqual(await page.evaluate(() => ({ shown: !document.getElementById('entry').hidden,
     focused: document.activeElement && document.activeElement.id })), { shown: true, focused: 'entry-text' });
@@ -136,11 +138,11 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   await tapWidget(page, cdp, 'the main menu button', clicks(/toMainMenu/));
   await h.until(page, 'state', (s) => s.scene === 0, 'the menu', 10000);
   await tapWidget(page, cdp, 'the BOARD button', clicks(/BoardScreen\.open$/));
-  const row = `/HUD/BoardScreen/Panel/Rows/Row${rows[0].rank - 1}`;
+  const row = `${SCREEN}/Rows/Row${rows[0].rank - 1}`;
   await h.until(page, `object ${row}/Name`, (o) => o && o.active && /ANA LYSE/i.test(o.components.TextLabel.text),
     'the run on the Board screen', 20000);
   assert.equal(await label(page, `${row}/Wave`), String(wave));
-  assert.match(await label(page, '/HUD/BoardScreen/Panel/Own'), new RegExp(`^YOUR BEST: #${rows[0].rank} `), 'the player\'s own rank');
+  assert.match(await label(page, `${SCREEN}/Own`), new RegExp(`^YOUR BEST: #${rows[0].rank} `), 'the player\'s own rank');
   await page.screenshot({ path: path.join(h.OUT, 'board-screen.png') });
   await tapWidget(page, cdp, 'WATCH on the run\'s row', (w) => w.path === `${row}/Watch`);
   const watched = await h.until(page, 'watching', (v) => v !== null && v.frame > 5, 'the run in the watch view', 20000);
@@ -165,6 +167,14 @@ test('a game submitted offline waits in the outbox, across a start, and reaches 
   await playToGameOver(page, cdp);
   const wave = await h.query(page, 'store TopWave');
   await context.setOffline(true);
+  // Escape in the name field cancels: nothing is kept or sent, and SUBMIT asks again.
+  await submitAs(page, cdp, null);
+  await page.waitForFunction(() => gravewatch.entry !== null, null, { timeout: 10000 });
+  await page.keyboard.type('Ol');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => gravewatch.entry === null && document.getElementById('entry').hidden, null, { timeout: 5000 });
+  assert.equal(await h.query(page, 'text boardName'), '');
+  assert.equal(await page.evaluate(() => gravewatch.boardWaiting), 0);
   await submitAs(page, cdp, 'Olga');
   await h.until(page, `object ${GAME_OVER}/Verdict`, (o) => /QUEUED/.test(o.components.TextLabel.text), 'the queued verdict', 20000);
   await page.screenshot({ path: path.join(h.OUT, 'board-queued.png') });
