@@ -120,12 +120,15 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   await page.screenshot({ path: path.join(h.OUT, 'board-name.png') });
   assert.deepEqual(posts, [], 'nothing sent while the name is typed');
   const writes = await page.evaluate(() => gravewatch.persisted);
+  const sentAt = Date.now();
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => gravewatch.entry === null && document.getElementById('entry').hidden, null, { timeout: 5000 });
 
   // The board plays the game again and ranks the wave it reached.
   const verdict = await h.until(page, `object ${GAME_OVER}/Verdict`, (o) => /RANKED #\d+/.test(o.components.TextLabel.text),
     'the board\'s verdict', 60000);
+  // From Enter to the verdict on the panel (the board's replay included), polled every 100 ms.
+  h.record({ boardVerdictMs: Date.now() - sentAt });
   const rows = (await h.boardGet(board, 'api/boards/all/top?n=100')).body.runs.filter((r) => r.name === 'Ana Lyse');
   assert.equal(rows.length, 1, 'stored once');
   assert.equal(rows[0].wave, wave, 'ranked at the wave the browser reached');
