@@ -291,6 +291,12 @@
     stats.entry = null;
     if (document.activeElement === entryText) entryText.blur();
   };
+  // iOS opens the keyboard only for a focus inside a tap's own handler, and the game opens the
+  // line a frame after the tap: so the next touch that ends elsewhere on the page (the game's own
+  // name field, say) focuses the field while the line is open.
+  document.addEventListener('touchend', function (e) {
+    if (!entry.hidden && document.activeElement !== entryText && !entry.contains(e.target)) entryText.focus();
+  }, true);
   entryText.addEventListener('input', function (e) {
     if (e.isComposing || !Module.gwReady) return; // an input method's word in the making
     var kept = Module.ccall('gw_web_entry_text', 'string', ['string'], [entryText.value]);

@@ -109,6 +109,12 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   await page.waitForFunction(() => gravewatch.entry !== null, null, { timeout: 10000 });
   assert.deepEqual(await page.evaluate(() => ({ shown: !document.getElementById('entry').hidden,
     focused: document.activeElement && document.activeElement.id })), { shown: true, focused: 'entry-text' });
+  // A touch that ends on the game's own field focuses the page's again (iOS opens its keyboard
+  // only for a focus inside a tap's handler).
+  await page.evaluate(() => document.activeElement.blur());
+  await h.tap(cdp, await h.centreOf(page, await h.until(page, 'widgets', (ws) => ws.some((w) => w.path === `${GAME_OVER}/Name/Field`),
+    'the game\'s name field').then((ws) => ws.find((w) => w.path === `${GAME_OVER}/Name/Field`))));
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'entry-text', null, { timeout: 5000 });
   await page.keyboard.type('Ana');
   await page.keyboard.insertText('\u202e');
   await page.keyboard.type(' Lyse');
