@@ -4,7 +4,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace game {
@@ -111,10 +110,6 @@ void boardSubmit::update() {
     case gw::BoardOutcome::Ok:
         if (reply.rank > 0) show("RANKED #" + std::to_string(reply.rank) + " ON THE BOARD");
         else show("ALREADY ON THE BOARD");
-        if (reply.id > 0 && reply.wave >= std::atoi(engine().textStore().get(gw::kBoardRunWaveKey).c_str())) {
-            engine().textStore().set(gw::kBoardRunKey, std::to_string(reply.id));
-            engine().textStore().set(gw::kBoardRunWaveKey, std::to_string(reply.wave));
-        }
         break;
     case gw::BoardOutcome::Refused: show("REFUSED: " + reply.message); break;
     case gw::BoardOutcome::Queued: show("BOARD OFFLINE: QUEUED, SENT LATER"); break;

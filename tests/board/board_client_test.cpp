@@ -81,6 +81,12 @@ TEST_F(BoardClientTest, SubmitsReadsTheBoardAndDownloadsARun) {
     ASSERT_TRUE(submitted(*c, second));
     EXPECT_EQ(second.rank, 1); // it went further: first now
     EXPECT_FALSE(std::filesystem::exists(queueFile())) << "answered runs leave the queue";
+    std::int64_t id = 0;
+    int wave = 0;
+    ASSERT_TRUE(c->takeStored(id, wave));
+    EXPECT_EQ(id, first.id);
+    ASSERT_TRUE(c->takeStored(id, wave));
+    EXPECT_EQ(wave, long_.wave);
 
     gw::BoardTopReply top;
     c->fetchTop("all", 10, first.id, 1);
@@ -164,6 +170,11 @@ TEST_F(BoardClientTest, AQueuedRunReachesTheBoardOnceItIsUp) {
     EXPECT_EQ(c->drained(), 1);
     EXPECT_EQ(c->queued(), 0);
     EXPECT_EQ(stored(kDownThenUpPort), 1u);
+    std::int64_t id = 0;
+    int wave = 0;
+    ASSERT_TRUE(c->takeStored(id, wave)); // the player's own run, though sent from the queue
+    EXPECT_EQ(wave, a.wave);
+    EXPECT_FALSE(c->takeStored(id, wave));
     EXPECT_FALSE(std::filesystem::exists(queueFile()));
 
     // Down again while a run is sent; up again, the next answer from the board takes it along.

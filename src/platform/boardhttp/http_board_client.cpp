@@ -165,6 +165,16 @@ bool HttpBoardClient::takeRecording(BoardRecordingReply& out) {
     return true;
 }
 
+bool HttpBoardClient::takeStored(std::int64_t& id, int& wave) {
+    if (!hasStored_.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    id = stored_.front().first;
+    wave = stored_.front().second;
+    stored_.erase(stored_.begin());
+    hasStored_ = !stored_.empty();
+    return true;
+}
+
 bool HttpBoardClient::waitIdle(double seconds) {
     std::unique_lock<std::mutex> lock(mutex_);
     return idle_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return !working_ && jobs_.empty(); });
@@ -234,6 +244,11 @@ bool HttpBoardClient::send(const QueuedRun& run, BoardSubmitReply& reply) {
             if (j.contains("boards") && j["boards"].is_array())
                 for (const json& b : j["boards"])
                     if (b.is_object() && b.value("board", "") == "all") reply.rank = b.value("rank", 0);
+        }
+        if (reply.id > 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stored_.emplace_back(reply.id, reply.wave);
+            hasStored_.store(true, std::memory_order_release);
         }
         return true;
     }

@@ -331,6 +331,16 @@ void WindowedApp::followBoard() {
         recorder_->setting(kBoardRequestSetting, "");
         engine_->board().submit(lastGame_, engine_->textStore().get(kBoardNameKey), lastWave_);
     }
+    // The player's best run on the board, whether sent now or from the queue: their own rank.
+    std::int64_t id = 0;
+    int wave = 0;
+    while (engine_->board().takeStored(id, wave)) {
+        TextStore& kept = engine_->textStore();
+        if (kept.get(kBoardRunKey).empty() || wave >= std::atoi(kept.get(kBoardRunWaveKey).c_str())) {
+            kept.set(kBoardRunKey, std::to_string(id));
+            kept.set(kBoardRunWaveKey, std::to_string(wave));
+        }
+    }
     BoardRecordingReply reply;
     if (!boardWatchAsked_ || !engine_->board().takeRecording(reply)) return;
     boardWatchAsked_ = false;
