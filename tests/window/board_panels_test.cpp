@@ -80,10 +80,10 @@ TEST_F(BoardPanelsTest, TheBoardScreenKeepsTheFocusAmongItsOwnButtons) {
     // Rows shown: their WATCH join BACK, and nothing of the menu behind.
     for (const char* row : {"Row0", "Row1", "Row2"})
         engine.scene().findByPath(std::string("/BoardHud/BoardScreen/Panel/Rows/") + row)->setActive(true);
-    EXPECT_EQ(reachable(), (std::set<std::string>{"/BoardHud/BoardScreen/Panel/Back",
-                                                  "/BoardHud/BoardScreen/Panel/Rows/Row0/Watch",
-                                                  "/BoardHud/BoardScreen/Panel/Rows/Row1/Watch",
-                                                  "/BoardHud/BoardScreen/Panel/Rows/Row2/Watch"}));
+    EXPECT_EQ(reachable(),
+              (std::set<std::string>{"/BoardHud/BoardScreen/Panel/Back", "/BoardHud/BoardScreen/Panel/Rows/Row0/Watch",
+                                     "/BoardHud/BoardScreen/Panel/Rows/Row1/Watch",
+                                     "/BoardHud/BoardScreen/Panel/Rows/Row2/Watch"}));
     screen->close();
     engine.runFrame(1.0 / 60);
     EXPECT_TRUE(reachable().count("/HUD/Play")) << "BACK gives the menu back";
@@ -110,8 +110,8 @@ TEST_F(BoardPanelsTest, SubmitShowsWithTheGameOverPanelAndTheNameIsTypedWithKeys
 
     // The name panel: CANCEL and SEND alone, and keys type (a, d, w, s and space move nothing).
     engine.scene().findByPath("/BoardHud/GameOver/Naming")->setActive(true);
-    EXPECT_EQ(reachable(), (std::set<std::string>{"/BoardHud/GameOver/Naming/Name/Cancel",
-                                                  "/BoardHud/GameOver/Naming/Name/Send"}));
+    EXPECT_EQ(reachable(),
+              (std::set<std::string>{"/BoardHud/GameOver/Naming/Name/Cancel", "/BoardHud/GameOver/Naming/Name/Send"}));
     engine.textEntry().open("", gw::kBoardNameCap);
     gw::DeviceInput input(engine);
     input.setScreen(1280, 720, 1, 1);
