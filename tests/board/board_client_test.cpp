@@ -289,6 +289,24 @@ TEST_F(BoardClientTest, AGameKilledBeforeTheAnswerSendsItsRunAgainAndItIsCounted
     EXPECT_EQ(stored(board->port()), 1u);
 }
 
+// Offline with a data folder that cannot be written: the player is told the run was neither sent
+// nor kept, and may press again.
+TEST_F(BoardClientTest, ARunNeitherSentNorKeptSaysSo) {
+    std::ofstream(scratch_.path() / "file") << "not a folder";
+    gw::HttpBoardOptions o;
+    o.address = at(kDownThenUpPort);
+    o.dataFolder = (scratch_.path() / "file" / "data").string();
+    o.connectSeconds = 2;
+    gw::HttpBoardClient c(o);
+    const auto& run = recordedRun(3, 60);
+    gw::BoardSubmitReply r;
+    c.submit(run.text, "Ana", run.wave);
+    ASSERT_TRUE(submitted(c, r));
+    EXPECT_EQ(r.outcome, gw::BoardOutcome::Unreachable);
+    EXPECT_NE(r.message.find("cannot be kept"), std::string::npos) << r.message;
+    EXPECT_EQ(c.queued(), 0);
+}
+
 // A queue file that cannot be read is kept aside with a message naming it; the game goes on.
 TEST_F(BoardClientTest, ADamagedQueueFileIsKeptAsideAndNamed) {
     const std::string folder = (scratch_.path() / "data").string();

@@ -26,7 +26,7 @@ enum class BoardOutcome {
     Ok,          ///< answered: a submission ranked, rows or a recording received
     Refused,     ///< the board said no (4xx): `error` is its code, `message` its reason
     Queued,      ///< a submission the board could not be reached for: kept, sent later
-    Unreachable, ///< a read the board could not be reached for, or it failed (5xx)
+    Unreachable, ///< the board could not be reached or failed (5xx), and nothing is kept for later
     NoAddress,   ///< no board address is set
 };
 

@@ -291,15 +291,18 @@ void HttpBoardClient::runJob(Job& job) {
     switch (job.kind) {
     case Job::Drain: drainQueue(); return;
     case Job::Submit: {
-        queue_.add(job.run); // before sending: a kill before the answer sends it again later
+        const bool kept = queue_.add(job.run); // before sending: a kill before the answer sends it again later
         queuedCount_ = static_cast<int>(queue_.runs().size());
         BoardSubmitReply reply;
         if (send(job.run, reply)) {
             queue_.remove(job.run.recording);
             queuedCount_ = static_cast<int>(queue_.runs().size());
             reached = true;
-        } else {
+        } else if (kept) {
             reply.message = "kept to send later: " + reply.message;
+        } else { // neither sent nor kept (the queue file cannot be written): the player may try again
+            reply.outcome = BoardOutcome::Unreachable;
+            reply.message = reply.message + "; and it cannot be kept to send later";
         }
         std::lock_guard<std::mutex> lock(mutex_);
         if (job.generation == submitGen_) {
