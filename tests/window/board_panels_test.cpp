@@ -108,11 +108,14 @@ TEST_F(BoardPanelsTest, SubmitShowsWithTheGameOverPanelAndTheNameIsTypedWithKeys
     EXPECT_EQ(verdict->text(), gw::kNoBoardText);
     EXPECT_FALSE(engine.textEntry().isOpen());
 
-    // The name panel: CANCEL and SEND alone, and keys type (a, d, w, s and space move nothing).
-    engine.scene().findByPath("/BoardHud/GameOver/Naming")->setActive(true);
+    // The name panel, as the window's recorded setting opens it (a replay alike): CANCEL and SEND
+    // alone, and keys type (a, d, w, s and space move nothing).
+    engine.setSetting(gw::kBoardNamingSetting, "1");
+    engine.runFrame(1.0 / 60);
+    EXPECT_TRUE(engine.scene().findByPath("/BoardHud/GameOver/Naming")->activeSelf());
+    ASSERT_TRUE(engine.textEntry().isOpen());
     EXPECT_EQ(reachable(),
               (std::set<std::string>{"/BoardHud/GameOver/Naming/Name/Cancel", "/BoardHud/GameOver/Naming/Name/Send"}));
-    engine.textEntry().open("", gw::kBoardNameCap);
     gw::DeviceInput input(engine);
     input.setScreen(1280, 720, 1, 1);
     input.beginFrame();
