@@ -364,17 +364,22 @@ def board_submit():
                sprite_name=None, color="#3c405a", font=28),
         button("Send", "/BoardHud.confirmName", (0.5, 0), (115, 24), (200, 64), text="SEND", pivot=(0.5, 0),
                sprite_name=None, color="#5a5290", font=28),
-    ])
+    ], active=True)
+    # While the name is asked nothing else takes a tap or the focus: a dim cover over every screen.
+    naming = obj("Naming", [rect((0.5, 0.5), (0, 0), (640, 540))], [
+        image("Cover", None, (0.5, 0.5), (0, 0), (8000, 8000), color="#0c0a1ea0"),
+        name_panel,
+    ], active=False)
     group = obj("GameOver", [rect((0.5, 0.5), (0, 0), (640, 540))], [
         button("Submit", "/BoardHud.submit", (0, 0), (20, 20), (150, 64), text="SUBMIT", pivot=(0, 0),
                sprite_name=None, color="#5a5290", font=26),
         label("Verdict", "", (0.5, 0), (0, -12), (1000, 40), font=26, color="#f0d070", pivot=(0.5, 1)),
-        name_panel,
+        naming,
     ], active=False)
     canvas = screen_canvas("BoardHud", [group], order=1)
     canvas["components"].append(
         comp("boardSubmit", gameOverPanel="/HUD/WaveMenu/GameOver", group=here, verdictText=f"{here}/Verdict",
-             namePanel=f"{here}/Name", nameText=f"{here}/Name/Field/Text"))
+             namePanel=f"{here}/Naming", nameText=f"{here}/Naming/Name/Field/Text"))
     return dict(canvas, cosmetic=True)
 
 

@@ -95,7 +95,7 @@ void boardScreen::fill(const gw::BoardTopReply& reply) {
     std::string shown = "board screen: " + std::to_string(reply.top.size()) + " rows";
     for (const gw::BoardRow& r : reply.top)
         shown += "; #" + std::to_string(r.rank) + " " + r.name + " wave " + std::to_string(r.wave);
-    engine().log().diagnostic(shown);
+    engine().log().aside(shown);
     if (!ownText.exists()) return;
     const std::int64_t own = std::atoll(engine().textStore().get(gw::kBoardRunKey).c_str());
     std::string text = "YOUR RANK: SUBMIT A GAME FROM ITS GAME OVER PANEL";

@@ -4,7 +4,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/scene_object.hpp"
 
-#include <cstdlib>
 #include <string>
 
 namespace game {
@@ -43,78 +42,79 @@ void boardSubmit::show(const std::string& text) {
     if (verdictText.exists() && verdictText->text() != text) verdictText->setText(text);
 }
 
+// A name asked for a game left meanwhile (RESTART behind the panel) is not this game's.
+void boardSubmit::awake() { engine().setSetting(gw::kBoardNamingSetting, ""); }
+
 void boardSubmit::submit() {
-    if (state_ == State::Sending || state_ == State::Done || state_ == State::Naming) return;
+    if (state_ != State::Idle) return;
     if (engine().board().address().empty()) {
         show(gw::kNoBoardText);
         return;
     }
-    const std::string name = engine().textStore().get(gw::kBoardNameKey);
-    if (!name.empty()) {
-        send(name);
-        return;
-    }
-    state_ = State::Naming;
-    if (namePanel.exists()) namePanel->setActive(true);
-    engine().textEntry().open("", gw::kBoardNameCap);
-    show("");
+    state_ = State::Asked;
+    engine().setSetting(gw::kBoardRequestSetting, "submit");
 }
 
 void boardSubmit::confirmName() {
-    if (state_ != State::Naming) return;
+    if (!naming_) return;
     const std::string name = trimmed(engine().textEntry().text());
     if (name.empty()) return; // nothing typed yet: the line stays open
     engine().textStore().set(gw::kBoardNameKey, name);
-    closeNaming();
-    send(name);
+    engine().setSetting(gw::kBoardRequestSetting, "name");
 }
 
 void boardSubmit::cancelName() {
-    if (state_ != State::Naming) return;
-    closeNaming();
-    state_ = State::Idle;
+    if (naming_) engine().setSetting(gw::kBoardRequestSetting, "cancel");
 }
 
-void boardSubmit::closeNaming() {
-    engine().textEntry().close();
-    if (namePanel.exists()) namePanel->setActive(false);
-}
-
-void boardSubmit::send(const std::string& name) {
-    state_ = State::Sending;
-    engine().setSetting(gw::kBoardRequestSetting, "submit");
-    show("SENDING AS " + loud(name) + "...");
+// The name panel and its typed line, as the window's recorded setting says.
+void boardSubmit::followNaming() {
+    const bool asked = engine().setting(gw::kBoardNamingSetting) == "1";
+    if (asked == naming_) return;
+    naming_ = asked;
+    if (namePanel.exists()) namePanel->setActive(asked);
+    gw::TextEntry& entry = engine().textEntry();
+    if (asked) {
+        entry.open("", gw::kBoardNameCap);
+        shownName_.clear();
+        if (nameText.exists()) nameText->setText("_");
+        show("");
+        return;
+    }
+    entry.close();
+    // Closed with a name: it is being sent; without: the player may press SUBMIT again.
+    if (state_ == State::Asked)
+        state_ = engine().textStore().get(gw::kBoardNameKey).empty() ? State::Idle : State::Asked;
 }
 
 void boardSubmit::update() {
     if (group.exists() && gameOverPanel.exists() && group->activeSelf() != gameOverPanel->activeInHierarchy())
         group->setActive(gameOverPanel->activeInHierarchy());
+    followNaming();
     gw::TextEntry& entry = engine().textEntry();
-    if (state_ == State::Naming) {
+    if (naming_) {
         if (entry.takeConfirmed()) confirmName();
         else if (entry.takeCancelled()) cancelName();
-    }
-    if (state_ == State::Naming && nameText.exists()) {
-        // The line as typed, a cursor while there is room.
-        if (shownName_ != entry.text() || nameText->text().empty()) {
+        if (nameText.exists() && shownName_ != entry.text()) {
+            // The line as typed, a cursor while there is room.
             shownName_ = entry.text();
             nameText->setText(shownName_ + (entry.length() < entry.capacity() ? "_" : ""));
         }
     }
-    if (state_ != State::Sending) return;
+    if (state_ == State::Asked && !naming_ && engine().board().busy()) {
+        state_ = State::Sending;
+        show("SENDING AS " + loud(engine().textStore().get(gw::kBoardNameKey)) + "...");
+    }
+    if (state_ != State::Sending && state_ != State::Asked) return;
     gw::BoardSubmitReply reply;
     if (!engine().board().takeSubmit(reply)) return;
     state_ = State::Done;
-    engine().log().diagnostic("board: submitted: " +
-                              (reply.message.empty() ? "rank " + std::to_string(reply.rank) : reply.message));
+    engine().log().aside("board: submitted: " +
+                         (reply.message.empty() ? "rank " + std::to_string(reply.rank) : reply.message));
     switch (reply.outcome) {
     case gw::BoardOutcome::Ok:
         if (reply.rank > 0) show("RANKED #" + std::to_string(reply.rank) + " ON THE BOARD");
         else show("ALREADY ON THE BOARD");
-        if (reply.id > 0 && reply.wave >= std::atoi(engine().textStore().get(gw::kBoardRunWaveKey).c_str())) {
-            engine().textStore().set(gw::kBoardRunKey, std::to_string(reply.id));
-            engine().textStore().set(gw::kBoardRunWaveKey, std::to_string(reply.wave));
-        }
         break;
     case gw::BoardOutcome::Refused: show("REFUSED: " + reply.message); break;
     case gw::BoardOutcome::Queued: show("BOARD OFFLINE: QUEUED, SENT LATER"); break;

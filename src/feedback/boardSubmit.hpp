@@ -3,6 +3,8 @@
 // presses it. The first time it asks for a name (one line, kBoardNameCap long, shown as typed)
 // and keeps it in the text store. The verdict shows under the panel: sending, ranked #N, refused
 // with the board's reason, or queued while the board cannot be reached. One game goes once.
+// The window decides and records when the name panel shows (kBoardNamingSetting): it takes taps,
+// so a replay, which has no board, shows it at the same frames.
 
 #include "platform/core/component.hpp"
 #include "platform/core/type_builder.hpp"
@@ -31,13 +33,14 @@ public:
     void cancelName();
 
 private:
-    enum class State { Idle, Naming, Sending, Done };
+    enum class State { Idle, Asked, Sending, Done };
+    void awake() override;
     void update() override;
-    void send(const std::string& name);
+    void followNaming();
     void show(const std::string& text);
-    void closeNaming();
 
     State state_ = State::Idle;
+    bool naming_ = false; // the name panel shows
     std::string shownName_;
 };
 

@@ -9,6 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +89,12 @@ TEST_F(BoardClientTest, SubmitsReadsTheBoardAndDownloadsARun) {
     ASSERT_TRUE(submitted(*c, second));
     EXPECT_EQ(second.rank, 1); // it went further: first now
     EXPECT_FALSE(std::filesystem::exists(queueFile())) << "answered runs leave the queue";
+    std::int64_t id = 0;
+    int wave = 0;
+    ASSERT_TRUE(c->takeStored(id, wave));
+    EXPECT_EQ(id, first.id);
+    ASSERT_TRUE(c->takeStored(id, wave));
+    EXPECT_EQ(wave, long_.wave);
 
     gw::BoardTopReply top;
     c->fetchTop("all", 10, first.id, 1);
@@ -164,6 +178,11 @@ TEST_F(BoardClientTest, AQueuedRunReachesTheBoardOnceItIsUp) {
     EXPECT_EQ(c->drained(), 1);
     EXPECT_EQ(c->queued(), 0);
     EXPECT_EQ(stored(kDownThenUpPort), 1u);
+    std::int64_t id = 0;
+    int wave = 0;
+    ASSERT_TRUE(c->takeStored(id, wave)); // the player's own run, though sent from the queue
+    EXPECT_EQ(wave, a.wave);
+    EXPECT_FALSE(c->takeStored(id, wave));
     EXPECT_FALSE(std::filesystem::exists(queueFile()));
 
     // Down again while a run is sent; up again, the next answer from the board takes it along.
@@ -204,6 +223,88 @@ TEST_F(BoardClientTest, ARunStoredButNotAcknowledgedIsSentAgainAndCountedOnce) {
     EXPECT_EQ(c->queued(), 0);
     EXPECT_FALSE(std::filesystem::exists(queueFile()));
     EXPECT_EQ(stored(board->port()), 1u);
+}
+
+// A game process killed for real between sending and hearing back: a proxy in front of the board
+// passes the submission on and, when the board's answer (201) comes, kills the game before it
+// reads it. The next start sends the run again; the board has it, and it is counted once.
+TEST_F(BoardClientTest, AGameKilledBeforeTheAnswerSendsItsRunAgainAndItIsCountedOnce) {
+    auto board = start();
+    const auto& run = recordedRun(3, 60);
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const int proxyPort = ntohs(addr.sin_port);
+
+    // The game: no thread of this process exists yet, so the child may make its own.
+    const pid_t game = ::fork();
+    if (game == 0) {
+        ::close(listener);
+        gw::HttpBoardOptions o;
+        o.address = "http://127.0.0.1:" + std::to_string(proxyPort);
+        o.dataFolder = (scratch_.path() / "data").string();
+        gw::HttpBoardClient c(o);
+        c.submit(run.text, "Ana", run.wave);
+        ::sleep(60); // killed long before
+        ::_exit(3);
+    }
+    ASSERT_GT(game, 0);
+    const int from = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(from, 0);
+    const int to = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in boardAt = addr;
+    boardAt.sin_port = htons(static_cast<std::uint16_t>(board->port()));
+    ASSERT_EQ(::connect(to, reinterpret_cast<sockaddr*>(&boardAt), sizeof boardAt), 0);
+    bool answered = false;
+    for (int turn = 0; turn < 200000 && !answered; ++turn) {
+        pollfd p[2] = {{from, POLLIN, 0}, {to, POLLIN, 0}};
+        if (::poll(p, 2, 30000) <= 0) break;
+        char buf[65536];
+        if (p[0].revents & POLLIN) {
+            const ssize_t n = ::read(from, buf, sizeof buf);
+            if (n <= 0) break;
+            ASSERT_EQ(::write(to, buf, static_cast<std::size_t>(n)), n);
+        }
+        if (p[1].revents & POLLIN)
+            answered = ::read(to, buf, sizeof buf) > 0 && std::string(buf, 12).find("201") != std::string::npos;
+    }
+    ::kill(game, SIGKILL); // the answer is in: the game dies before it reads it
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    for (int fd : {from, to, listener}) ::close(fd);
+    ASSERT_TRUE(answered) << "the board stored the run";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(queueFile())) << "the run waits, its answer never heard";
+    EXPECT_EQ(stored(board->port()), 1u);
+
+    auto c = client(at(board->port()));
+    ASSERT_TRUE(c->waitIdle(60));
+    EXPECT_EQ(c->queued(), 0);
+    EXPECT_FALSE(std::filesystem::exists(queueFile()));
+    EXPECT_EQ(stored(board->port()), 1u);
+}
+
+// Offline with a data folder that cannot be written: the player is told the run was neither sent
+// nor kept, and may press again.
+TEST_F(BoardClientTest, ARunNeitherSentNorKeptSaysSo) {
+    std::ofstream(scratch_.path() / "file") << "not a folder";
+    gw::HttpBoardOptions o;
+    o.address = at(kDownThenUpPort);
+    o.dataFolder = (scratch_.path() / "file" / "data").string();
+    o.connectSeconds = 2;
+    gw::HttpBoardClient c(o);
+    const auto& run = recordedRun(3, 60);
+    gw::BoardSubmitReply r;
+    c.submit(run.text, "Ana", run.wave);
+    ASSERT_TRUE(submitted(c, r));
+    EXPECT_EQ(r.outcome, gw::BoardOutcome::Unreachable);
+    EXPECT_NE(r.message.find("cannot be kept"), std::string::npos) << r.message;
+    EXPECT_EQ(c.queued(), 0);
 }
 
 // A queue file that cannot be read is kept aside with a message naming it; the game goes on.

@@ -26,7 +26,8 @@ std::string readAll(const std::string& path) {
 // the game ends by itself within about 70 s; the script waits for its recording to be kept.
 constexpr const char* kDrive = R"(#!/bin/sh
 cd "$1"
-SDL_AUDIODRIVER=dummy "$2" --seed 5 --data-dir data --screen 960x540 --board "$3" --verbose > window.log 2>&1 &
+SDL_AUDIODRIVER=dummy "$2" --seed 5 --data-dir data --screen 960x540 --board "$3" --verbose \
+  --trace window.jsonl --record window.rec > window.log 2>&1 &
 pid=$!
 wid=$(xdotool search --sync --name Gravewatch | head -1)
 sleep 1
@@ -90,6 +91,15 @@ TEST(BoardWindow, AGameSubmittedFromTheWindowIsRankedShownAndWatched) {
         << log;
     EXPECT_NE(log.find("board: watching run " + std::to_string(row["id"].get<long>()) + ": ok"), std::string::npos)
         << log;
+
+    // The session, name panel and all, replays headless (no board there) to the window's own trace.
+    const gwtest::CommandResult replay =
+        gwtest::runCommand(std::string(GW_BINARY) + " sim --quiet --no-summary --replay " + dir +
+                           "/window.rec --trace " + dir + "/replayed.jsonl");
+    ASSERT_EQ(replay.code, 0) << replay.output;
+    const std::string window = readAll(dir + "/window.jsonl");
+    EXPECT_NE(window.find("\"index\":1"), std::string::npos);
+    EXPECT_TRUE(readAll(dir + "/replayed.jsonl") == window) << "the replay's trace differs from the window's";
 }
 
 } // namespace

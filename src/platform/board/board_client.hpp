@@ -26,7 +26,7 @@ enum class BoardOutcome {
     Ok,          ///< answered: a submission ranked, rows or a recording received
     Refused,     ///< the board said no (4xx): `error` is its code, `message` its reason
     Queued,      ///< a submission the board could not be reached for: kept, sent later
-    Unreachable, ///< a read the board could not be reached for, or it failed (5xx)
+    Unreachable, ///< the board could not be reached or failed (5xx), and nothing is kept for later
     NoAddress,   ///< no board address is set
 };
 
@@ -83,6 +83,13 @@ public:
     virtual bool takeRecording(BoardRecordingReply& out) = 0;
     /// Submissions kept for later (offline), for the player to see.
     virtual int queued() const { return 0; }
+    /// True when the board stored one more of this player's runs, sent now or from the queue:
+    /// its id and wave (the player's own rank comes from the best of them).
+    virtual bool takeStored(std::int64_t& id, int& wave) {
+        (void)id;
+        (void)wave;
+        return false;
+    }
 };
 
 /// A client with no address: each request is answered NoAddress at the next take.

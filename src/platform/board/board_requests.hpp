@@ -16,8 +16,12 @@ inline constexpr const char* kBoardRunKey = "boardRun";
 inline constexpr const char* kBoardRunWaveKey = "boardRunWave";
 /// A name is at most this long (the board takes longer ones; a row shows this many).
 inline constexpr std::size_t kBoardNameCap = 16;
-/// Setting "board" = "submit": the window sends the game just played under the stored name.
+/// Setting "board" = "submit": the window sends the game just played under the stored name, or,
+/// with none stored yet, asks for one. "name": the name is typed (stored), send; "cancel": not now.
 inline constexpr const char* kBoardRequestSetting = "board";
+/// Setting "boardNaming" = "1" while the name is asked, set by the window and kept in its
+/// recording: the name panel, which takes every tap, shows in a replay at the same frames.
+inline constexpr const char* kBoardNamingSetting = "boardNaming";
 /// Setting "watch" = "board:<id>": the window downloads that run and shows it; it answers in
 /// "boardWatch": "ok", or why it cannot.
 inline constexpr const char* kBoardWatchPrefix = "board:";

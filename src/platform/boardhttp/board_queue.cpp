@@ -79,7 +79,9 @@ bool BoardQueue::add(const QueuedRun& run) {
     for (const QueuedRun& r : runs_)
         if (r.recording == run.recording) return true;
     runs_.push_back(run);
-    return save();
+    if (save()) return true;
+    runs_.pop_back(); // not kept: the queue holds what its file holds
+    return false;
 }
 
 bool BoardQueue::remove(const std::string& recording) {

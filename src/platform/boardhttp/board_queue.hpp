@@ -26,7 +26,8 @@ public:
     BoardQueue(std::string folder, Reporter report);
 
     const std::vector<QueuedRun>& runs() const { return runs_; }
-    /// Adds a run (the same recording twice is kept once); false, reported, when the file cannot be written.
+    /// Adds a run (the same recording twice is kept once); false, reported and not added, when the
+    /// file cannot be written.
     bool add(const QueuedRun& run);
     /// Takes out the run with these recording bytes; false, reported, when the file cannot be written.
     bool remove(const std::string& recording);

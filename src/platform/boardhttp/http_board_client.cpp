@@ -165,6 +165,16 @@ bool HttpBoardClient::takeRecording(BoardRecordingReply& out) {
     return true;
 }
 
+bool HttpBoardClient::takeStored(std::int64_t& id, int& wave) {
+    if (!hasStored_.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    id = stored_.front().first;
+    wave = stored_.front().second;
+    stored_.erase(stored_.begin());
+    hasStored_ = !stored_.empty();
+    return true;
+}
+
 bool HttpBoardClient::waitIdle(double seconds) {
     std::unique_lock<std::mutex> lock(mutex_);
     return idle_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return !working_ && jobs_.empty(); });
@@ -235,6 +245,11 @@ bool HttpBoardClient::send(const QueuedRun& run, BoardSubmitReply& reply) {
                 for (const json& b : j["boards"])
                     if (b.is_object() && b.value("board", "") == "all") reply.rank = b.value("rank", 0);
         }
+        if (reply.id > 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stored_.emplace_back(reply.id, reply.wave);
+            hasStored_.store(true, std::memory_order_release);
+        }
         return true;
     }
     if (a.status == 409) { // the board has this run: it was sent before, its answer lost
@@ -276,15 +291,18 @@ void HttpBoardClient::runJob(Job& job) {
     switch (job.kind) {
     case Job::Drain: drainQueue(); return;
     case Job::Submit: {
-        queue_.add(job.run); // before sending: a kill before the answer sends it again later
+        const bool kept = queue_.add(job.run); // before sending: a kill before the answer sends it again later
         queuedCount_ = static_cast<int>(queue_.runs().size());
         BoardSubmitReply reply;
         if (send(job.run, reply)) {
             queue_.remove(job.run.recording);
             queuedCount_ = static_cast<int>(queue_.runs().size());
             reached = true;
-        } else {
+        } else if (kept) {
             reply.message = "kept to send later: " + reply.message;
+        } else { // neither sent nor kept (the queue file cannot be written): the player may try again
+            reply.outcome = BoardOutcome::Unreachable;
+            reply.message = reply.message + "; and it cannot be kept to send later";
         }
         std::lock_guard<std::mutex> lock(mutex_);
         if (job.generation == submitGen_) {

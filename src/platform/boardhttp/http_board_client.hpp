@@ -13,6 +13,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace httplib {
 class Client;
@@ -48,6 +50,7 @@ public:
     bool takeTop(BoardTopReply& out) override;
     bool takeRecording(BoardRecordingReply& out) override;
     int queued() const override { return queuedCount_.load(); }
+    bool takeStored(std::int64_t& id, int& wave) override;
 
     /// Waits up to `seconds` for the worker to have nothing left to do (tests, the end of a run);
     /// true when it has nothing left.
@@ -89,7 +92,8 @@ private:
     BoardSubmitReply submitReply_;
     BoardTopReply topReply_;
     BoardRecordingReply recordingReply_;
-    std::atomic<bool> hasSubmit_{false}, hasTop_{false}, hasRecording_{false};
+    std::vector<std::pair<std::int64_t, int>> stored_; // runs the board stored, not taken yet
+    std::atomic<bool> hasSubmit_{false}, hasTop_{false}, hasRecording_{false}, hasStored_{false};
     std::atomic<int> queuedCount_{0}, drained_{0};
     std::thread worker_;
 };

@@ -115,6 +115,7 @@ bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::
     scene_->clear();
     scene_ = std::move(next);
     physicsAccumulator_ = 0;
+    textEntry_.close(); // a typed line belongs to the scene that opened it: keys are the game's again
     if (trace_.wants("scene")) trace_.emit("scene", {{"index", index}});
     scene_->awakePending();
     for (auto& hook : sceneLoadedHooks_) hook(*scene_);

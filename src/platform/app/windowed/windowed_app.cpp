@@ -327,9 +327,29 @@ void WindowedApp::followWatchRequest() {
 // The game's board requests: the game just played sent under the stored name, and a run of the
 // board downloaded and watched (the answer left in a setting the board screen reads).
 void WindowedApp::followBoard() {
-    if (engine_->setting(kBoardRequestSetting) == "submit") {
+    const std::string asked = engine_->setting(kBoardRequestSetting);
+    if (!asked.empty()) {
         recorder_->setting(kBoardRequestSetting, "");
-        engine_->board().submit(lastGame_, engine_->textStore().get(kBoardNameKey), lastWave_);
+        const std::string name = engine_->textStore().get(kBoardNameKey);
+        // The name panel takes taps: whether it shows is recorded, for a replay to show it alike.
+        if (asked == "submit" && name.empty()) {
+            recorder_->setting(kBoardNamingSetting, "1");
+        } else if (asked == "cancel") {
+            recorder_->setting(kBoardNamingSetting, "");
+        } else if (!name.empty()) {
+            recorder_->setting(kBoardNamingSetting, "");
+            engine_->board().submit(lastGame_, name, lastWave_);
+        }
+    }
+    // The player's best run on the board, whether sent now or from the queue: their own rank.
+    std::int64_t id = 0;
+    int wave = 0;
+    while (engine_->board().takeStored(id, wave)) {
+        TextStore& kept = engine_->textStore();
+        if (kept.get(kBoardRunKey).empty() || wave >= std::atoi(kept.get(kBoardRunWaveKey).c_str())) {
+            kept.set(kBoardRunKey, std::to_string(id));
+            kept.set(kBoardRunWaveKey, std::to_string(wave));
+        }
     }
     BoardRecordingReply reply;
     if (!boardWatchAsked_ || !engine_->board().takeRecording(reply)) return;
@@ -338,7 +358,7 @@ void WindowedApp::followBoard() {
     if (reply.outcome == BoardOutcome::Ok)
         answer =
             watch(reply.bytes, "run " + std::to_string(reply.id) + " of the board") ? "ok" : "it cannot be played here";
-    engine_->log().write("board: watching run " + std::to_string(reply.id) + ": " + answer);
+    engine_->log().aside("board: watching run " + std::to_string(reply.id) + ": " + answer);
     engine_->setSetting(kBoardWatchAnswerSetting, answer);
 }
 
