@@ -13,9 +13,10 @@
   var LOCK = 'gravewatch-board-outbox';
 
   // Tells the page, its other tabs and the worker that the outbox changed (one of them sent or
-  // kept something), so each counts what waits again.
+  // kept something), so each counts what waits again; with the board's answer to a run it stored,
+  // which the game keeps as the player's own best.
   var channel = scope.BroadcastChannel ? new scope.BroadcastChannel('gravewatch-board-outbox') : null;
-  var changed = function () { if (channel) channel.postMessage('changed'); };
+  var changed = function (stored) { if (channel) channel.postMessage({ stored: stored || null }); };
 
   var opened = null;
   var open = function () {
@@ -90,7 +91,8 @@
             .then(function (answer) {
               var v = verdict(answer.status);
               var gone = v === 'later' ? Promise.resolve()
-                : within('readwrite', function (store) { store.delete(e.key); }).then(changed);
+                : within('readwrite', function (store) { store.delete(e.key); })
+                  .then(function () { changed(answer.status === 201 ? answer.text : null); });
               return gone.then(function () {
                 if (told) told(e.key, answer.status, answer.text, v);
                 return v === 'later' ? entries.length - i : next(i + 1);
@@ -118,11 +120,10 @@
     }).then(function (key) { changed(); return key; });
   };
 
-  // Calls `heard()` whenever another page or the worker changed the outbox.
+  // Calls `heard(stored)` whenever another page or the worker changed the outbox (a channel never
+  // hears its own messages); `stored` is the board's answer (text) when that was a run it stored.
   var follow = function (heard) {
-    if (!channel) return;
-    var listener = new scope.BroadcastChannel('gravewatch-board-outbox');
-    listener.onmessage = function () { heard(); };
+    if (channel) channel.onmessage = function (e) { heard(e.data && e.data.stored); };
   };
 
   scope.gwOutbox = { add: add, drain: drain, waiting: waiting, verdict: verdict, follow: follow };

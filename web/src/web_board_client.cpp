@@ -105,6 +105,12 @@ int WebBoardClient::queued() const {
 }
 
 void WebBoardClient::answer(int ticket, int status, bool kept, std::string body) {
+    // Only a submission is answered 201: the board stored a run of this player's.
+    if (status == 201) {
+        const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+        if (j.is_object() && j.value("id", std::int64_t{0}) > 0)
+            stored_.emplace_back(j.value("id", std::int64_t{0}), j.value("wave", 0));
+    }
     if (ticket == 0) return;
     if (ticket == submitTicket_) {
         submitTicket_ = 0;
@@ -175,6 +181,14 @@ void WebBoardClient::answer(int ticket, int status, bool kept, std::string body)
         recordingReady_ = true;
     }
     // Any other ticket is the answer to a request asked again since: dropped for the new one's.
+}
+
+bool WebBoardClient::takeStored(std::int64_t& id, int& wave) {
+    if (stored_.empty()) return false;
+    id = stored_.front().first;
+    wave = stored_.front().second;
+    stored_.erase(stored_.begin());
+    return true;
 }
 
 bool WebBoardClient::takeSubmit(BoardSubmitReply& out) {

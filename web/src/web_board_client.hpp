@@ -8,6 +8,8 @@
 #include "platform/board/board_client.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gw {
 
@@ -27,11 +29,13 @@ public:
     bool takeTop(BoardTopReply& out) override;
     bool takeRecording(BoardRecordingReply& out) override;
     int queued() const override;
+    bool takeStored(std::int64_t& id, int& wave) override;
 
     /// The client the page's answers go to (the one made last), or null.
     static WebBoardClient* current();
-    /// The page's answer to request `ticket`: the HTTP status (0: no connection), whether the
-    /// outbox kept the submission for later, and the body.
+    /// The page's answer to request `ticket` (0: a submission of an earlier start, sent from the
+    /// outbox): the HTTP status (0: no connection), whether the outbox kept the submission for
+    /// later, and the body.
     void answer(int ticket, int status, bool kept, std::string body);
 
 private:
@@ -46,6 +50,7 @@ private:
     BoardSubmitReply submit_;
     BoardTopReply top_;
     BoardRecordingReply recording_;
+    std::vector<std::pair<std::int64_t, int>> stored_; // runs the board stored, id and wave, not yet taken
 };
 
 } // namespace gw

@@ -153,7 +153,10 @@ function gwBoardDrain() {
     var ticket = gwBoardTickets[key];
     delete gwBoardTickets[key];
     if (ticket !== undefined) gwBoardAnswer(ticket, status, verdict === 'later', gwBoardText(text));
-    else if (verdict === 'sent') console.info('gravewatch: a game kept offline reached the board (HTTP ' + status + ')');
+    else if (verdict === 'sent') {
+      console.info('gravewatch: a game kept offline reached the board (HTTP ' + status + ')');
+      gwBoardAnswer(0, status, false, gwBoardText(text)); // the game keeps the player's own best run
+    }
     else if (verdict === 'refused') console.warn('gravewatch: the board refused a game kept offline: ' + text);
   }).then(function (left) {
     gwBoardWaiting = left;
@@ -190,9 +193,11 @@ Module['gwBoardSubmit'] = function (ticket, url, body) {
   });
 };
 addEventListener('online', function () { gwBoardDrain(); });
-// The worker's background sync, or another tab, sent or kept a game: what waits is counted again.
+// The worker's background sync, or another tab, sent or kept a game: what waits is counted again,
+// and a run the board stored is the game's to know (the player's own best).
 if (self.gwOutbox) {
-  gwOutbox.follow(function () {
+  gwOutbox.follow(function (stored) {
+    if (stored) gwBoardAnswer(0, 201, false, gwBoardText(stored));
     gwOutbox.waiting().then(function (entries) { gwBoardWaiting = entries.length; }, function () {});
   });
 }

@@ -112,8 +112,9 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   // A touch that ends on the game's own field focuses the page's again (iOS opens its keyboard
   // only for a focus inside a tap's handler).
   await page.evaluate(() => document.activeElement.blur());
-  await h.tap(cdp, await h.centreOf(page, await h.until(page, 'widgets', (ws) => ws.some((w) => w.path === `${GAME_OVER}/Name/Field`),
-    'the game\'s name field').then((ws) => ws.find((w) => w.path === `${GAME_OVER}/Name/Field`))));
+  const field = (w) => w.path.startsWith(GAME_OVER) && w.path.endsWith('/Name/Field');
+  const fieldWidget = (await h.until(page, 'widgets', (ws) => ws.some(field), 'the game\'s name field')).find(field);
+  await h.tap(cdp, await h.centreOf(page, fieldWidget));
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'entry-text', null, { timeout: 5000 });
   await page.keyboard.type('Ana');
   await page.keyboard.insertText('\u202e');
@@ -122,7 +123,7 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   assert.equal(await page.evaluate(() => document.getElementById('entry-text').value), 'Ana Lyse');
   // Each key reaches the game once, through the field: were SDL's own key handlers to see them
   // too, the line would hold each twice.
-  assert.equal(await label(page, `${GAME_OVER}/Name/Field/Text`), 'Ana Lyse_', 'the game shows the line as typed');
+  assert.equal(await label(page, `${fieldWidget.path}/Text`), 'Ana Lyse_', 'the game shows the line as typed');
   await page.screenshot({ path: path.join(h.OUT, 'board-name.png') });
   assert.deepEqual(posts, [], 'nothing sent while the name is typed');
   const writes = await page.evaluate(() => gravewatch.persisted);
@@ -200,6 +201,8 @@ test('a game submitted offline waits in the outbox, across a start, and reaches 
   const rows = await named();
   assert.equal(rows.length, 1);
   assert.equal(rows[0].wave, wave);
+  // Whoever sent it, the page or the worker, the game keeps it as the player's own best run.
+  await h.until(page, 'text boardRun', (id) => id === String(rows[0].id), 'the run kept as the player\'s own', 10000);
   await h.openGame(page, board.url);
   await page.waitForTimeout(1000);
   assert.equal(await page.evaluate(() => gravewatch.boardTries), 0, 'nothing left to send at the next start');
