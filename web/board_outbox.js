@@ -66,6 +66,7 @@
   // will), or 'later' (try again).
   var verdict = function (status) {
     if (status === 201 || status === 200 || status === 409) return 'sent';
+    if (status === 501) return 'refused'; // a static host without the board: it never will
     if (status === 429 || status === 408 || status >= 500 || status === 0) return 'later';
     return status >= 400 && status < 500 ? 'refused' : 'later';
   };

@@ -20,8 +20,9 @@ void refusal(const std::string& body, int status, std::string& error, std::strin
     const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
     if (j.is_object() && j.contains("error") && j["error"].is_string()) error = j["error"].get<std::string>();
     if (j.is_object() && j.contains("message") && j["message"].is_string()) message = j["message"].get<std::string>();
+    // Not the board's own refusal: a host that serves the page without the board's API.
     if (error.empty()) error = "http_" + std::to_string(status);
-    if (message.empty()) message = "the board refused (HTTP " + std::to_string(status) + ")";
+    if (message.empty()) message = "no board answers at this address (HTTP " + std::to_string(status) + ")";
 }
 
 // A board's rows: {"runs": [{"rank", "id", "name", "wave", "gameTime", ...}]}; false when not that.

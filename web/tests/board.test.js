@@ -290,3 +290,22 @@ test('a submission whose answer was lost is sent again at the next start and sto
     await line.close();
   }
 });
+
+test('a page served without the board says so at SUBMIT and keeps nothing to retry', async () => {
+  const server = await h.serveSite(); // tools/web/serve.py: the site alone, which answers a POST 501
+  try {
+    const context = await h.phone(browser, { noOfflineCache: true });
+    const page = await context.newPage();
+    await h.openGame(page, server.url);
+    const cdp = await context.newCDPSession(page);
+    await playToGameOver(page, cdp);
+    await submitAs(page, cdp, 'Nobody');
+    const said = await h.until(page, `object ${GAME_OVER}/Verdict`, (o) => /REFUSED/.test(o.components.TextLabel.text),
+      'the refusal', 20000);
+    assert.match(said.components.TextLabel.text, /no board answers at this address \(HTTP 501\)/);
+    await outboxHolds(page, 1, 0, 'nothing kept to send again');
+    await context.close();
+  } finally {
+    await server.close();
+  }
+});
