@@ -338,8 +338,8 @@ def board_screen():
         label("WaveHead", "WAVE", (0.5, 0.5), (210, 230), (100, 34), font=22, color="#a8a4c8", pivot=(1, 0.5),
               align="right"),
         obj("Rows", [rect((0.5, 0.5), (0, 0), (1280, 720))], rows),
-        label("Own", "", (0.5, 0.5), (0, -215), (1000, 40), font=28, color="#f0d070"),
-        label("Status", "", (0.5, 0.5), (0, -255), (1100, 36), font=24, color="#a8a4c8"),
+        label("Own", "", (0.5, 0.5), (0, -224), (1000, 40), font=28, color="#f0d070"),
+        label("Status", "", (0.5, 0.5), (0, -262), (1100, 36), font=24, color="#a8a4c8"),
         button("Back", f"{here}.close", (0, 0), (24, 24), (200, 76), text="BACK", pivot=(0, 0), sprite_name=None,
                color="#3c405a", font=32),
     ], active=False)
