@@ -82,6 +82,7 @@ async function startBoard(site = SITE, extra = []) {
       }),
     };
   }
+  fs.rmSync(dir, { recursive: true, force: true });
   throw new Error(`the board did not start: ${lastProblem}`);
 }
 
