@@ -1,6 +1,7 @@
 // The shipped game played the same way at every frame time: what a player does with the stick
 // and the attack button must not depend on the device's frame rate.
 #include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "hero/arrowAndMageDefault.hpp"
@@ -257,5 +258,56 @@ TEST(FrameTimePlay, ArrowsAndBoltsFlyAsFarAtEveryFrameTime) {
     }
 }
 
+// An enemy's stair walks each end on the first frame past their mark, so it reaches every next
+// trigger a little further left the longer the frames: down every staircase, fast enemies (the
+// frightened from its own 13 to some thirty waves of speed-ups) still land on each level and cost a
+// point at the tomb stone, at every frame time and at 0.05 s frames. The drift depends on how the
+// walks fall between frames, so several speeds, and ten enemies from each spawn point a fraction
+// of a frame's walk apart. At 0.05 s and 13.26 a second, a layout with the triggers on their drops
+// lost 14 of 40 through the ground.
+TEST(FrameTimePlay, FastEnemiesWalkDownEveryStaircaseToTheTombStoneAtEveryFrameTime) {
+    std::vector<FrameTime> times(std::begin(kFrameTimes), std::end(kFrameTimes));
+    times.push_back({"0.05", 0.05, 0});
+    constexpr int kEnemies = 10;
+    for (const FrameTime& ft : times) {
+        for (float speed : {13.0f, 13.26f, 13.5f, 14.0f, 14.5f, 15.0f}) {
+            SCOPED_TRACE(std::string(ft.label) + ", speed " + std::to_string(speed));
+            auto engine = gameScene(1);
+            gw::Scene& scene = engine->scene();
+            scene.findByPath("/Managers/spawnEnemys")->setActive(false); // only the enemies cloned here
+            GameManager::instance->PlayerHealth = 1000;
+            std::mt19937 jitter(3);
+            auto frame = [&] {
+                engine->runFrame(ft.dt + ft.jitter * (2.0 * jitter() / double(std::mt19937::max()) - 1.0));
+            };
+            for (int i = 0; i < 3; ++i) frame(); // past the first frame's wave banner
+            gw::SceneObject& frightened = *scene.findTemplate("frightened");
+            frightened.getComponent<enemyMotion>()->speed = speed;
+            const float ground = scene.findByPath("/HeroSpawn")->position().y;
+            std::vector<gw::Ref<gw::SceneObject>> enemies;
+            float lowest = 1e9f;
+            auto walking = [&] {
+                bool any = false;
+                for (const auto& e : enemies) {
+                    if (const gw::SceneObject* o = e.get()) {
+                        any = true;
+                        lowest = std::min(lowest, o->position().y);
+                    }
+                }
+                return any;
+            };
+            // From every spawn point, each a little further right: 0.37 of a frame's walk apart.
+            for (const char* point : {"P0", "P1", "P2", "P3"}) {
+                const gw::Vec3 at = scene.findByPath(std::string("/SpawnPoints/") + point)->position();
+                for (int i = 0; i < kEnemies; ++i)
+                    enemies.push_back(scene.clone(frightened, {at.x + i * 0.37f * speed * float(ft.dt), at.y, at.z}));
+            }
+            while (walking() && engine->time().gameTime() < 90) frame();
+            EXPECT_FALSE(walking());
+            EXPECT_GT(lowest, ground - 1.5f) << "walked on the ground, never sank through a level";
+            EXPECT_EQ(GameManager::instance->PlayerHealth, 1000 - 4 * kEnemies);
+        }
+    }
+}
 } // namespace
 } // namespace gwtest
