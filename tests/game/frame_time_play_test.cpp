@@ -5,6 +5,7 @@
 #include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "hero/arrowAndMageDefault.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/app/headless/headless_runner.hpp"
@@ -309,5 +310,35 @@ TEST(FrameTimePlay, FastEnemiesWalkDownEveryStaircaseToTheTombStoneAtEveryFrameT
         }
     }
 }
+// The charge gauge fills by frame deltas until its float sum reaches 1, a whole number of frames:
+// each hero's shipped timeAttack is chosen so that this takes as long at every steady frame time
+// the balance is played at (0.8 took 0.817 s at 1/60 and 0.8 s at 1/30).
+TEST(FrameTimePlay, EachHerosGaugeFillsInTheSameTimeAtEverySteadyFrameTime) {
+    for (const char* hero : {"Archer", "Mage", "Warrior"}) {
+        std::map<std::string, double> took;
+        for (const auto& [label, dt] : std::vector<std::pair<const char*, double>>{
+                 {"1/30", 1.0 / 30}, {"1/60", 1.0 / 60}, {"1/90", 1.0 / 90}, {"1/144", 1.0 / 144}, {"0.05", 0.05}}) {
+            SCOPED_TRACE(std::string(hero) + " at " + label);
+            auto engine = gameScene(1);
+            const float timeAttack = engine->scene().findTemplate(hero)->getComponent<playerAttribute>()->timeAttack;
+            playFor(*engine, dt, 1.0);
+            auto& record = *ControlActiveCharacter::activeHero()->getComponent<playerAttribute>();
+            record.timeAttack = timeAttack; // the starting archer's gauge, timed as this hero's
+            record.attack = true;
+            int frames = 0;
+            while (record.attack && frames < 1000) {
+                engine->runFrame(dt);
+                ++frames;
+            }
+            took[label] = frames * dt;
+            EXPECT_NEAR(took[label], timeAttack, dt);
+        }
+        const auto [low, high] = std::minmax_element(took.begin(), took.end(),
+                                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_LT(high->second - low->second, 0.005)
+            << hero << ": " << low->first << " " << low->second << " s, " << high->first << " " << high->second << " s";
+    }
+}
+
 } // namespace
 } // namespace gwtest
