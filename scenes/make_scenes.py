@@ -54,10 +54,10 @@ TUNING = {
     "heroes": {
         "Archer":  {"speed": 12.0, "timeAttack": 0.5, "damage": 1.0},
         "Mage":    {"speed": 6.0, "timeAttack": 0.7, "damage": 1.0},
-        "Warrior": {"speed": 9.0, "timeAttack": 0.795, "damage": 2.0},
+        "Warrior": {"speed": 9.0, "timeAttack": 1.1, "damage": 2.5},
     },
     # width of the warrior's hit zone, its held strike (centred 4 units in front of the hero)
-    "hitZoneWidth": 14.0,
+    "hitZoneWidth": 12.0,
     # impulse 20 a physics step, from the cloning for 0.42 s (arrow) or 0.3 s (bolt); the lighter,
     # the farther: arrow mass 6 flies about 40 units, bolt mass 1 about 30
     "arrowMass": 2.5,

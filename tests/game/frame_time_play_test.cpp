@@ -310,9 +310,9 @@ TEST(FrameTimePlay, FastEnemiesWalkDownEveryStaircaseToTheTombStoneAtEveryFrameT
         }
     }
 }
-// The charge gauge fills by frame deltas until its float sum reaches 1, a whole number of frames:
-// each hero's shipped timeAttack is chosen so that this takes as long at every steady frame time
-// the balance is played at (0.8 took 0.817 s at 1/60 and 0.8 s at 1/30).
+// The charge gauge fills by frame deltas until their float sum reaches 1 (within float error), a
+// whole number of frames: each hero's shipped timeAttack is chosen so that this takes as long at
+// every steady frame time the balance is played at (1.05 would take 1.067 s at 1/30, 1.05 at 0.05).
 TEST(FrameTimePlay, EachHerosGaugeFillsInTheSameTimeAtEverySteadyFrameTime) {
     for (const char* hero : {"Archer", "Mage", "Warrior"}) {
         std::map<std::string, double> took;
