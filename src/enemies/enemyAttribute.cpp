@@ -16,9 +16,16 @@ namespace game {
 GW_DEFINE_COMPONENT(enemyAttribute)
 
 namespace {
+const gw::TextKey kEnemyTag{"Enemy"};
+const gw::TextKey kWorldCanvas{"WorldCanvas"};
 constexpr std::size_t kSoundEnemyDeath = 3;
 constexpr float kDeadGravityScale = 10.0f;
 constexpr float kRemovalDelay = 1.0f;
+
+bool placedAtNaN(const gw::SceneObject& o) {
+    const gw::Vec3 p = o.localPosition(), r = o.rotation();
+    return !(p == p && r == r);
+}
 } // namespace
 
 void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
@@ -38,7 +45,7 @@ void enemyAttribute::reflect(gw::TypeBuilder<enemyAttribute>& t) {
 }
 
 void enemyAttribute::start() {
-    worldCanvas = scene().find("WorldCanvas");
+    worldCanvas = scene().find(kWorldCanvas);
     instanceHealthBar();
 }
 
@@ -47,6 +54,7 @@ void enemyAttribute::instanceHealthBar() {
     gw::SceneObject* bar = scene().clone(*healthBar, anchor.position());
     bar->setParent(&anchor);
     dinamicHealthBar = bar;
+    barRidesAnchor_ = false; // looked at on the next frame
 }
 
 void enemyAttribute::update() {
@@ -90,11 +98,20 @@ void enemyAttribute::update() {
         body->setVelocity({0, 0});
     }
 
-    if (gw::SceneObject* bar = dinamicHealthBar.get()) {
-        const gw::Vec3 anchor = object().child(0)->position();
+    const float fill = Health / maxHealth;
+    // A NaN place is unequal to itself, so the bar's would be written every frame.
+    if (barRidesAnchor_ && reparentsSeen_ == gw::SceneObject::reparents() && !placedAtNaN(object())) {
+        if (fill == shownFill_) return;
+    } else if (gw::SceneObject* bar = dinamicHealthBar.get()) {
+        gw::SceneObject& anchorObject = *object().child(0);
+        const gw::Vec3 anchor = anchorObject.position();
         if (bar->position() != anchor) bar->setPosition(anchor);
-        const float fill = Health / maxHealth;
-        if (!(fill == shownFill_)) {
+        barRidesAnchor_ = bar->parent() == &anchorObject && bar->localPosition() == gw::Vec3{} &&
+                          bar->rotation() == gw::Vec3{} && anchor == anchor;
+        reparentsSeen_ = gw::SceneObject::reparents();
+    }
+    if (!(fill == shownFill_)) {
+        if (gw::SceneObject* bar = dinamicHealthBar.get()) {
             bar->child(0)->getComponent<gw::FillImage>()->setFillAmount(fill);
             shownFill_ = fill;
         }
@@ -102,7 +119,7 @@ void enemyAttribute::update() {
 }
 
 void enemyAttribute::onTriggerEnter(gw::SceneObject& other) {
-    if (other.tag() != "Enemy") return;
+    if (!other.hasTag(kEnemyTag)) return;
     if (!isTriggersEnemy && countISTriggersEnemy < 4) {
         isTriggersEnemy = true;
         ++countISTriggersEnemy;
@@ -110,7 +127,7 @@ void enemyAttribute::onTriggerEnter(gw::SceneObject& other) {
 }
 
 void enemyAttribute::onTriggerExit(gw::SceneObject& other) {
-    if (other.tag() != "Enemy") return;
+    if (!other.hasTag(kEnemyTag)) return;
     if (isTriggersEnemy && countISTriggersEnemy > 1) {
         isTriggersEnemy = false;
         --countISTriggersEnemy;

@@ -40,12 +40,21 @@ private:
 
 public:
     std::int32_t countISTriggersEnemy = 1;
+
+private:
+    std::uint32_t reparentsSeen_ = 0; // SceneObject::reparents() when barRidesAnchor_ was found
+
+public:
     bool isTriggersEnemy = false;
     bool massAttack = true;
 
 private:
     bool isPlaySoundDied = false;
     bool isDiedStartInvoke = false;
+    // The bar hangs under child 0 at its very origin, unturned: it is exactly where the anchor is
+    // whatever the enemy does, so a frame need not read either while no object changed parent
+    // (this component alone places the bar).
+    bool barRidesAnchor_ = false;
 
 public:
     /// Clones the health-bar template at child 0, hangs it under child 0 and keeps it as dinamicHealthBar.

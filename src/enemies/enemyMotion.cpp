@@ -17,6 +17,9 @@ namespace game {
 GW_DEFINE_COMPONENT(enemyMotion)
 
 namespace {
+const gw::TextKey kStepsAndTrigger{"StepsAndTrigger"};
+const gw::TextKey kTombStone{"TombStone"};
+const gw::TextKey kGraveFall{"fallingToTheGrave"};
 constexpr float kStartDelayMin = 0.1f;
 constexpr float kStartDelayMax = 2.0f;
 constexpr float kStairWalkPerWidth = 20.0f;
@@ -111,13 +114,13 @@ void enemyMotion::update() {
 }
 
 void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
-    if (other.tag() == "StepsAndTrigger") {
+    if (other.hasTag(kStepsAndTrigger)) {
         sizetX = other.getComponent<gw::BoxShape2D>()->size().x * kStairWalkPerWidth;
         isStartSteps = true;
         posX = object().position().x;
         distX = object().position().x - sizetX;
     }
-    if (other.name() == "TombStone") {
+    if (other.hasName(kTombStone)) {
         GameManager& gm = *GameManager::instance;
         gm.PlayerHealth = gw::saturatingAdd(gm.PlayerHealth, -1);
         // The "health" trace event is written by changeHealth, called below.
@@ -128,7 +131,7 @@ void enemyMotion::onTriggerEnter(gw::SceneObject& other) {
         if (anchor) scene().destroy(*anchor);
         scene().destroy(object());
     }
-    if (other.name() == "fallingToTheGrave") {
+    if (other.hasName(kGraveFall)) {
         isTrack = true;
         run = false;
         body_->setGravityScale(kGraveGravityScale);

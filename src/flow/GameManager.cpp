@@ -19,6 +19,7 @@ GW_DEFINE_COMPONENT(GameManager)
 gw::Singleton<GameManager> GameManager::instance;
 
 namespace {
+const gw::TextKey kEnemyTag{"Enemy"};
 constexpr std::size_t kGameOverPanel = 0;
 constexpr std::size_t kWaveBanner = 1;
 constexpr std::size_t kPausePanel = 2;
@@ -114,7 +115,7 @@ void GameManager::startWaveMenu() {
     banner.setActive(true);
     game::showNumber(game::labelOn(banner.child(1), "wave banner text"), "", wave);
     enemysInScene.clear();
-    scene().forEachWithTag("Enemy", [this](gw::SceneObject& o) { enemysInScene.emplace_back(&o); });
+    scene().forEachWithTag(kEnemyTag, [this](gw::SceneObject& o) { enemysInScene.emplace_back(&o); });
     holdEnemies(true);
     scheduleCall("timeMenuWave", 1.0f);
 }

@@ -18,6 +18,8 @@
 
 namespace game {
 namespace {
+const gw::TextKey kTombStone{"TombStone"};
+const gw::TextKey kEnemyTag{"Enemy"};
 
 // How the bot plays each class: it closes in until the enemy is nearer than `reach` (a bit less
 // than the class's real range: arrow ~37, bolt ~48, strike 10 units).
@@ -122,14 +124,14 @@ void AutoPlayer::learnScene(gw::Engine& engine) {
 
 gw::SceneObject* AutoPlayer::threat(gw::Engine& engine) const {
     gw::Scene& scene = engine.scene();
-    const gw::SceneObject* tomb = scene.find("TombStone");
+    const gw::SceneObject* tomb = scene.find(kTombStone);
     // One captured pointer keeps the visitor in std::function's small buffer: no allocation a frame.
     struct Search {
         gw::Vec3 goal;
         gw::SceneObject* best = nullptr;
         float bestWay = std::numeric_limits<float>::max();
     } search{tomb ? tomb->position() : gw::Vec3{}};
-    scene.forEachWithTag("Enemy", [s = &search](gw::SceneObject& e) {
+    scene.forEachWithTag(kEnemyTag, [s = &search](gw::SceneObject& e) {
         const auto* attr = e.getComponent<enemyAttribute>();
         if (!attr || attr->Health <= 0) return;
         const auto* anim = e.getComponent<gw::Animator>();

@@ -15,6 +15,8 @@ namespace game {
 GW_DEFINE_COMPONENT(arrowAndMageDefault)
 
 namespace {
+const gw::TextKey kEnemyTag{"Enemy"};
+const gw::TextKey kCellTag{"cell"};
 constexpr std::size_t kSoundProjectileHit = 6;
 constexpr float kImpulse = 20.0f;
 constexpr float kArrowLifeTime = 0.42f;
@@ -46,7 +48,7 @@ void arrowAndMageDefault::awake() { rb = getComponent<gw::Body2D>(); }
 // The life is counted in the physics steps that push the projectile, from its cloning: a timer
 // due at a frame let frames of 0.05 s add steps of speed (a bolt flew 23 units instead of 16).
 void arrowAndMageDefault::start() {
-    const std::vector<gw::SceneObject*> found = scene().findAllWithTag("cell");
+    const std::vector<gw::SceneObject*> found = scene().findAllWithTag(kCellTag);
     cells.assign(found.begin(), found.end());
     const auto steps = [](float life) { return static_cast<int>(std::lround(life / gw::GameTime::kFixedStep)); };
     if (activeIs(classCharacter::Mage)) lifeSteps_ = steps(kBoltLifeTime);
@@ -85,7 +87,7 @@ void arrowAndMageDefault::hit(gw::SceneObject& enemy) {
 }
 
 void arrowAndMageDefault::onTriggerEnter(gw::SceneObject& other) {
-    if (spent_ || other.tag() != "Enemy") return;
+    if (spent_ || !other.hasTag(kEnemyTag)) return;
     // enemyAttribute::checkScene makes everything tagged "Enemy" carry a record.
     auto& target = *other.getComponent<enemyAttribute>();
 

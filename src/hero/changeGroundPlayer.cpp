@@ -11,12 +11,14 @@ namespace game {
 GW_DEFINE_COMPONENT(changeGroundPlayer)
 
 namespace {
+const gw::TextKey kSteps{"Steps"};
+const gw::TextKey kStepsAndTrigger{"StepsAndTrigger"};
 constexpr float kGroundGravityScale = 20.0f;
 constexpr float kStairsGravityScale = 0.0f;
 constexpr float kStairsSpeedFactor = 1.3f; // as a 32-bit float: 1.29999995
 constexpr float kSetUpDelay = 0.05f;
 
-bool isStairs(const gw::SceneObject& o) { return o.tag() == "Steps" || o.tag() == "StepsAndTrigger"; }
+bool isStairs(const gw::SceneObject& o) { return o.hasTag(kSteps) || o.hasTag(kStepsAndTrigger); }
 } // namespace
 
 void changeGroundPlayer::reflect(gw::TypeBuilder<changeGroundPlayer>& t) {

@@ -7,6 +7,10 @@ namespace game {
 
 GW_DEFINE_COMPONENT(defaultAttackWarrior)
 
+namespace {
+const gw::TextKey kEnemyTag{"Enemy"};
+} // namespace
+
 void defaultAttackWarrior::reflect(gw::TypeBuilder<defaultAttackWarrior>& t) {
     t.state("count", &defaultAttackWarrior::count);
 }
@@ -17,7 +21,7 @@ void defaultAttackWarrior::onEnable() { count = 0; }
 
 void defaultAttackWarrior::onTriggerEnter(gw::SceneObject& other) {
     ++count;
-    if (other.tag() != "Enemy" || count > 1) return;
+    if (!other.hasTag(kEnemyTag) || count > 1) return;
     engine().log().diagnostic("testAttack");
     hitEnemy(other); // no health test: an enemy already dead is hit as well
     object().setActive(false);

@@ -19,6 +19,7 @@ namespace game {
 GW_DEFINE_COMPONENT(playerAttack)
 
 namespace {
+const gw::TextKey kEnemyTag{"Enemy"};
 constexpr std::size_t kSoundArrow = 0;
 constexpr std::size_t kSoundWarrior = 1;
 constexpr std::size_t kSoundMage = 2;
@@ -152,7 +153,7 @@ void playerAttack::Attack() {
     case classCharacter::Warrior: {
         GameManager::instance->playSound(kSoundWarrior);
         anim.setTrigger("Attack");
-        const std::vector<gw::SceneObject*> found = scene().findAllWithTag("Enemy");
+        const std::vector<gw::SceneObject*> found = scene().findAllWithTag(kEnemyTag);
         enemys.assign(found.begin(), found.end());
         // Each hit narrows the reach to its distance: later enemies count only when strictly closer.
         float reach = kWarriorReach;

@@ -63,6 +63,16 @@ TEST_F(EnemyAttribute, BarFollowsChildZeroShowsTheFractionAndReturnsUnderTheEnem
     EXPECT_EQ(a.dinamicHealthBar->parent(), &anchor);
     EXPECT_EQ(a.worldCanvas.get(), &find("/WorldCanvas"));
 
+    // Under its anchor the bar goes with the enemy and shows every change of health.
+    for (float x : {3.0f, 7.5f, -0.25f}) {
+        e.setPosition({x, 1, 0});
+        a.Health -= 0.5f;
+        frames(1);
+        EXPECT_EQ(a.dinamicHealthBar->parent(), &anchor);
+        EXPECT_EQ(a.dinamicHealthBar->position(), anchor.position()) << x;
+        EXPECT_EQ(fillOf(a), a.Health / a.maxHealth) << x;
+    }
+
     // A hit hangs the bar under the world canvas; it still follows the enemy there.
     a.dinamicHealthBar->setParent(a.worldCanvas.get());
     a.Health = 1.5f;

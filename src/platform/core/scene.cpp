@@ -14,6 +14,7 @@ Scene::Scene(Engine& engine, int index) : engine_(&engine), index_(index) {
     flushing_.reserve(kDestroyBatch);
     subtree_.reserve(kDestroyBatch);
     marking_.reserve(kDestroyBatch);
+    movedBodies_.reserve(kDestroyBatch);
     startQueue_.reserve(kStartQueueRoom);
 }
 
@@ -35,8 +36,8 @@ SceneObject* Scene::makeObject(SharedText name, SceneObject* parent, bool isTemp
     }
     if (!o->isTemplate_) {
         ++liveCount_;
-        indexAdd(byTag_, o->tag_.str(), *o);
-        indexAdd(byName_, o->name_.str(), *o);
+        indexAdd(byTag_, o->tag_, *o);
+        indexAdd(byName_, o->name_, *o);
     }
     return o;
 }
@@ -177,22 +178,28 @@ void Scene::awakePending() {
     awakeQueue_.clear();
 }
 
-const std::vector<SceneObject*>& Scene::lookupList(LookupIndex& index, std::string_view key,
-                                                   const SharedText SceneObject::*field) const {
-    std::string k(key);
-    if (auto it = index.find(k); it != index.end()) return it->second;
-    std::vector<SceneObject*> built;
-    for (const auto& o : owned_)
-        if (!o->isTemplate_ && ((*o).*field).str() == key) built.push_back(o.get());
-    std::sort(built.begin(), built.end(),
-              [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
-    return index.emplace(std::move(k), std::move(built)).first->second;
+Scene::Lookup* Scene::lookupOf(const LookupIndex& index, const SharedText& key) {
+    for (const auto& l : index)
+        if (l->key == key) return l.get();
+    return nullptr;
 }
 
-void Scene::indexAdd(LookupIndex& index, const std::string& key, SceneObject& o) {
-    auto it = index.find(key);
-    if (it == index.end()) return; // nobody asked for it: built from the objects when asked
-    auto& v = it->second;
+const std::vector<SceneObject*>& Scene::lookupList(LookupIndex& index, const SharedText& key,
+                                                   const SharedText SceneObject::*field) const {
+    if (Lookup* l = lookupOf(index, key)) return l->objects;
+    auto built = std::make_unique<Lookup>(Lookup{key, {}});
+    for (const auto& o : owned_)
+        if (!o->isTemplate_ && (*o).*field == key) built->objects.push_back(o.get());
+    std::sort(built->objects.begin(), built->objects.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
+    index.push_back(std::move(built));
+    return index.back()->objects;
+}
+
+void Scene::indexAdd(const LookupIndex& index, const SharedText& key, SceneObject& o) {
+    Lookup* l = lookupOf(index, key);
+    if (!l) return; // nobody asked for it: built from the objects when asked
+    auto& v = l->objects;
     // Keep creation order: new objects append; a renamed or retagged one is inserted in place.
     if (v.empty() || v.back()->order_ < o.order_) {
         v.push_back(&o);
@@ -203,26 +210,26 @@ void Scene::indexAdd(LookupIndex& index, const std::string& key, SceneObject& o)
     }
 }
 
-void Scene::indexRemove(LookupIndex& index, const std::string& key, SceneObject& o) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
+void Scene::indexRemove(const LookupIndex& index, const SharedText& key, SceneObject& o) {
+    Lookup* l = lookupOf(index, key);
+    if (!l) return;
     // An emptied list stays: the key is still asked for (every frame, some of them).
-    auto& v = it->second;
+    auto& v = l->objects;
     auto at = std::lower_bound(v.begin(), v.end(), &o,
                                [](const SceneObject* a, const SceneObject* b) { return a->order_ < b->order_; });
     if (at != v.end() && *at == &o) v.erase(at);
 }
 
-void Scene::onTagChanged(SceneObject& o, const std::string& oldTag) {
+void Scene::onTagChanged(SceneObject& o, const SharedText& oldTag) {
     if (o.isTemplate_) return;
     indexRemove(byTag_, oldTag, o);
-    indexAdd(byTag_, o.tag_.str(), o);
+    indexAdd(byTag_, o.tag_, o);
 }
 
-void Scene::onNameChanged(SceneObject& o, const std::string& oldName) {
+void Scene::onNameChanged(SceneObject& o, const SharedText& oldName) {
     if (o.isTemplate_) return;
     indexRemove(byName_, oldName, o);
-    indexAdd(byName_, o.name_.str(), o);
+    indexAdd(byName_, o.name_, o);
 }
 
 void Scene::onParentChanged(SceneObject& o, SceneObject* oldParent) {
@@ -235,7 +242,7 @@ void Scene::onParentChanged(SceneObject& o, SceneObject* oldParent) {
     }
 }
 
-std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+std::vector<SceneObject*> Scene::allActiveWithTag(const SharedText& tag) const {
     std::vector<SceneObject*> out;
     const auto& v = lookupList(byTag_, tag, &SceneObject::tag_);
     out.reserve(v.size());
@@ -244,7 +251,13 @@ std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
-void Scene::forEachWithTag(std::string_view tag, const std::function<void(SceneObject&)>& visit) const {
+std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {
+    return allActiveWithTag(SharedText(tag));
+}
+
+std::vector<SceneObject*> Scene::findAllWithTag(const TextKey& tag) const { return allActiveWithTag(SharedText(tag)); }
+
+void Scene::visitWithTag(const SharedText& tag, const std::function<void(SceneObject&)>& visit) const {
     // Visiting may clone (append) objects with the same tag; only those present at the start count.
     const auto& v = lookupList(byTag_, tag, &SceneObject::tag_);
     const std::size_t n = v.size();
@@ -252,16 +265,34 @@ void Scene::forEachWithTag(std::string_view tag, const std::function<void(SceneO
         if (v[i]->activeInHierarchy_) visit(*v[i]);
 }
 
-SceneObject* Scene::findWithTag(std::string_view tag) const {
-    for (SceneObject* o : lookupList(byTag_, tag, &SceneObject::tag_))
+void Scene::forEachWithTag(std::string_view tag, const std::function<void(SceneObject&)>& visit) const {
+    visitWithTag(SharedText(tag), visit);
+}
+
+void Scene::forEachWithTag(const TextKey& tag, const std::function<void(SceneObject&)>& visit) const {
+    visitWithTag(SharedText(tag), visit);
+}
+
+SceneObject* Scene::firstActive(LookupIndex& index, const SharedText& key, const SharedText SceneObject::*field) const {
+    for (SceneObject* o : lookupList(index, key, field))
         if (o->activeInHierarchy_) return o;
     return nullptr;
 }
 
+SceneObject* Scene::findWithTag(std::string_view tag) const {
+    return firstActive(byTag_, SharedText(tag), &SceneObject::tag_);
+}
+
+SceneObject* Scene::findWithTag(const TextKey& tag) const {
+    return firstActive(byTag_, SharedText(tag), &SceneObject::tag_);
+}
+
 SceneObject* Scene::find(std::string_view name) const {
-    for (SceneObject* o : lookupList(byName_, name, &SceneObject::name_))
-        if (o->activeInHierarchy_) return o;
-    return nullptr;
+    return firstActive(byName_, SharedText(name), &SceneObject::name_);
+}
+
+SceneObject* Scene::find(const TextKey& name) const {
+    return firstActive(byName_, SharedText(name), &SceneObject::name_);
 }
 
 namespace {
@@ -458,7 +489,20 @@ std::size_t Scene::flushDestroyed() {
     return count;
 }
 
+void Scene::takeMovedBodies() {
+    if (movedSpoiled_) {
+        // Some listed object is gone: the marks are cleared on the objects that are left.
+        for (const auto& o : owned_) o->bodyMoveListed_ = false;
+    } else {
+        for (SceneObject* o : movedBodies_) o->bodyMoveListed_ = false;
+    }
+    movedBodies_.clear();
+    movedSpoiled_ = false;
+}
+
 void Scene::deleteObject(SceneObject* o) {
+    // Rare (moved after the frame's last push, then deleted): the next push looks at every body.
+    if (o->bodyMoveListed_) movedSpoiled_ = true;
     o->detachFromParent();
     for (const auto& cp : o->components_) {
         Component& c = *cp;
@@ -471,8 +515,8 @@ void Scene::deleteObject(SceneObject* o) {
     }
     if (!o->isTemplate_) {
         --liveCount_;
-        indexRemove(byTag_, o->tag_.str(), *o);
-        indexRemove(byName_, o->name_.str(), *o);
+        indexRemove(byTag_, o->tag_, *o);
+        indexRemove(byName_, o->name_, *o);
     }
     if (!o->isTemplate_) {
         for (TypeIndex& t : byType_) {
@@ -512,6 +556,8 @@ void Scene::clear() {
     startQueue_.clear();
     destroyQueue_.clear();
     awakeQueue_.clear();
+    movedBodies_.clear();
+    movedSpoiled_ = true;
     routines_.clear();
     byTag_.clear();
     byName_.clear();

@@ -51,12 +51,16 @@ public:
 
     /// Live objects with a tag that are active in the hierarchy, in creation order.
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(const TextKey& tag) const;
     /// Visits live objects with a tag (active in the hierarchy) in creation order, allocating nothing.
     void forEachWithTag(std::string_view tag, const std::function<void(SceneObject&)>& visit) const;
+    void forEachWithTag(const TextKey& tag, const std::function<void(SceneObject&)>& visit) const;
     /// The first live object with a tag (active in the hierarchy), or null.
     SceneObject* findWithTag(std::string_view tag) const;
+    SceneObject* findWithTag(const TextKey& tag) const;
     /// The first live object with a name (active in the hierarchy), or null.
     SceneObject* find(std::string_view name) const;
+    SceneObject* find(const TextKey& name) const;
     /// A live object by path "/Root/Child/..." (active or not), or null.
     SceneObject* findByPath(std::string_view path) const;
     /// A template by name, or null.
@@ -110,11 +114,17 @@ public:
     void onComponentAdded(Component& c);
     void onActivated(SceneObject& o);
     void onDeactivated(SceneObject& o);
-    void onTagChanged(SceneObject& o, const std::string& oldTag);
-    void onNameChanged(SceneObject& o, const std::string& oldName);
+    void onTagChanged(SceneObject& o, const SharedText& oldTag);
+    void onNameChanged(SceneObject& o, const SharedText& oldName);
     void onParentChanged(SceneObject& o, SceneObject* oldParent);
     /// While true, new objects and components wait for awakePending() instead of waking at once.
     void setDeferAwake(bool defer) { deferAwake_ = defer; }
+
+    /// Engine-side (the physics push): objects with lone shapes' bodies moved by code since the
+    /// list was last taken, each once, in the order they first moved; null when an object listed
+    /// was deleted meanwhile (then every body must be looked at). Taking it clears their marks.
+    const std::vector<SceneObject*>* movedBodies() const { return movedSpoiled_ ? nullptr : &movedBodies_; }
+    void takeMovedBodies();
 
 private:
     SceneObject* makeObject(SharedText name, SceneObject* parent, bool isTemplate, bool cosmetic);
@@ -127,14 +137,24 @@ private:
     void number(Component& c);
     /// A component's creation number.
     std::uint64_t orderOf(const Component& c) const;
-    /// Live objects by name or by tag, in creation order; only for the keys asked for.
-    using LookupIndex = std::unordered_map<std::string, std::vector<SceneObject*>>;
+    /// Live objects by name or by tag, in creation order; only for the keys asked for (a few,
+    /// found by their shared text: a pointer compare each). Each list stays where it is while
+    /// the index grows, as a visit of one may ask for another.
+    struct Lookup {
+        SharedText key;
+        std::vector<SceneObject*> objects;
+    };
+    using LookupIndex = std::vector<std::unique_ptr<Lookup>>;
+    static Lookup* lookupOf(const LookupIndex& index, const SharedText& key);
     /// The objects with `key` as name or tag from `index`, built from every object at the first
     /// question for that key and kept from then on.
-    const std::vector<SceneObject*>& lookupList(LookupIndex& index, std::string_view key,
+    const std::vector<SceneObject*>& lookupList(LookupIndex& index, const SharedText& key,
                                                 const SharedText SceneObject::*field) const;
-    static void indexAdd(LookupIndex& index, const std::string& key, SceneObject& o);
-    static void indexRemove(LookupIndex& index, const std::string& key, SceneObject& o);
+    static void indexAdd(const LookupIndex& index, const SharedText& key, SceneObject& o);
+    static void indexRemove(const LookupIndex& index, const SharedText& key, SceneObject& o);
+    void visitWithTag(const SharedText& tag, const std::function<void(SceneObject&)>& visit) const;
+    SceneObject* firstActive(LookupIndex& index, const SharedText& key, const SharedText SceneObject::*field) const;
+    std::vector<SceneObject*> allActiveWithTag(const SharedText& tag) const;
     void deleteObject(SceneObject* o);
     void reportFailure(const std::string& what);
 
@@ -164,6 +184,9 @@ private:
     std::vector<SceneObject*> subtree_; // one destroyed object and its descendants, ditto
     std::vector<SceneObject*> marking_; // destroy()'s walk down a hierarchy, ditto
     std::vector<SceneObject*> awakeQueue_;
+    friend class SceneObject; // lists itself in movedBodies_
+    std::vector<SceneObject*> movedBodies_;
+    bool movedSpoiled_ = false;
     std::vector<std::string> reported_;
     /// The creation numbers of components numbered long after their object (added later).
     std::unordered_map<const Component*, std::uint64_t> farOrders_;

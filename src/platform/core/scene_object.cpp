@@ -16,7 +16,7 @@ void SceneObject::setName(std::string name) {
     if (name == name_.str()) return;
     const SharedText old = name_;
     name_ = SharedText(name);
-    scene_->onNameChanged(*this, old.str());
+    scene_->onNameChanged(*this, old);
 }
 
 void SceneObject::setTag(std::string tag) {
@@ -27,7 +27,7 @@ void SceneObject::setTag(std::string tag) {
 void SceneObject::retag(const SharedText& tag) {
     const SharedText old = tag_;
     tag_ = tag;
-    scene_->onTagChanged(*this, old.str());
+    scene_->onTagChanged(*this, old);
 }
 
 void SceneObject::setActive(bool active) {
@@ -70,6 +70,10 @@ void SceneObject::markSubtreeDirty() {
     // Only physics reads the flag: subtrees without a body are left alone.
     if (bodiesInSubtree_ == 0) return;
     if (ownBodies_ && !positionDirty_) ++bodyMoves_;
+    if (loneBodies_ && ownBodies_ && !bodyMoveListed_) {
+        bodyMoveListed_ = true;
+        scene_->movedBodies_.push_back(this);
+    }
     positionDirty_ = true;
     // Children without bodies below them are not even looked at (each one a cache miss).
     if (bodiesInSubtree_ == ownBodies_) return;
@@ -112,6 +116,7 @@ void SceneObject::setParent(SceneObject* parent) {
         if (p == this) return; // would make a cycle
     const Vec3 world = position();
     SceneObject* old = parent_;
+    ++reparents_;
     detachFromParent();
     parent_ = parent;
     if (parent) {

@@ -28,6 +28,9 @@ public:
     void setName(std::string name);
     const std::string& tag() const { return tag_.str(); }
     void setTag(std::string tag);
+    /// Whether the name or the tag is the key's text, comparing no characters.
+    bool hasName(const TextKey& key) const { return name_.is(key); }
+    bool hasTag(const TextKey& key) const { return tag_.is(key); }
 
     /// The object's own active flag.
     bool activeSelf() const { return activeSelf_; }
@@ -58,6 +61,9 @@ public:
     SceneObject* parent() const { return parent_; }
     /// Moves this object under `parent` (null: to the root), keeping its world position.
     void setParent(SceneObject* parent);
+    /// Grows with every move of any object of this thread under another parent (it wraps): what
+    /// was seen of an object's parent holds while it stays the same.
+    static std::uint32_t reparents() { return reparents_; }
     std::size_t childCount() const { return children_.size(); }
     /// Child by index, or null when there is no such child.
     SceneObject* child(std::size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
@@ -114,10 +120,15 @@ private:
     void setPositionFromPhysics(Vec3 world);
     /// Engine-side: a physics body for this object came (+1) or went (-1).
     void countBody(int delta);
+    /// Engine-side: the object has (or had) bodies of lone shapes, static bodies of their own
+    /// that no pull reads: moved by code, it lists itself for the push (see Scene::movedBodies).
+    void markLoneBodies() { loneBodies_ = true; }
     /// Engine-side: grows whenever an object with a body of its own gets dirty (in any scene of
     /// this thread: an engine and its objects stay on one thread), so physics can tell that
     /// nothing moved since it last looked.
     static std::uint64_t bodyMoves() { return bodyMoves_; }
+    /// Engine-side: bodies of this object alone (one per body component on it).
+    std::uint16_t ownBodies() const { return ownBodies_; }
 
     SceneObject(Scene& scene, SharedText name, bool isTemplate);
     /// Gives the object `tag` (a clone takes its template's shared text as it is).
@@ -140,16 +151,19 @@ private:
     SceneObject* parent_ = nullptr;
     InlineVector<SceneObject*, 1> children_;
     InlineVector<std::unique_ptr<Component>, 2> components_;
+    static inline thread_local std::uint64_t bodyMoves_ = 0;
+    static inline thread_local std::uint32_t reparents_ = 0;
     std::uint64_t order_ = 0;
     std::uint32_t ownedIndex_ = 0;
     std::uint16_t ownBodies_ = 0; // of this object alone (one per body component on it)
-    static inline thread_local std::uint64_t bodyMoves_ = 0;
     bool activeSelf_ : 1 = true;
     bool activeInHierarchy_ : 1 = false;
     bool isTemplate_ : 1 = false;
     bool cosmetic_ : 1 = false;
     bool destroyPending_ : 1 = false;
     bool positionDirty_ : 1 = true;
+    bool bodyMoveListed_ : 1 = false;
+    bool loneBodies_ : 1 = false;
 };
 
 } // namespace gw

@@ -8,6 +8,7 @@
 #include "platform/physics/physics_settings.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -81,6 +82,46 @@ void prefetchBody(const b2Body* body, bool fixtures) {
     if (fixtures) __builtin_prefetch(at + 119);
 }
 
+/// Slots in ascending order: the set bits of a bitmap (when given) merged with an ascending list
+/// of other slots (none of them set in it), read as they are walked, keeping no list of its own.
+class SlotWalk {
+public:
+    SlotWalk(const std::vector<std::uint64_t>* bits, const std::vector<std::uint32_t>& others)
+        : words_(bits), others_(others) {
+        fromBits_ = nextBit(bit_);
+    }
+    bool next(std::uint32_t& slot) {
+        const bool fromOthers = at_ < others_.size();
+        if (!fromBits_ && !fromOthers) return false;
+        if (fromBits_ && (!fromOthers || bit_ < others_[at_])) {
+            slot = bit_;
+            fromBits_ = nextBit(bit_);
+        } else {
+            slot = others_[at_++];
+        }
+        return true;
+    }
+
+private:
+    bool nextBit(std::uint32_t& slot) {
+        if (!words_) return false;
+        while (bits_ == 0) {
+            if (word_ >= words_->size()) return false;
+            bits_ = (*words_)[word_++];
+        }
+        slot = static_cast<std::uint32_t>((word_ - 1) * 64 + static_cast<std::size_t>(std::countr_zero(bits_)));
+        bits_ &= bits_ - 1;
+        return true;
+    }
+    const std::vector<std::uint64_t>* words_;
+    std::size_t word_ = 0;
+    std::uint64_t bits_ = 0;
+    std::uint32_t bit_ = 0;
+    bool fromBits_ = false;
+    const std::vector<std::uint32_t>& others_;
+    std::size_t at_ = 0;
+};
+
 bool isTriggerPair(const b2Contact* c) { return c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor(); }
 
 /// A lone shape (one with a static body of its own) is part of the bodies above it: it never
@@ -139,6 +180,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         stays.reserve(kQueueCapacity);
         crossed.reserve(kQueueCapacity);
         crossings.reserve(kQueueCapacity);
+        visit.reserve(kQueueCapacity);
     }
 
     // Box2D calls these inside Step and inside body or fixture removal: they only queue.
@@ -191,6 +233,22 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     /// The push that checks every body's velocity, in body order.
     bool pushChecked(std::string& problem);
     bool pushOne(std::size_t slot, std::string& problem);
+    /// Clears the objects with several bodies that a push moved (see pushOne).
+    void settleMultiBody() {
+        for (SceneObject* o : multiBody) o->clearPositionDirty();
+        multiBody.clear();
+    }
+    /// Pushes the bodies whose objects are dirty among the followers (with `withFollowers`) and
+    /// the slots in `visit` (ascending), in slot order.
+    bool pushVisited(bool withFollowers, std::string& problem);
+    /// The slots of the bodies of `o`'s lone shapes, into `visit`.
+    void visitLoneBodiesOf(const SceneObject& o);
+    void setFollower(std::size_t slot, bool follows) {
+        const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+        if (follows) followers[slot / 64] |= bit;
+        else followers[slot / 64] &= ~bit;
+    }
+    bool isFollower(std::size_t slot) const { return (followers[slot / 64] >> (slot % 64)) & 1; }
     void holdFrozen(Body2D::Native& n);
     void queueStay(b2Contact* c);
 
@@ -223,10 +281,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         bool follows;    // a Body2D's: its object follows it after the step (not a lone shape's)
         bool frozen;     // in the frozen list
     };
-    std::vector<Synced> bodies;                  // every body, Body2D's and lone shapes'
+    std::vector<Synced> bodies; // every body, Body2D's and lone shapes'
+    /// One bit a slot of `bodies`: set for those whose objects follow them (a pull reads only
+    /// these; the scenery's lone shapes are most bodies of a scene and never follow).
+    std::vector<std::uint64_t> followers;
+    std::vector<std::uint32_t> visit;            // scenery slots one push visits, ascending (kept for its room)
+    std::vector<SceneObject*> multiBody;         // objects of several bodies a push is moving
+    std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
     std::vector<Body2D::Native*> frozen;         // bodies with a frozen position axis
     std::vector<Body2D::Native*> unsettled;      // bodies whose fixed rotation Box2D has yet to hear
-    std::uint64_t movesSeen = ~std::uint64_t{0}; // SceneObject::bodyMoves() at the last push
     bool velocitySuspect = false;                // some body's velocity may be out of range (see pushPositions)
     std::vector<ContactEvent> begins;
     std::vector<ContactEvent> ends;
@@ -266,7 +329,10 @@ Body2D::Native* PhysicsWorld::Impl::makeBody(Body2D::Native* n, SceneObject& o, 
     n->owner = owner;
     n->held = def.position;
     n->slot = static_cast<std::uint32_t>(bodies.size());
+    if (!owner) o.markLoneBodies();
     bodies.push_back(Synced{n->body, &o, n, def.position, def.angle, 0, owner != nullptr, false});
+    followers.resize((bodies.size() + 63) / 64);
+    setFollower(n->slot, owner != nullptr);
     refreshShortSide(*n);
     refreshFrozen(*n);
     checkVelocity(*n->body);
@@ -288,9 +354,13 @@ void PhysicsWorld::Impl::destroyBody(Body2D::Native& n) {
     n.body = nullptr;
     n.object->countBody(-1);
     refreshFrozen(n);
+    const std::size_t last = bodies.size() - 1;
+    setFollower(n.slot, isFollower(last));
+    setFollower(last, false);
     bodies[n.slot] = bodies.back();
     bodies[n.slot].native->slot = n.slot;
     bodies.pop_back();
+    followers.resize((bodies.size() + 63) / 64);
 }
 
 void PhysicsWorld::Impl::attachFixture(BoxShape2D::Native& s, Body2D::Native& b) {
@@ -547,6 +617,7 @@ bool PhysicsWorld::Impl::pushChecked(std::string& problem) {
         if (o.positionDirty() && !pushOne(i, problem)) return false;
         if (b.frozen) holdFrozen(*b.native);
     }
+    settleMultiBody();
     velocitySuspect = false;
     return true;
 }
@@ -559,7 +630,9 @@ bool PhysicsWorld::Impl::pushOne(std::size_t slot, std::string& problem) {
         problem = o.path() + ": position " + vectorText(p.x, p.y) + " is beyond what physics computes with";
         return false;
     }
-    o.clearPositionDirty();
+    // An object with more lone shapes than one has a body each: it stays dirty until all moved.
+    if (o.ownBodies() < 2) o.clearPositionDirty();
+    else multiBody.push_back(&o);
     const b2Vec2 pos = scale.toMetres(p.x, p.y);
     const float angle = radiansFromDegrees(worldRotationZ(o));
     // Objects are marked dirty when an ancestor moves too; skip what did not change.
@@ -584,26 +657,63 @@ void PhysicsWorld::Impl::holdFrozen(Body2D::Native& n) {
     n.body->SetLinearVelocity(v);
 }
 
+void PhysicsWorld::Impl::visitLoneBodiesOf(const SceneObject& o) {
+    int left = o.ownBodies();
+    for (const auto& c : o.components()) {
+        if (left == 0) return;
+        if (&c->cachedType() != &BoxShape2D::staticType()) continue;
+        const BoxShape2D::Native* s = static_cast<const BoxShape2D&>(*c).native();
+        if (!s || !s->ownsBody || !s->body) continue;
+        visit.push_back(s->body->slot);
+        --left;
+    }
+}
+
+bool PhysicsWorld::Impl::pushVisited(bool withFollowers, std::string& problem) {
+    SlotWalk walk(withFollowers ? &followers : nullptr, visit);
+    // A crowd's followers are nearly every slot: a few slots ahead is a few bodies ahead.
+    const std::size_t prefetchBelow = bodies.size() >= SceneObject::kPrefetchCrowd ? bodies.size() - kPushAhead : 0;
+    std::uint32_t slot = 0;
+    while (walk.next(slot)) {
+        if (slot < prefetchBelow) {
+            const Synced& b = bodies[slot + kPushAhead];
+            b.object->prefetchPlacement();
+            prefetchBody(b.body, true);
+        }
+        if (bodies[slot].object->positionDirty() && !pushOne(slot, problem)) return false;
+    }
+    settleMultiBody();
+    return true;
+}
+
 bool PhysicsWorld::pushPositions(std::string& problem) {
     Impl& m = *impl_;
+    Scene& scene = m.engine.scene();
     // A velocity out of range (seen after a step, or set by code) is looked for body by body,
     // in order, as the rest of the push goes.
-    if (m.velocitySuspect) return m.pushChecked(problem);
-    // One look at the bodies, and none when no object with a body moved since the last push
-    // (the second push of a step, after the physics-step hooks, mostly finds nothing).
-    if (SceneObject::bodyMoves() != m.movesSeen) {
-        m.movesSeen = SceneObject::bodyMoves();
-        const std::size_t count = m.bodies.size();
-        const std::size_t prefetchBelow = count >= SceneObject::kPrefetchCrowd ? count - kPushAhead : 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i < prefetchBelow) {
-                const Impl::Synced& ahead = m.bodies[i + kPushAhead];
-                ahead.object->prefetchPlacement();
-                prefetchBody(ahead.body, true);
-            }
-            if (m.bodies[i].object->positionDirty() && !m.pushOne(i, problem)) return false;
-        }
+    if (m.velocitySuspect) {
+        if (!m.pushChecked(problem)) return false;
+        scene.takeMovedBodies();
+        return true;
     }
+    // The followers, read in the pass as before (their dense list, then the object's flag), and
+    // of the scenery's lone shapes only those code moved since the last push (most bodies of a
+    // scene are scenery, which never moves): in body order, as a pass over every body meets them.
+    m.visit.clear();
+    // None of the followers when nothing moved (the second push of a step, after the
+    // physics-step hooks, mostly).
+    bool withFollowers = SceneObject::bodyMoves() != m.movesSeen;
+    m.movesSeen = SceneObject::bodyMoves();
+    if (const std::vector<SceneObject*>* moved = scene.movedBodies()) {
+        for (const SceneObject* o : *moved) m.visitLoneBodiesOf(*o);
+        std::sort(m.visit.begin(), m.visit.end());
+    } else {
+        withFollowers = false;
+        for (std::uint32_t i = 0; i < m.bodies.size(); ++i) m.visit.push_back(i);
+    }
+    // Kept when a push fails, so the bodies not reached yet are looked at again.
+    if ((withFollowers || !m.visit.empty()) && !m.pushVisited(withFollowers, problem)) return false;
+    scene.takeMovedBodies();
     for (Body2D::Native* n : m.frozen) m.holdFrozen(*n);
     return true;
 }
@@ -644,58 +754,60 @@ void PhysicsWorld::dispatchContacts() {
 
 void PhysicsWorld::pullPositions() {
     Impl& m = *impl_;
+    // The followers in slot order (a lone shape's static body has nothing to read).
     const std::size_t prefetchBelow = m.bodies.size() >= SceneObject::kPrefetchCrowd ? m.bodies.size() - kPullAhead : 0;
-    for (std::size_t i = 0; i < m.bodies.size(); ++i) {
-        if (i < prefetchBelow) prefetchBody(m.bodies[i + kPullAhead].body, false);
-        Impl::Synced& b = m.bodies[i];
-        if (!b.follows) continue; // a lone shape's static body: nothing to read
-        b2Body* body = b.body;
-        if (body->GetType() == b2_staticBody) continue;
-        Body2D::Native* n = b.native;
-        // The frozen list holds exactly the bodies with a frozen axis: the component is read
-        // only for those.
-        if (b.frozen) {
-            const int bits = n->owner->constraints();
-            // Box2D 2.4 can only fix rotation: frozen axes are held by putting the coordinate
-            // back after the step and zeroing that velocity component.
-            b2Vec2 p = body->GetPosition();
-            b2Vec2 v = body->GetLinearVelocity();
-            if (bits & kFreezePositionX) {
-                p.x = n->held.x;
-                v.x = 0;
+    for (std::size_t word = 0; word < m.followers.size(); ++word)
+        for (std::uint64_t bits = m.followers[word]; bits; bits &= bits - 1) {
+            const std::size_t slot = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (slot < prefetchBelow) prefetchBody(m.bodies[slot + kPullAhead].body, false);
+            Impl::Synced& b = m.bodies[slot];
+            b2Body* body = b.body;
+            if (body->GetType() == b2_staticBody) continue;
+            Body2D::Native* n = b.native;
+            // The frozen list holds exactly the bodies with a frozen axis: the component is read
+            // only for those.
+            if (b.frozen) {
+                const int bits = n->owner->constraints();
+                // Box2D 2.4 can only fix rotation: frozen axes are held by putting the coordinate
+                // back after the step and zeroing that velocity component.
+                b2Vec2 p = body->GetPosition();
+                b2Vec2 v = body->GetLinearVelocity();
+                if (bits & kFreezePositionX) {
+                    p.x = n->held.x;
+                    v.x = 0;
+                }
+                if (bits & kFreezePositionY) {
+                    p.y = n->held.y;
+                    v.y = 0;
+                }
+                if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
+                body->SetLinearVelocity(v);
             }
-            if (bits & kFreezePositionY) {
-                p.y = n->held.y;
-                v.y = 0;
+            m.checkVelocity(*body);
+            const b2Vec2 p = body->GetPosition();
+            const float angle = body->GetAngle();
+            const bool moved = p != b.lastPosition || angle != b.lastAngle;
+            const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
+            const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
+            if (!moved && !below && !leftOf) continue; // nothing to tell the object: it is not read
+            SceneObject& o = *b.object;
+            // Code moved the object after the step (in a contact hook): its position wins and
+            // reaches the body at the next push.
+            if (o.positionDirty()) continue;
+            if (moved) {
+                const Vec2 at = m.scale.toUnits(p);
+                o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
+                if (angle != b.lastAngle) {
+                    Vec3 r = o.rotation();
+                    r.z += degreesFromRadians(angle - b.lastAngle);
+                    o.setRotation(r);
+                    o.clearPositionDirty();
+                }
+                b.lastPosition = p;
+                b.lastAngle = angle;
             }
-            if (p != body->GetPosition()) body->SetTransform(p, body->GetAngle());
-            body->SetLinearVelocity(v);
+            if ((below || leftOf) && !o.destroyPending()) o.scene().destroy(o);
         }
-        m.checkVelocity(*body);
-        const b2Vec2 p = body->GetPosition();
-        const float angle = body->GetAngle();
-        const bool moved = p != b.lastPosition || angle != b.lastAngle;
-        const bool below = m.hasLowerBound && m.scale.toUnits(p.y) < m.lowerBound;
-        const bool leftOf = m.hasLeftBound && m.scale.toUnits(p.x) < m.leftBound;
-        if (!moved && !below && !leftOf) continue; // nothing to tell the object: it is not read
-        SceneObject& o = *b.object;
-        // Code moved the object after the step (in a contact hook): its position wins and
-        // reaches the body at the next push.
-        if (o.positionDirty()) continue;
-        if (moved) {
-            const Vec2 at = m.scale.toUnits(p);
-            o.setPositionFromPhysics(Vec3{at.x, at.y, o.position().z});
-            if (angle != b.lastAngle) {
-                Vec3 r = o.rotation();
-                r.z += degreesFromRadians(angle - b.lastAngle);
-                o.setRotation(r);
-                o.clearPositionDirty();
-            }
-            b.lastPosition = p;
-            b.lastAngle = angle;
-        }
-        if ((below || leftOf) && !o.destroyPending()) o.scene().destroy(o);
-    }
 }
 
 void PhysicsWorld::clear() {

@@ -28,9 +28,13 @@ Vec2 Camera::worldToScreen(Vec2 world, int screenWidth, int screenHeight) const 
             (1.0f - (world.y - c.y) / halfH) * 0.5f * static_cast<float>(screenHeight)};
 }
 
+namespace {
+const TextKey kMainCameraTag{"MainCamera"};
+} // namespace
+
 Camera* Camera::main(const Scene& scene) {
     Camera* tagged = nullptr;
-    scene.forEachWithTag("MainCamera", [&](SceneObject& o) {
+    scene.forEachWithTag(kMainCameraTag, [&](SceneObject& o) {
         if (!tagged) tagged = o.getComponent<Camera>();
     });
     return tagged ? tagged : scene.findFirst<Camera>();

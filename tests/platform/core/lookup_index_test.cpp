@@ -1,7 +1,8 @@
 // Name and tag look-ups keep lists only for the keys asked for, built from the objects at the
-// first question. Two scenes go through the same story (clones, renames, retags, hides, destroys);
+// first question. Scenes go through the same story (clones, renames, retags, hides, destroys);
 // one is asked every look-up after every step, the other only at the end, and once its lists are
-// built, after each further step: both must answer alike, in creation order.
+// built, after each further step: both must answer alike, in creation order, and so must a third
+// asked by keys.
 #include "platform/core/engine.hpp"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,25 @@ std::string answers(const gw::Scene& s) {
         out += "\n";
     }
     for (const char* key : {"boy", "Bar", "Renamed", "Late"}) out += std::string(key) + ": " + name(s.find(key)) + "\n";
+    return out;
+}
+
+// The same questions by key: the answers must be the same text.
+std::string answersByKey(const gw::Scene& s) {
+    static const gw::TextKey tags[] = {gw::TextKey("Enemy"), gw::TextKey("Untagged"), gw::TextKey("Boss"),
+                                       gw::TextKey("Gone")};
+    static const gw::TextKey names[] = {gw::TextKey("boy"), gw::TextKey("Bar"), gw::TextKey("Renamed"),
+                                        gw::TextKey("Late")};
+    std::string out;
+    auto name = [](const gw::SceneObject* o) { return o ? o->describe() : std::string("-"); };
+    for (const gw::TextKey& key : tags) {
+        out += key.text() + ": first " + name(s.findWithTag(key)) + ", all";
+        for (const gw::SceneObject* o : s.findAllWithTag(key)) out += " " + name(o);
+        out += ", visited";
+        s.forEachWithTag(key, [&](gw::SceneObject& o) { out += " " + name(&o); });
+        out += "\n";
+    }
+    for (const gw::TextKey& key : names) out += key.text() + ": " + name(s.find(key)) + "\n";
     return out;
 }
 
@@ -62,13 +82,15 @@ const std::vector<std::function<void(Story&)>>& steps() {
 
 TEST(LookupIndex, AnswersAlikeWhenFirstAskedEarlyOrLate) {
     for (std::size_t askFrom = 0; askFrom <= steps().size(); ++askFrom) {
-        Story early, late;
+        Story early, late, keyed;
         for (std::size_t i = 0; i < steps().size(); ++i) {
             steps()[i](early);
             steps()[i](late);
+            steps()[i](keyed);
             const std::string want = answers(early.s);
             if (i + 1 >= askFrom) {
                 EXPECT_EQ(answers(late.s), want) << "asked from step " << askFrom << ", step " << i;
+                EXPECT_EQ(answersByKey(keyed.s), want) << "asked by key from step " << askFrom << ", step " << i;
             }
         }
     }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -54,6 +55,47 @@ TEST(SharedText, ClonesShareTheirTemplatesNamesAndTagsUntilRenamed) {
     EXPECT_EQ(scene.find("Renamed"), a);
     EXPECT_EQ(scene.find("EnemyWithALongName"), b);
     EXPECT_EQ(scene.findAllWithTag("Enemy").size(), 2u);
+}
+
+// Keys made before any holder of their text, and the same text named twice.
+const gw::TextKey kBoy{"boy"};
+const gw::TextKey kBoyAgain{"boy"};
+const gw::TextKey kEnemy{"Enemy"};
+
+TEST(TextKey, IsItsTextOnEveryThreadAndNothingElse) {
+    auto check = [](std::vector<std::string>& failures) {
+        const struct {
+            const char* text;
+            bool boy, enemy;
+        } cases[] = {{"boy", true, false},
+                     {"Enemy", false, true},
+                     {"enemy", false, false},
+                     {"", false, false},
+                     {"boy ", false, false}};
+        for (const auto& c : cases) {
+            gw::SharedText held(c.text);
+            if (held.is(kBoy) != c.boy || held.is(kBoyAgain) != c.boy || held.is(kEnemy) != c.enemy)
+                failures.push_back(std::string("'") + c.text + "'");
+        }
+        // Every holder gone and back: the key still finds the thread's copy.
+        if (!gw::SharedText("boy").is(kBoy)) failures.push_back("boy made anew");
+        if (gw::SharedText(kEnemy).str() != "Enemy") failures.push_back("the key's own copy");
+    };
+    std::vector<std::string> here, there;
+    check(here);
+    std::thread([&] { check(there); }).join();
+    EXPECT_TRUE(here.empty()) << here.front();
+    EXPECT_TRUE(there.empty()) << there.front();
+    EXPECT_EQ(kBoyAgain.text(), "boy");
+
+    gw::Engine engine(gw::Engine::Options{.seed = 1, .quietLog = true});
+    gw::SceneObject* o = engine.scene().createObject("boy");
+    EXPECT_TRUE(o->hasName(kBoy));
+    EXPECT_FALSE(o->hasTag(kEnemy));
+    o->setTag("Enemy");
+    o->setName("girl");
+    EXPECT_TRUE(o->hasTag(kEnemy));
+    EXPECT_FALSE(o->hasName(kBoy));
 }
 
 } // namespace

@@ -386,6 +386,54 @@ TEST(Body, BodiesBelowAMovedObjectReachTheirNewPlace) {
     }
 }
 
+// A push moves only what code moved: scenery (lone shapes, most of a scene's bodies) too, an
+// object of two lone shapes with both, and all of it when an object moved since the last push was
+// deleted before the next (moved and destroyed inside a contact hook).
+TEST(Body, EveryCodeMoveReachesItsBodiesWhateverElseMovedOrWent) {
+    enum class Before { Nothing, MovedAndDestroyedInAHook, OthersMoved };
+    struct Case {
+        const char* name;
+        Before before;
+        int shapes; // of the moved scenery object
+    };
+    for (const Case& c : {Case{"alone", Before::Nothing, 1}, Case{"two shapes", Before::Nothing, 2},
+                          Case{"after a moved object went", Before::MovedAndDestroyedInAHook, 1},
+                          Case{"two shapes, after a moved object went", Before::MovedAndDestroyedInAHook, 2},
+                          Case{"among other moves", Before::OthersMoved, 2}}) {
+        PhysicsScene w;
+        // Probes far apart, where the scenery's two shapes will land.
+        auto* first = w.probe(w.box("First", {50, 0, 0}, {1, 1}, true));
+        auto* second = w.probe(w.box("Second", {50, 20, 0}, {1, 1}, true));
+        gw::SceneObject* scenery = w.box("Scenery", {0, 0, 0}, {1, 1}, true, std::nullopt);
+        if (c.shapes == 2) {
+            auto* s = scenery->addComponent<gw::BoxShape2D>();
+            s->setSize({1, 1});
+            s->setOffset({0, 20});
+            s->setTrigger(true);
+        }
+        std::vector<gw::SceneObject*> others;
+        for (int i = 0; i < 3; ++i)
+            others.push_back(w.box("Other" + std::to_string(i), {-50, 10.0f * static_cast<float>(i), 0}, {1, 1}, true));
+        if (c.before == Before::MovedAndDestroyedInAHook) {
+            gw::SceneObject* a = w.box("A", {-80, 0, 0}, {1, 1}, true);
+            w.box("B", {-79.5f, 0, 0}, {1, 1}, true, std::nullopt); // scenery: listed when moved
+            w.probe(a)->onEnter = gwtest::ContactProbe::Act::MoveAndDestroyOther;
+        }
+        w.step();
+        for (gw::SceneObject* o : others)
+            if (c.before == Before::OthersMoved) o->setPosition(o->position() + gw::Vec3{0, -5, 0});
+        scenery->setPosition({50, 0, 0});
+        w.step();
+        EXPECT_EQ(first->enters, 1) << c.name;
+        EXPECT_EQ(second->enters, c.shapes == 2 ? 1 : 0) << c.name;
+        for (std::size_t i = 0; i < others.size(); ++i)
+            EXPECT_NEAR(others[i]->position().y,
+                        10.0f * static_cast<float>(i) - (c.before == Before::OthersMoved ? 5 : 0), 1e-4)
+                << c.name;
+        EXPECT_TRUE(w.engine.failures().empty()) << c.name;
+    }
+}
+
 // Bodies leave the world's list from anywhere in it (the last one takes the place freed): each
 // one left keeps its own sync, a code move reaching its body, its motion coming back, and the
 // frozen one (under gravity) held at the height it was moved to until it is freed.

@@ -32,6 +32,10 @@ void ContactProbe::onTriggerEnter(gw::SceneObject& other) {
     case Act::HideOther: other.setActive(false); break;
     case Act::MoveOtherAway: other.setPosition({100, 100, 0}); break;
     case Act::MoveSelfAway: object().setPosition({-100, -100, 0}); break;
+    case Act::MoveAndDestroyOther:
+        other.setPosition({100, 100, 0});
+        scene().destroy(other);
+        break;
     case Act::None: break;
     }
 }

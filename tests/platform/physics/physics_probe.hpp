@@ -20,7 +20,7 @@ public:
     void onTriggerStay(gw::SceneObject& other) override;
     void onTriggerExit(gw::SceneObject& other) override;
 
-    enum class Act { None, DestroyOther, HideOther, MoveOtherAway, MoveSelfAway };
+    enum class Act { None, DestroyOther, HideOther, MoveOtherAway, MoveSelfAway, MoveAndDestroyOther };
     Act onEnter = Act::None; ///< what to do inside the first begin
     int enters = 0, stays = 0, exits = 0;
     std::vector<std::string> log;               ///< "enter:Name", "stay:Name", "exit:Name"
