@@ -54,10 +54,10 @@ TUNING = {
     "heroes": {
         "Archer":  {"speed": 12.0, "timeAttack": 0.5, "damage": 1.0},
         "Mage":    {"speed": 6.0, "timeAttack": 0.7, "damage": 1.0},
-        "Warrior": {"speed": 9.0, "timeAttack": 0.8, "damage": 2.0},
+        "Warrior": {"speed": 9.0, "timeAttack": 1.1, "damage": 2.5},
     },
     # width of the warrior's hit zone, its held strike (centred 4 units in front of the hero)
-    "hitZoneWidth": 14.0,
+    "hitZoneWidth": 12.0,
     # impulse 20 a physics step, from the cloning for 0.42 s (arrow) or 0.3 s (bolt); the lighter,
     # the farther: arrow mass 6 flies about 40 units, bolt mass 1 about 30
     "arrowMass": 2.5,
@@ -75,6 +75,12 @@ RISE = 3.5
 TREAD = 3.5
 DROPS = 4                          # drops a staircase, the last onto the level below
 EDGE = 1.0                         # enemies step down this far past a tread's edge
+# An enemy's stair walk ends on the first frame past its mark, and the next walk is measured from
+# there: down a staircase an enemy drifts left by up to a frame's move a drop (and two at the end
+# trigger). Each tread and landing trigger sits left of its drop by half the drift it must catch,
+# for moves up to DRIFT_MOVE a frame (speed 15 at 0.05 s frames); centred on the drop, enemies of
+# 13 a second at 0.05 s frames missed the landing and fell through the ground.
+DRIFT_MOVE = 0.75
 # the grave marker a hero walking right stops at: before the hill's first staircase's last drop
 FOOT_MARKER_X = LEFT_ENDS[0] - EDGE - (DROPS - 1) * TREAD - TUNING["stairFootBack"]
 ENEMY_BOX = (4.5, 8.0)             # trigger box of every enemy, bottom at the feet
@@ -450,6 +456,12 @@ def projectile_template(name, sprite_name, mass, size, art):
     ])
 
 
+def drift(k):
+    """How far left of its drop the trigger under drop k (1 the first tread, DROPS the landing) sits:
+    half the drift of up to k + 2 frames' moves that an enemy arrives with."""
+    return (k + 2) * DRIFT_MOVE / 2
+
+
 def staircase(index, top, bottom, left_end, next_drop_x):
     """Triggers, hero zone and drawn steps of one staircase from `top` (its ledge's left end at
     `left_end`) down to `bottom`; `next_drop_x` is where the walk on the level below must end."""
@@ -461,10 +473,11 @@ def staircase(index, top, bottom, left_end, next_drop_x):
     parts.append(trigger(f"Stair{index}End", drops[0] + END_WALK - w / 2 - ew / 2, top + 1, ew, 2,
                          "StepsAndTrigger"))
     for k in range(1, DROPS):
-        parts.append(trigger(f"Stair{index}Tread{k}", drops[k - 1], top - k * RISE - SUNK - 0.25, TREAD / 20, 0.5,
-                             "StepsAndTrigger"))
+        parts.append(trigger(f"Stair{index}Tread{k}", drops[k - 1] - drift(k), top - k * RISE - SUNK - 0.25,
+                             TREAD / 20, 0.5, "StepsAndTrigger"))
     land_w = (drops[-1] - next_drop_x) / 20
-    parts.append(trigger(f"Stair{index}Landing", drops[-1], bottom - SUNK - 0.25, land_w, 0.5, "StepsAndTrigger"))
+    parts.append(trigger(f"Stair{index}Landing", drops[-1] - drift(DROPS), bottom - SUNK - 0.25, land_w, 0.5,
+                         "StepsAndTrigger"))
     # The hero's zone: from the level below to a hero's height above the ledge.
     # The hill's first zone reaches back to the grave marker at its foot.
     zx0 = FOOT_MARKER_X - 3.5 if index == 1 else drops[-1] - 2.5

@@ -24,6 +24,9 @@ constexpr std::size_t kSoundArrow = 0;
 constexpr std::size_t kSoundWarrior = 1;
 constexpr std::size_t kSoundMage = 2;
 constexpr float kHoldThreshold = 1.0f;
+// Float sums of frame times fall a little short of the period they make (30 frames of 1/60 s sum
+// to just under 0.5): a timer counts as reached within this, far below any frame.
+constexpr float kSumSlack = 1e-4f;
 constexpr float kAfterTickArcherWarrior = 0.5f;
 constexpr float kAfterTickMage = 0.3f;
 constexpr float kMageCastDelay = 0.4f;
@@ -60,8 +63,8 @@ void playerAttack::update() {
     auto& attr = *hero->getComponent<playerAttribute>();
     gw::FillImage& gauge = *gauge_;
     if (attr.attack) gauge.setFillAmount(gauge.fillAmount() + (1 / attr.timeAttack) * dt);
-    // The fill image clamps, so the sum reaches exactly 1 on the frame it would pass it.
-    if (gauge.fillAmount() == 1.0f) {
+    // The fill image clamps at 1; a sum short of it by float error is full as well.
+    if (gauge.fillAmount() >= 1.0f - kSumSlack / attr.timeAttack) {
         attr.attack = false;
         gauge.setFillAmount(0);
     }
@@ -73,7 +76,7 @@ void playerAttack::update() {
     if (_statusAttack != statusAttack::timerChangeMoreAttack) return;
     timerChange += dt;
     // Set back rather than reduced by 1: ticks come at least 0.5 s (0.7 s for the mage) apart.
-    if (timerChange >= kHoldThreshold) {
+    if (timerChange >= kHoldThreshold - kSumSlack) {
         timerChange = attr._classCharacter == classCharacter::Mage ? kAfterTickMage : kAfterTickArcherWarrior;
         timer();
         isPointed = true;

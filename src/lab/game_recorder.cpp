@@ -58,6 +58,7 @@ void GameRecorder::attach(gw::Engine& engine) {
 }
 
 bool GameRecorder::finished() const {
+    settleLeak(false);
     return over_ || left_ || (engine_ && (engine_->time().gameTime() >= cap_ || outOfTime()));
 }
 
@@ -78,6 +79,7 @@ bool GameRecorder::outOfTime() const {
 }
 
 void GameRecorder::summary(gw::Engine& engine, std::ostream&) {
+    settleLeak(true);
     if (!over_) record_.gameTime = engine.time().gameTime();
     if (over_) record_.end = GameRecord::End::Over;
     else if (left_) record_.end = GameRecord::End::Left;
@@ -103,20 +105,33 @@ int GameRecorder::kindOfTemplate(const std::string& name) {
     return kind;
 }
 
-int GameRecorder::kindOfLeak() {
-    // The "health" event comes from the contact of the enemy with the tomb stone, before that enemy
-    // is marked for destruction: enemies walk left to the stone, so it is the leftmost enemy not yet
-    // on its way out. Two arriving in one step both leak, each at its own event.
-    const gw::SceneObject* leftmost = nullptr;
-    float x = std::numeric_limits<float>::infinity();
+void GameRecorder::noteLeak() {
+    settleLeak(true);
+    UnsettledLeak leak{static_cast<std::size_t>(std::max(record_.wave, 1)) - 1, {}};
     engine_->scene().forEachWithTag("Enemy", [&](gw::SceneObject& o) {
-        if (o.destroyPending() || !o.getComponent<enemyMotion>()) return;
-        if (o.position().x < x) {
-            x = o.position().x;
-            leftmost = &o;
-        }
+        const auto* motion = o.getComponent<enemyMotion>();
+        if (o.destroyPending() || !motion) return;
+        leak.candidates.push_back({gw::Ref<gw::SceneObject>(&o), o.position().x, kindIndex(motion->_typeEnemy)});
     });
-    return leftmost ? kindIndex(leftmost->getComponent<enemyMotion>()->_typeEnemy) : -1;
+    if (!leak.candidates.empty()) unsettled_ = std::move(leak);
+}
+
+// The leaking enemy is marked for destruction right after its event, so it is the one of the
+// candidates now marked or gone; should others be too (fallen in the grave in the same frame), or
+// none yet when the count must be made, the leftmost: enemies walk left to the stone.
+void GameRecorder::settleLeak(bool now) const {
+    if (!unsettled_) return;
+    const LeakCandidate* pick = nullptr;
+    for (const LeakCandidate& c : unsettled_->candidates) {
+        const gw::SceneObject* o = c.enemy.get();
+        if ((!o || o->destroyPending()) && (!pick || c.x < pick->x)) pick = &c;
+    }
+    if (!pick && !now) return;
+    if (!pick)
+        for (const LeakCandidate& c : unsettled_->candidates)
+            if (!pick || c.x < pick->x) pick = &c;
+    ++record_.waves[unsettled_->wave].leaked[static_cast<std::size_t>(pick->kind)];
+    unsettled_.reset();
 }
 
 void GameRecorder::onEvent(const nlohmann::json& e) {
@@ -131,10 +146,8 @@ void GameRecorder::onEvent(const nlohmann::json& e) {
     } else if (event == "health") {
         const int value = e.value("value", 0);
         if (value < health_) {
-            WaveCounts& w = waveNow();
-            w.healthLost += health_ - value;
-            const int kind = kindOfLeak();
-            if (kind >= 0) ++w.leaked[static_cast<std::size_t>(kind)];
+            waveNow().healthLost += health_ - value;
+            noteLeak();
         }
         health_ = value;
         if (value <= 0 && !over_) {

@@ -7,9 +7,13 @@
 
 #include "lab/game_record.hpp"
 #include "platform/app/headless/headless_runner.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/core/scene_object.hpp"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace game {
 
@@ -27,7 +31,9 @@ private:
     void onEvent(const nlohmann::json& e);
     WaveCounts& waveNow();
     int kindOfTemplate(const std::string& name);
-    int kindOfLeak();
+    void noteLeak();
+    /// Counts the noted leak once its enemy is on its way out; `now` counts it in any case.
+    void settleLeak(bool now) const;
 
     bool outOfTime() const;
 
@@ -42,6 +48,18 @@ private:
     gw::Engine* engine_ = nullptr;
     bool sawScene_ = false, over_ = false, left_ = false;
     int health_ = 0;
+    // A leak is noted at its "health" event, before its enemy is marked for destruction: the
+    // enemies then still in play, one of which the next moments take out.
+    struct LeakCandidate {
+        gw::Ref<gw::SceneObject> enemy;
+        float x;
+        int kind;
+    };
+    struct UnsettledLeak {
+        std::size_t wave; // index into record_.waves
+        std::vector<LeakCandidate> candidates;
+    };
+    mutable std::optional<UnsettledLeak> unsettled_;     // settled before the next frame at the latest
     std::unordered_map<std::string, int> templateKinds_; // template name -> kind, -1 for non-enemies
 };
 

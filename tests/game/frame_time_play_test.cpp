@@ -1,9 +1,11 @@
 // The shipped game played the same way at every frame time: what a player does with the stick
 // and the attack button must not depend on the device's frame rate.
 #include "hero/ControlActiveCharacter.hpp"
+#include "enemies/enemyMotion.hpp"
 #include "flow/GameManager.hpp"
 #include "game/game_types.hpp"
 #include "hero/arrowAndMageDefault.hpp"
+#include "hero/playerAttribute.hpp"
 #include "hero/playerAttack.hpp"
 #include "platform/ads/simulated_ads_sdk.hpp"
 #include "platform/app/headless/headless_runner.hpp"
@@ -254,6 +256,87 @@ TEST(FrameTimePlay, ArrowsAndBoltsFlyAsFarAtEveryFrameTime) {
         // at most a frame's flight apart (a life a frame too long flew 5 units and more further).
         EXPECT_LT(high->second - low->second, 4.0f)
             << sh.hero << ": " << low->first << " " << low->second << ", " << high->first << " " << high->second;
+    }
+}
+
+// An enemy's stair walks each end on the first frame past their mark, so it reaches every next
+// trigger a little further left the longer the frames: down every staircase, fast enemies (the
+// frightened from its own 13 to some thirty waves of speed-ups) still land on each level and cost a
+// point at the tomb stone, at every frame time and at 0.05 s frames. The drift depends on how the
+// walks fall between frames, so several speeds, and ten enemies from each spawn point a fraction
+// of a frame's walk apart. At 0.05 s and 13.26 a second, a layout with the triggers on their drops
+// lost 14 of 40 through the ground.
+TEST(FrameTimePlay, FastEnemiesWalkDownEveryStaircaseToTheTombStoneAtEveryFrameTime) {
+    std::vector<FrameTime> times(std::begin(kFrameTimes), std::end(kFrameTimes));
+    times.push_back({"0.05", 0.05, 0});
+    constexpr int kEnemies = 10;
+    for (const FrameTime& ft : times) {
+        for (float speed : {13.0f, 13.26f, 13.5f, 14.0f, 14.5f, 15.0f}) {
+            SCOPED_TRACE(std::string(ft.label) + ", speed " + std::to_string(speed));
+            auto engine = gameScene(1);
+            gw::Scene& scene = engine->scene();
+            scene.findByPath("/Managers/spawnEnemys")->setActive(false); // only the enemies cloned here
+            GameManager::instance->PlayerHealth = 1000;
+            std::mt19937 jitter(3);
+            auto frame = [&] {
+                engine->runFrame(ft.dt + ft.jitter * (2.0 * jitter() / double(std::mt19937::max()) - 1.0));
+            };
+            for (int i = 0; i < 3; ++i) frame(); // past the first frame's wave banner
+            gw::SceneObject& frightened = *scene.findTemplate("frightened");
+            frightened.getComponent<enemyMotion>()->speed = speed;
+            const float ground = scene.findByPath("/HeroSpawn")->position().y;
+            std::vector<gw::Ref<gw::SceneObject>> enemies;
+            float lowest = 1e9f;
+            auto walking = [&] {
+                bool any = false;
+                for (const auto& e : enemies) {
+                    if (const gw::SceneObject* o = e.get()) {
+                        any = true;
+                        lowest = std::min(lowest, o->position().y);
+                    }
+                }
+                return any;
+            };
+            // From every spawn point, each a little further right: 0.37 of a frame's walk apart.
+            for (const char* point : {"P0", "P1", "P2", "P3"}) {
+                const gw::Vec3 at = scene.findByPath(std::string("/SpawnPoints/") + point)->position();
+                for (int i = 0; i < kEnemies; ++i)
+                    enemies.push_back(scene.clone(frightened, {at.x + i * 0.37f * speed * float(ft.dt), at.y, at.z}));
+            }
+            while (walking() && engine->time().gameTime() < 90) frame();
+            EXPECT_FALSE(walking());
+            EXPECT_GT(lowest, ground - 1.5f) << "walked on the ground, never sank through a level";
+            EXPECT_EQ(GameManager::instance->PlayerHealth, 1000 - 4 * kEnemies);
+        }
+    }
+}
+// The charge gauge fills by frame deltas until their float sum reaches 1 (within float error), a
+// whole number of frames: each hero's shipped timeAttack is chosen so that this takes as long at
+// every steady frame time the balance is played at (1.05 would take 1.067 s at 1/30, 1.05 at 0.05).
+TEST(FrameTimePlay, EachHerosGaugeFillsInTheSameTimeAtEverySteadyFrameTime) {
+    for (const char* hero : {"Archer", "Mage", "Warrior"}) {
+        std::map<std::string, double> took;
+        for (const auto& [label, dt] : std::vector<std::pair<const char*, double>>{
+                 {"1/30", 1.0 / 30}, {"1/60", 1.0 / 60}, {"1/90", 1.0 / 90}, {"1/144", 1.0 / 144}, {"0.05", 0.05}}) {
+            SCOPED_TRACE(std::string(hero) + " at " + label);
+            auto engine = gameScene(1);
+            const float timeAttack = engine->scene().findTemplate(hero)->getComponent<playerAttribute>()->timeAttack;
+            playFor(*engine, dt, 1.0);
+            auto& record = *ControlActiveCharacter::activeHero()->getComponent<playerAttribute>();
+            record.timeAttack = timeAttack; // the starting archer's gauge, timed as this hero's
+            record.attack = true;
+            int frames = 0;
+            while (record.attack && frames < 1000) {
+                engine->runFrame(dt);
+                ++frames;
+            }
+            took[label] = frames * dt;
+            EXPECT_NEAR(took[label], timeAttack, dt);
+        }
+        const auto [low, high] = std::minmax_element(took.begin(), took.end(),
+                                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_LT(high->second - low->second, 0.005)
+            << hero << ": " << low->first << " " << low->second << " s, " << high->first << " " << high->second << " s";
     }
 }
 

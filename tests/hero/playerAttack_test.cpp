@@ -80,7 +80,8 @@ TEST_F(AttackButton, NothingWhileFrozenOrWithoutAHero) {
 struct HoldCase {
     const char* hero;
     const char* shot;
-    int period;
+    int period;     // frames of 0.02 s
+    double seconds; // the period held repeats come at
 };
 class HoldTimer : public AttackButton, public testing::WithParamInterface<HoldCase> {};
 
@@ -102,8 +103,53 @@ TEST_P(HoldTimer, FirstTickOfANewPressFiresNothingLaterTicksFireEveryPeriod) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, HoldTimer,
-                         testing::Values(HoldCase{"Archer", "Arrow", 25}, HoldCase{"Mage", "Bolt", 35}),
+                         testing::Values(HoldCase{"Archer", "Arrow", 25, 0.5}, HoldCase{"Mage", "Bolt", 35, 0.7}),
                          [](const auto& info) { return std::string(info.param.hero); });
+
+// A held button repeats on the first frame at which its period has passed, float sums of the frame
+// times counting as reached within 0.1 ms: 30 frames of 1/60 s make 0.5 s, not 31.
+TEST_P(HoldTimer, RepeatsOnTheFirstFrameItsPeriodHasPassedAtEveryFrameTime) {
+    const HoldCase& c = GetParam();
+    struct Rate {
+        const char* label;
+        double dt;
+        double jitter;
+    };
+    const Rate table[] = {{"1/30", 1.0 / 30, 0},          {"1/59.99", 1.0 / 59.99, 0}, {"1/60", 1.0 / 60, 0},
+                          {"1/90", 1.0 / 90, 0},          {"1/144", 1.0 / 144, 0},     {"0.05", 0.05, 0},
+                          {"16.7+-1.5ms", 0.0167, 0.0015}};
+    constexpr double kSlack = 1e-4;
+    std::mt19937 jitter(3);
+    spawnHero(c.hero);
+    frames(1);
+    for (const Rate& r : table) {
+        SCOPED_TRACE(r.label);
+        press();
+        std::vector<double> intervals; // time between shots, and the last frame's length
+        std::vector<double> lastFrames;
+        double sinceShot = -1; // negative until the first shot of this press
+        std::size_t seen = shots(c.shot);
+        for (int f = 0; f < 20000 && intervals.size() < 6; ++f) {
+            const double dt = r.dt + r.jitter * (2.0 * jitter() / double(std::mt19937::max()) - 1.0);
+            frames(1, dt);
+            if (sinceShot >= 0) sinceShot += dt;
+            if (shots(c.shot) == seen) continue;
+            seen = shots(c.shot);
+            if (sinceShot >= 0) {
+                intervals.push_back(sinceShot);
+                lastFrames.push_back(dt);
+            }
+            sinceShot = 0;
+        }
+        ASSERT_EQ(intervals.size(), 6u);
+        for (std::size_t i = 0; i < intervals.size(); ++i) {
+            EXPECT_GE(intervals[i], c.seconds - kSlack) << "shot " << i;
+            EXPECT_LT(intervals[i] - lastFrames[i], c.seconds - kSlack) << "shot " << i << " a frame late";
+        }
+        release();
+        button()._statusAttack = statusAttack::isAttackOne; // the hold's end, without a mage's delayed cast
+    }
+}
 
 TEST_F(AttackButton, PressTimeAddsUpAcrossShortPresses) {
     spawnHero("Archer");
