@@ -145,9 +145,10 @@ test('sound starts on the first tap', async () => {
   const cdp = await context.newCDPSession(page);
   await h.tap(cdp, { x: 5, y: 5 }); // a corner: the sound is unlocked by any tap
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
-  // The mixer runs on the main thread: its buffer must outlast the slow frames of a scene load.
+  // The mixer runs on the main thread: its buffer must outlast the page's long tasks, and no more,
+  // since a sound waits one to two buffers for the speaker (bench/sound-underruns.js).
   const buffered = await page.evaluate(() => Module.SDL2.audio.scriptProcessorNode.bufferSize / Module.SDL2.audioContext.sampleRate);
-  assert.ok(buffered >= 0.08, `the sound device buffers ${Math.round(buffered * 1000)} ms`);
+  assert.ok(buffered >= 0.04 && buffered <= 0.05, `the sound device buffers ${Math.round(buffered * 1000)} ms (40-50)`);
   await context.close();
 });
 
