@@ -80,6 +80,17 @@ test('the drawing buffer holds at most a 1280 x 720 frame of pixels, scaled up t
     if (what === 'a phone at 2.6') await page.screenshot({ path: path.join(h.OUT, 'phone-2.6-menu.png') });
     await context.close();
   }
+  // A window resized takes the ratio of its new size: 2 fits 640 x 360 in the budget, 1.52 fits 1000 x 400.
+  const context = await browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  await h.openGame(page, server.url);
+  for (const [width, height] of [[1000, 400], [640, 360]]) {
+    await page.setViewportSize({ width, height });
+    const expected = bufferFor(width, height, 2);
+    await h.until(page, 'state', (s) => near(s.screen, expected), `resized to ${width} x ${height}: the game to draw ${expected.join(' x ')}`);
+    assert.ok(near(await page.evaluate(() => [canvas.width, canvas.height]), expected), `resized to ${width} x ${height}`);
+  }
+  await context.close();
 });
 
 test('a hidden tab suspends the game and showing it resumes', async () => {
