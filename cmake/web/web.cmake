@@ -5,6 +5,9 @@
 # The page around gravewatch_web (index.html, boot.js, manifest, icons, service worker) is put
 # together by tools/web/build.sh.
 
+# Each file's compile command in compile_commands.json, for tools/web/vary_objects.py.
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
 # Whole host file system (scenes, traces, the store) and a synchronous start under node.
 foreach(target gravewatch gravewatch_tests)
   if(TARGET ${target})
