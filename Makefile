@@ -67,15 +67,16 @@ asan-build: deps
 # SDL unloads the X11, EGL and driver libraries it opened before the check runs, so their own
 # leaks at exit (D-Bus, Xlib, Mesa) show as unknown modules that no suppression can name. Memory
 # errors and undefined behaviour are still caught there.
-WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch|Watch|WindowRecording)[./]
+WINDOW_TESTS = ^(WindowedGame|WindowFrameRate|GameOverWatch|Watch|WindowRecording|BoardWindow)[./]
 
 test-asan: asan-build
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E '$(WINDOW_TESTS)'
 	cd build-asan && $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '$(WINDOW_TESTS)'
 
-# Data races: the tests that run engines on threads, and a small lab sweep on four threads, under
+# Data races: the tests that run engines on threads, the board client's worker thread against a
+# real board, and a small lab sweep on four threads, under
 # ThreadSanitizer, with Box2D instrumented too (it is built from its source with the game).
-TSAN_TESTS = ^(HeadlessGame[.]GamesOnThreads|LabResults[.]ThreadsAndShards|EngineOwnership[.])
+TSAN_TESTS = ^(HeadlessGame[.]GamesOnThreads|LabResults[.]ThreadsAndShards|EngineOwnership[.]|Board[.]Client$$)
 TSAN_ENV   = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 tsan-build: deps

@@ -286,7 +286,14 @@ def menu_scene():
         sound("Music", "graveyard_tune", loop=True, playOnAwake=True),
     ])
     clicks = obj("ButtonClicks", [comp("buttonClicks")], cosmetic=True)
-    return {"objects": [managers, camera(), scenery, hud, clicks]}
+    # The leaderboard, from the bottom-right corner; its screen covers the menu. A canvas of its own,
+    # last and cosmetic, so that no object before it is numbered otherwise.
+    board = dict(screen_canvas("BoardHud", [
+        button("Board", "/BoardHud/BoardScreen.open", (1, 0), (-24, 24), (220, 76), text="BOARD", pivot=(1, 0),
+               sprite_name=None, color="#3a6a5a", font=32),
+        board_screen(),
+    ], order=1), cosmetic=True)
+    return {"objects": [managers, camera(), scenery, hud, clicks, board]}
 
 
 def how_to_play():
@@ -297,6 +304,83 @@ def how_to_play():
     b["components"].append(comp("howToPlay", gameScene=1))
     b["cosmetic"] = True
     return b
+
+
+BOARD_ROWS = 10
+
+
+def board_screen():
+    """The BOARD screen over the menu: the top 10 with WATCH on each row, the player's own rank, a
+    status line and BACK. Rows and the own rank are filled when the board answers (boardScreen)."""
+    here = "/BoardHud/BoardScreen"
+    rows = []
+    for i in range(BOARD_ROWS):
+        y = 190 - 40 * i
+        watch = button("Watch", f"{here}/Panel/Rows/Row{i}/Watch.watch", (0.5, 0.5), (330, 0), (120, 36),
+                       text="WATCH", sprite_name=None, color="#3a6a5a", font=20)
+        watch["components"].append(comp("boardRow", screen=here, row=i))
+        rows.append(obj(f"Row{i}", [rect((0.5, 0.5), (0, y), (800, 38))], [
+            label("Rank", "", (0.5, 0.5), (-300, 0), (90, 38), font=26, color="#c8a040", pivot=(1, 0.5),
+                  align="right"),
+            label("Name", "", (0.5, 0.5), (-280, 0), (400, 38), font=26, pivot=(0, 0.5), align="left"),
+            label("Wave", "", (0.5, 0.5), (210, 0), (100, 38), font=26, color="#f0d070", pivot=(1, 0.5),
+                  align="right"),
+            watch,
+        ], active=False))
+    panel = obj("Panel", [rect((0.5, 0.5), (0, 0), (1280, 720))], [
+        # Wider and taller than any screen: the menu behind is out of sight and out of reach.
+        image("Cover", None, (0.5, 0.5), (0, 0), (8000, 8000), color="#0c0a1eff"),
+        label("Title", "BOARD", (0.5, 1), (0, -50), (600, 70), font=56, color="#e8e0b0"),
+        label("RankHead", "#", (0.5, 0.5), (-300, 230), (90, 34), font=22, color="#a8a4c8", pivot=(1, 0.5),
+              align="right"),
+        label("NameHead", "NAME", (0.5, 0.5), (-280, 230), (400, 34), font=22, color="#a8a4c8", pivot=(0, 0.5),
+              align="left"),
+        label("WaveHead", "WAVE", (0.5, 0.5), (210, 230), (100, 34), font=22, color="#a8a4c8", pivot=(1, 0.5),
+              align="right"),
+        obj("Rows", [rect((0.5, 0.5), (0, 0), (1280, 720))], rows),
+        label("Own", "", (0.5, 0.5), (0, -224), (1000, 40), font=28, color="#f0d070"),
+        label("Status", "", (0.5, 0.5), (0, -262), (1100, 36), font=24, color="#a8a4c8"),
+        button("Back", f"{here}.close", (0, 0), (24, 24), (200, 76), text="BACK", pivot=(0, 0), sprite_name=None,
+               color="#3c405a", font=32),
+    ], active=False)
+    return obj("BoardScreen", [
+        comp("boardScreen", panel=f"{here}/Panel", rows=[f"{here}/Panel/Rows/Row{i}" for i in range(BOARD_ROWS)],
+             ownText=f"{here}/Panel/Own", statusText=f"{here}/Panel/Status"),
+    ], [panel])
+
+
+def board_submit():
+    """SUBMIT on the game-over panel, the verdict under the panel, and the name asked the first time:
+    a canvas of its own over the HUD, last and cosmetic (no object before it is numbered otherwise),
+    its group shown while the game-over panel is."""
+    here = "/BoardHud/GameOver"
+    name_panel = panel("Name", (600, 320), "#1a1634ff", [
+        label("Title", "YOUR NAME ON THE BOARD", (0.5, 1), (0, -44), (560, 50), font=34, color="#e8e0b0"),
+        obj("Field", [rect((0.5, 0.5), (0, 20), (460, 70)), comp("FillImage", color="#0c0a1eff")], [
+            label("Text", "", (0.5, 0.5), (0, 0), (440, 70), font=40),
+        ]),
+        label("Hint", "TYPE IT, THEN ENTER OR SEND", (0.5, 0.5), (0, -38), (560, 30), font=20, color="#a8a4c8"),
+        button("Cancel", "/BoardHud.cancelName", (0.5, 0), (-115, 24), (200, 64), text="CANCEL", pivot=(0.5, 0),
+               sprite_name=None, color="#3c405a", font=28),
+        button("Send", "/BoardHud.confirmName", (0.5, 0), (115, 24), (200, 64), text="SEND", pivot=(0.5, 0),
+               sprite_name=None, color="#5a5290", font=28),
+    ], active=True)
+    # While the name is asked nothing else takes a tap or the focus: a dim cover over every screen.
+    naming = obj("Naming", [rect((0.5, 0.5), (0, 0), (640, 540))], [
+        image("Cover", None, (0.5, 0.5), (0, 0), (8000, 8000), color="#0c0a1ea0"),
+        name_panel,
+    ], active=False)
+    group = obj("GameOver", [rect((0.5, 0.5), (0, 0), (640, 540))], [
+        button("Submit", "/BoardHud.submit", (0, 0), (20, 20), (150, 64), text="SUBMIT", pivot=(0, 0),
+               sprite_name=None, color="#5a5290", font=26),
+        label("Verdict", "", (0.5, 0), (0, -12), (1000, 40), font=26, color="#f0d070", pivot=(0.5, 1)),
+        naming,
+    ], active=False)
+    canvas = screen_canvas("BoardHud", [group], order=1)
+    canvas["components"].append(
+        comp("boardSubmit", gameOverPanel="/HUD/WaveMenu/GameOver", group=here, verdictText=f"{here}/Verdict",
+             namePanel=f"{here}/Naming", nameText=f"{here}/Naming/Name/Field/Text"))
+    return dict(canvas, cosmetic=True)
 
 
 # ------------------------------------------------------------------ game (scene 1)
@@ -566,7 +650,8 @@ def game_scene():
         projectile_template("Arrow", "arrow", T["arrowMass"], (5, 1), (20 * TEXEL, 7 * TEXEL)),
         projectile_template("Bolt", "mage_bolt", T["boltMass"], (4, 4), (16 * TEXEL, 16 * TEXEL)),
     ]
-    objects = [managers, camera()] + world + [obj("Scenery", [], art), hud, feedback()]
+    # Sending the game to the leaderboard, only when the player asks: last, over the game-over panel.
+    objects = [managers, camera()] + world + [obj("Scenery", [], art), hud, feedback(), board_submit()]
     return {"templates": templates, "objects": objects}
 
 

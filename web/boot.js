@@ -89,6 +89,9 @@
   };
   Object.defineProperty(stats, 'persisted', { get: function () { return Module.gwPersisted || 0; } });
   Object.defineProperty(stats, 'frameMs', { get: function () { return Module.gwFrameMs || null; } });
+  // Submissions to the board waiting in the outbox (offline, or the board out of reach).
+  Object.defineProperty(stats, 'boardWaiting', { get: function () { return Module.gwBoardQueued ? Module.gwBoardQueued() : 0; } });
+  Object.defineProperty(stats, 'boardTries', { get: function () { return Module.gwBoardTries || 0; } });
   stats.query = function (question) { return Module.gwQuery ? Module.gwQuery(question) : null; };
 
   // ---- what the browser must have ----
@@ -276,6 +279,56 @@
   document.addEventListener('touchmove', block, { passive: false });
   document.addEventListener('gesturestart', block, { passive: false });
   document.addEventListener('dblclick', block, { passive: false });
+
+  // ---- a line to type ----
+  // The game asks for a line (the name on the board): a real text field over the canvas, so that
+  // a phone opens its keyboard. Each change goes to the game's entry, which keeps what it takes
+  // (its cap, no control or bidirectional characters) and says so back; OK or Enter confirms,
+  // Cancel or Escape cancels. Keys typed here are the field's own: the game's key handlers on the
+  // window never see them (SDL would take them as moves and turn off the typing).
+  var entry = document.getElementById('entry');
+  var entryText = document.getElementById('entry-text');
+  stats.entry = null; // what the field holds while the game asks for a line
+  Module.gwEntryOpen = function (text) {
+    entryText.value = text;
+    entry.hidden = false;
+    stats.entry = text;
+    // Opens the keyboard where the browser lets a page do so after the player's tap (Android);
+    // elsewhere a tap on the field does.
+    entryText.focus();
+    entryText.setSelectionRange(text.length, text.length);
+  };
+  Module.gwEntryClose = function () {
+    entry.hidden = true;
+    stats.entry = null;
+    if (document.activeElement === entryText) entryText.blur();
+  };
+  // iOS opens the keyboard only for a focus inside a tap's own handler, and the game opens the
+  // line a frame after the tap: so the next touch that ends elsewhere on the page (the game's own
+  // name field, say) focuses the field while the line is open.
+  document.addEventListener('touchend', function (e) {
+    if (!entry.hidden && document.activeElement !== entryText && !entry.contains(e.target)) entryText.focus();
+  }, true);
+  entryText.addEventListener('input', function (e) {
+    if (e.isComposing || !Module.gwReady) return; // an input method's word in the making
+    var kept = Module.ccall('gw_web_entry_text', 'string', ['string'], [entryText.value]);
+    if (kept !== entryText.value) entryText.value = kept;
+    stats.entry = kept;
+  });
+  entryText.addEventListener('compositionend', function () { entryText.dispatchEvent(new Event('input')); });
+  ['keydown', 'keyup', 'keypress'].forEach(function (type) {
+    entry.addEventListener(type, function (e) {
+      e.stopPropagation();
+      if (type === 'keydown' && e.key === 'Escape' && Module.gwReady) Module._gw_web_entry_end(0);
+    });
+  });
+  entry.addEventListener('submit', function (e) {
+    e.preventDefault();
+    if (Module.gwReady) Module._gw_web_entry_end(1);
+  });
+  document.getElementById('entry-cancel').addEventListener('click', function () {
+    if (Module.gwReady) Module._gw_web_entry_end(0);
+  });
 
   // Hidden tab or locked phone: run one frame so the game sees the hide and suspends (as the
   // native app does when minimised) before the browser stops animation frames, and silence the

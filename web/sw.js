@@ -11,6 +11,8 @@ var VERSION = '@GW_VERSION@';
 var CACHE = 'gravewatch-' + VERSION;
 // The page carries the game's script, its loader and its data file inside it.
 var PAGE = ['./', 'gravewatch.wasm', 'manifest.webmanifest', 'icons/icon-192.png'];
+// Where the board's API starts, beside the page.
+var API = new URL('api/', location.href).pathname;
 
 // The first worker takes over at once. A new version's worker waits while an older one serves a
 // running game: the page says so on its menu and, when the player taps, asks it to take over.
@@ -37,6 +39,9 @@ self.addEventListener('fetch', function (event) {
   if (event.request.method !== 'GET') return;
   var url = new URL(event.request.url);
   if (url.origin !== location.origin) return;
+  // The board's answers (the page and its API share an origin) are news, not the game's files:
+  // they go to the network, and nothing of them is kept.
+  if (url.pathname.indexOf(API) === 0) return;
   // The page's address may carry ?set=... for tests: the cached page serves it all the same.
   var page = url.pathname.endsWith('/') || url.pathname.endsWith('/index.html');
   var key = page ? new URL('./', location.href).href : url.origin + url.pathname;
@@ -47,5 +52,14 @@ self.addEventListener('fetch', function (event) {
         return response;
       });
     });
+  }));
+});
+
+// The connection came back while a submission waited (the page asked for this sync when it could
+// not send): the outbox, which the build appends below, sends it even if no page is open.
+self.addEventListener('sync', function (event) {
+  if (event.tag !== 'gravewatch-board') return;
+  event.waitUntil(self.gwOutbox.drain().then(function (left) {
+    if (left > 0) throw new Error('the board is not reachable yet'); // the browser tries again later
   }));
 });

@@ -1,6 +1,6 @@
 #include "board/submission.hpp"
 
-#include "board/base64.hpp"
+#include "platform/core/base64.hpp"
 
 #include "platform/core/json_depth.hpp"
 
@@ -113,7 +113,7 @@ bool SubmissionParser::parse(const std::string& body, Submission& out, std::stri
         return false;
     }
     std::optional<std::string> bytes = given->get<std::string>();
-    if (packed != j.end()) bytes = Base64::decode(*bytes);
+    if (packed != j.end()) bytes = gw::Base64::decode(*bytes);
     if (!bytes) {
         problem = "recordingBase64: not base64";
         return false;

@@ -3,6 +3,9 @@
 #include "cli/cli_options.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/render/asset_dir.hpp"
+#ifdef GW_HAS_BOARD_CLIENT
+#include "platform/boardhttp/http_board_client.hpp"
+#endif
 
 #include <ostream>
 
@@ -31,6 +34,9 @@ ShotCommand::ShotCommand(CLI::App& app, const std::string& executable) : executa
     addFontOption(cmd, options_.fontPath);
     cmd.add_option("--out", options_.out, "The PNG to write")->required();
     cmd.add_option("--set", sets_, "Override a scene value, as for `sim --set`");
+#ifdef GW_HAS_BOARD_CLIENT
+    cmd.add_option("--board", board_, "A leaderboard to read, http(s)://HOST[:PORT][/PATH] (the Board screen)");
+#endif
 }
 
 bool ShotCommand::parsed() const { return command_->parsed(); }
@@ -47,6 +53,22 @@ int ShotCommand::run(std::ostream& err) {
         return 2;
     }
     if (!readOverrides("gravewatch shot", sets_, options_.overrides, err)) return 2;
+#ifdef GW_HAS_BOARD_CLIENT
+    if (!board_.empty()) {
+        std::string problem;
+        if (!gw::HttpBoardClient::checkAddress(board_, problem)) {
+            err << "gravewatch shot: --board " << problem << '\n';
+            return 2;
+        }
+        // A queue folder that is none: a screenshot sends no queued run of the player's.
+        options_.makeBoard = [this] {
+            gw::HttpBoardOptions o;
+            o.address = board_;
+            o.dataFolder = "/nonexistent/gravewatch-shot";
+            return std::make_unique<gw::HttpBoardClient>(o);
+        };
+    }
+#endif
     return gw::ShotRunner(options_).run(err);
 }
 

@@ -27,6 +27,7 @@ private:
     gw::ShotOptions options_;
     std::string screen_ = "1280x720";
     std::vector<std::string> sets_;
+    std::string board_;
 };
 
 } // namespace game

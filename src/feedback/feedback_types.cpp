@@ -1,5 +1,7 @@
 #include "feedback/feedback_types.hpp"
 
+#include "feedback/boardScreen.hpp"
+#include "feedback/boardSubmit.hpp"
 #include "feedback/buttonClicks.hpp"
 #include "feedback/firstGameHints.hpp"
 #include "feedback/gameOverResult.hpp"
@@ -13,6 +15,9 @@
 namespace game {
 
 void registerFeedbackTypes() {
+    boardRow::staticType();
+    boardScreen::staticType();
+    boardSubmit::staticType();
     buttonClicks::staticType();
     firstGameHints::staticType();
     gameOverResult::staticType();

@@ -16,9 +16,10 @@
 
 namespace gwtest {
 
-BoardProcess::BoardProcess(const std::string& db, const std::vector<std::string>& extra, const std::string& logPath)
+BoardProcess::BoardProcess(const std::string& db, const std::vector<std::string>& extra, const std::string& logPath,
+                           const std::string& listen)
     : logPath_(logPath) {
-    std::vector<std::string> args = {GW_BINARY, "board", "--listen", "127.0.0.1:0", "--db", db};
+    std::vector<std::string> args = {GW_BINARY, "board", "--listen", listen, "--db", db};
     args.insert(args.end(), extra.begin(), extra.end());
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe failed");

@@ -10,9 +10,10 @@ namespace gwtest {
 
 class BoardProcess {
 public:
-    /// Starts the board with `db` and `extra` arguments; throws std::runtime_error with its log
-    /// when it does not come up.
-    BoardProcess(const std::string& db, const std::vector<std::string>& extra, const std::string& logPath);
+    /// Starts the board with `db` and `extra` arguments on `listen` (a free port unless named);
+    /// throws std::runtime_error with its log when it does not come up.
+    BoardProcess(const std::string& db, const std::vector<std::string>& extra, const std::string& logPath,
+                 const std::string& listen = "127.0.0.1:0");
     ~BoardProcess();
     BoardProcess(const BoardProcess&) = delete;
     BoardProcess& operator=(const BoardProcess&) = delete;

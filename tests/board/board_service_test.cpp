@@ -2,7 +2,7 @@
 // PostgreSQL with GW_BOARD_DB=postgres): what is ranked, what is refused, and that refusals and
 // crashes neither store nor lose anything.
 
-#include "board/base64.hpp"
+#include "platform/core/base64.hpp"
 #include "board/daily_graveyard.hpp"
 #include "board_process.hpp"
 #include "board_test_support.hpp"
@@ -68,7 +68,7 @@ TEST_F(BoardServiceTest, RanksWhatTheReplayReachedAndServesItBack) {
         // One of them sends its recording as bytes (base64), as a binary recording is sent.
         const std::string body = std::string(c.name) == "Bo"
                                      ? nlohmann::json{{"name", c.name},
-                                                      {"recordingBase64", board::Base64::encode(run.text)},
+                                                      {"recordingBase64", gw::Base64::encode(run.text)},
                                                       {"claim", {{"wave", run.wave}}}}
                                            .dump()
                                      : submissionBody(c.name, run.text, run.wave);

@@ -1,6 +1,6 @@
 // The board's parts on their own: names, the daily seed, the hash, the rate limit, the store.
 
-#include "board/base64.hpp"
+#include "platform/core/base64.hpp"
 #include "board/daily_graveyard.hpp"
 #include "board/rate_limiter.hpp"
 #include "board/recording_codec.hpp"
@@ -93,7 +93,7 @@ TEST(BoardUnitRecordingCodec, PacksAndRefusesDamagedOrOversizedPacks) {
 }
 
 TEST(BoardUnitBase64, RoundTripsAndRefusesWhatIsNotCanonical) {
-    using board::Base64;
+    using gw::Base64;
     for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
                                      std::string("\0\xff\x80 binary", 10)}) {
         EXPECT_EQ(Base64::decode(Base64::encode(bytes)), bytes);

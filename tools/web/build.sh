@@ -67,7 +67,7 @@ compress() {
 # The inputs of the site besides the wasm build: a site made from the same ones is not made again.
 site_inputs() {
   sha256sum "$WASM/page/gravewatch.wasm" "$WASM/page/gravewatch.js" "$WASM/page/gravewatch.data" \
-    "$ROOT"/web/boot.js "$ROOT"/web/index.html "$ROOT"/web/sw.js "$ROOT"/web/manifest.webmanifest \
+    "$ROOT"/web/boot.js "$ROOT"/web/board_outbox.js "$ROOT"/web/index.html "$ROOT"/web/sw.js "$ROOT"/web/manifest.webmanifest \
     "$ROOT"/tools/web/build.sh "$ROOT"/tools/web/inline_page.py "$ROOT"/tools/web/split_wasm_data.py \
     "$ROOT"/tools/web/make_icons.py "$ROOT"/assets/sprites/*
 }
@@ -103,11 +103,13 @@ build_page() {
   # before the wasm anyway.
   python3 "$ROOT/tools/web/inline_page.py" "$WASM/page/index.html" "$site.new/index.html" \
     --text GW_SCRIPT="$WASM/page/gravewatch.page.js" --bytes GW_DATA="$WASM/page/gravewatch.data" \
-    --bytes GW_MEMORY="$WASM/page/gravewatch.memory" --text GW_BOOT="$ROOT/web/boot.js"
+    --bytes GW_MEMORY="$WASM/page/gravewatch.memory" --text GW_BOOT="$ROOT/web/boot.js" \
+    --text GW_OUTBOX="$ROOT/web/board_outbox.js"
   python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"
   # The offline cache is named after the files it holds: a new build replaces it whole.
   version=$(cd "$site.new" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
-  sed "s/@GW_VERSION@/$version/" "$ROOT/web/sw.js" >"$site.new/sw.js"
+  # The worker sends the board's waiting submissions too: the outbox the page has goes after it.
+  { sed "s/@GW_VERSION@/$version/" "$ROOT/web/sw.js" && cat "$ROOT/web/board_outbox.js"; } >"$site.new/sw.js"
   compress "$site.new"
   rm -rf "$site" && mv "$site.new" "$site"
   echo "$inputs" >"$OUT/site.inputs"

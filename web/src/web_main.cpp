@@ -5,12 +5,15 @@
 // the menu has opened) and scene overrides for it (?set=/Path.Component.field=value); and
 // gw_web_query answers what they ask of the running game (read only).
 
+#include "web_board_client.hpp"
+
 #include "game/GameFollow.hpp"
 #include "game/game_types.hpp"
 #include "platform/app/headless/headless_runner.hpp"
 #include "platform/app/headless/recording.hpp"
 #include "platform/app/windowed/watch_app.hpp"
 #include "platform/app/windowed/windowed_app.hpp"
+#include "platform/core/base64.hpp"
 #include "platform/core/file_io.hpp"
 #include "platform/core/component_type.hpp"
 #include "platform/core/engine.hpp"
@@ -29,6 +32,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -38,7 +42,8 @@ namespace {
 
 constexpr const char* kStoreFolder = "/persist";
 constexpr const char* kStoreFile = "/persist/gravewatch.json";
-constexpr int kStatsEvery = 60; // frames between reports of the frame time to the page
+constexpr const char* kSettingsFile = "/persist/settings.json"; // the player's name, the board's address
+constexpr int kStatsEvery = 60;                                 // frames between reports of the frame time to the page
 // Frames between looks for a new save: a stat() goes through the JavaScript file system, a few
 // per cent of a frame with a hundred enemies on a slow phone.
 constexpr int kStoreCheckEvery = 15;
@@ -49,16 +54,21 @@ gw::SafeInsets insets; // likewise
 int shownScene = -1;
 bool opened = false;                      // every open step done: frames may run
 std::vector<gw::SceneOverride> overrides; // for the game about to open
-ino_t storeNode = 0;
+ino_t storeNode = 0, settingsNode = 0;
 long frames = 0;
 double frameMsSum = 0, frameMsMax = 0;
 
 // Every save writes a new file and renames it into place, so a new inode means a new save.
-void persistIfSaved() {
+bool savedAnew(const char* file, ino_t& node) {
     struct stat st {};
-    if (::stat(kStoreFile, &st) != 0 || st.st_ino == storeNode) return;
-    storeNode = st.st_ino;
-    EM_ASM(Module.gwPersist());
+    if (::stat(file, &st) != 0 || st.st_ino == node) return false;
+    node = st.st_ino;
+    return true;
+}
+
+void persistIfSaved() {
+    const bool store = savedAnew(kStoreFile, storeNode);
+    if (savedAnew(kSettingsFile, settingsNode) || store) EM_ASM(Module.gwPersist());
 }
 
 // The audio device (an audio context and its processing node: one of the longest steps of the
@@ -68,10 +78,31 @@ void openAudio(void*) {
     if (app) app->openAudio();
 }
 
+// The line the game asks the player to type (the name on the board) shows as the page's text
+// field, since a phone opens its keyboard for a real one only; the field's text comes back
+// through gw_web_entry_text.
+bool entryShown = false;
+std::string entryShownText; // what the field was last told or said
+
+void followTextEntry() {
+    gw::Engine* engine = app ? app->engine() : nullptr;
+    if (!engine) return;
+    const gw::TextEntry& entry = engine->textEntry();
+    if (entry.isOpen() && (!entryShown || entry.text() != entryShownText)) {
+        entryShownText = entry.text();
+        entryShown = true;
+        EM_ASM({ Module.gwEntryOpen(UTF8ToString($0)); }, entryShownText.c_str());
+    } else if (!entry.isOpen() && entryShown) {
+        entryShown = false;
+        EM_ASM(Module.gwEntryClose());
+    }
+}
+
 void runOneFrame(bool storeCheck) {
     const double start = emscripten_get_now();
     const bool open = app->runFrame();
     const double ms = emscripten_get_now() - start;
+    followTextEntry();
     if (storeCheck || frames % kStoreCheckEvery == 0) persistIfSaved();
     ++frames;
     frameMsSum += ms;
@@ -93,27 +124,6 @@ void runOneFrame(bool storeCheck) {
 
 void frame(void*) { runOneFrame(false); }
 
-// A recording's bytes as text the page can carry.
-std::string base64(const std::string& bytes) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-        for (int k = 18; k >= 0; k -= 6) out += kDigits[(v >> k) & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kDigits[(v >> 18) & 63];
-        out += kDigits[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 } // namespace
 
 /// One frame now, outside the animation frame: the page calls it when the tab is hidden, so the
@@ -131,6 +141,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_store_merge() {
     engine->store().saveAgain();
     struct stat st {};
     if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+}
+
+/// The page's text field now holds `text`: it becomes the game's typed line, which takes what it
+/// may (its cap, no control or bidirectional characters); what it took, for the field to show.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_entry_text(const char* text) {
+    gw::Engine* engine = app ? app->engine() : nullptr;
+    if (!engine || !engine->textEntry().isOpen()) return "";
+    gw::TextEntry& entry = engine->textEntry();
+    while (entry.length() > 0) entry.erase();
+    entry.type(text);
+    entryShownText = entry.text();
+    return entryShownText.c_str();
+}
+
+/// The page's field was confirmed (1: OK or Enter) or cancelled (0: Cancel or Escape).
+extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_entry_end(int confirmed) {
+    gw::Engine* engine = app ? app->engine() : nullptr;
+    if (!engine || !engine->textEntry().isOpen()) return;
+    if (confirmed) engine->textEntry().confirm();
+    else engine->textEntry().cancel();
 }
 
 /// The page covers the game (1) or shows it again (0): a phone held upright is asked to turn
@@ -164,6 +194,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int gw_web_override(const char* text) {
 /// What the page asks of the running game, as JSON text (valid until the next call):
 ///   "state"          {"scene", "frame", "gameTime", "timeScale", "suspended", "enemies", "screen": [w, h]}
 ///   "store KEY"      the persistent integer KEY
+///   "text KEY"       the kept text KEY (the name on the board), "" when none
 ///   "axis NAME"      the joystick axis NAME ("Horizontal", "Vertical") in [-1, 1]
 ///   "rect PATH"      the widget at PATH in drawing-buffer pixels [x, y, w, h], or null
 ///   "object PATH"    the object at PATH with its components' serialized fields, or null
@@ -189,6 +220,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
                {"screen", {engine->screen().width(), engine->screen().height()}}};
     } else if (engine && verb == "store") {
         out = engine->store().get(arg);
+    } else if (engine && verb == "text") {
+        out = engine->textStore().get(arg);
     } else if (engine && verb == "axis") {
         out = engine->input().axis(arg);
     } else if (engine && verb == "rect") {
@@ -221,7 +254,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* gw_web_query(const char* question) {
                {"paused", view.paused()},
                {"speed", view.speed()}};
     } else if (engine && verb == "recording") {
-        out = {{"base64", base64(app->sessionRecording())}, {"dump", gw::dumpScene(*engine)}};
+        out = {{"base64", gw::Base64::encode(app->sessionRecording())}, {"dump", gw::dumpScene(*engine)}};
     } else if (engine && verb == "object") {
         if (gw::SceneObject* o = engine->scene().findByPath(arg)) {
             out = {{"path", o->path()}, {"active", o->activeInHierarchy()}};
@@ -293,8 +326,8 @@ void prepareNext(void*) {
     }
     app->setCovered(covered);
     if (gw::Engine* engine = gw::Engine::current()) engine->screen().setSafeInsets(insets);
-    struct stat st {};
-    if (::stat(kStoreFile, &st) == 0) storeNode = st.st_ino;
+    savedAnew(kStoreFile, storeNode);
+    savedAnew(kSettingsFile, settingsNode);
     opened = true;
     EM_ASM(Module.gwOpened());
     emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
@@ -313,6 +346,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gw_web_start() {
     options.deferAudio = true;
     // The kept games (/persist/recordings: the last ones and the best) go to IndexedDB at once.
     options.onGameKept = [] { EM_ASM(Module.gwPersist()); };
+    // The leaderboard is the page's own origin, which serves the API beside the page
+    // (`gravewatch board --site`); its outbox lives in IndexedDB, not in the store's folder.
+    options.boardAddress = emscripten_run_script_string("location.origin");
+    options.makeBoard = [](const std::string& address, const std::string&, std::function<void(const std::string&)>) {
+        return std::make_unique<gw::WebBoardClient>(address);
+    };
     game::followGames(options);
     app = std::make_unique<gw::WindowedApp>(options);
     nextOpenStep = 0;

@@ -17,6 +17,8 @@ const PHONE = { width: 390, height: 844, scale: 3 };
 const SERVER = path.join(__dirname, '..', '..', 'tools', 'web', 'serve.py');
 /// The native game, which replays what the page recorded.
 const NATIVE = path.resolve(process.env.GW_NATIVE || path.join(__dirname, '..', '..', 'build', 'gravewatch'));
+/// The leaderboard service, built beside the native game.
+const BOARD = path.join(path.dirname(NATIVE), 'gravewatch-board');
 
 /// Serves SITE with tools/web/serve.py (what `make serve-web` runs: precompressed files with their
 /// Content-Encoding) on a free loopback port; resolves to { url, requests, close }, where
@@ -43,6 +45,51 @@ function serveSite(site = SITE, extra = []) {
       });
     });
   });
+}
+
+/// Starts the real leaderboard service on a loopback port with its own SQLite file in a new temp
+/// folder, serving `site` beside its API (one origin, as deployed with --site). Resolves to
+/// { url, db, log: () => its stderr so far, close }. GW_BOARD_PORTS=FIRST-LAST picks the port
+/// from a range (machines shared by several test runs); else the system picks one.
+async function startBoard(site = SITE, extra = []) {
+  if (!fs.existsSync(BOARD)) throw new Error(`${BOARD}: the board service is not built (make build)`);
+  const dir = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'gw-board-'));
+  const db = path.join(dir, 'board.sqlite');
+  const range = /^(\d+)-(\d+)$/.exec(process.env.GW_BOARD_PORTS || '');
+  const ports = range ? Array.from({ length: Number(range[2]) - Number(range[1]) + 1 }, (_, i) => Number(range[1]) + i) : [0];
+  if (range) ports.sort(() => Math.random() - 0.5);
+  let lastProblem = '';
+  for (const port of ports.slice(0, 20)) {
+    const board = spawn(BOARD, ['board', '--listen', `127.0.0.1:${port}`, '--db', `sqlite:${db}`, '--site', site, ...extra],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
+    let log = '';
+    board.stderr.on('data', (d) => { log += d; });
+    const url = await new Promise((resolve) => {
+      board.once('exit', () => resolve(null));
+      readline.createInterface({ input: board.stdout }).once('line', (line) => {
+        const m = /listening on (http:\/\/[\d.]+:\d+)/.exec(line);
+        resolve(m ? m[1] + '/' : null);
+      });
+    });
+    if (!url) { lastProblem = log; board.kill('SIGKILL'); continue; }
+    return {
+      url, db, log: () => log,
+      close: () => new Promise((done) => {
+        board.removeAllListeners('exit');
+        if (board.exitCode !== null) { fs.rmSync(dir, { recursive: true, force: true }); done(); return; }
+        board.once('exit', () => { fs.rmSync(dir, { recursive: true, force: true }); done(); });
+        board.kill('SIGTERM');
+      }),
+    };
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  throw new Error(`the board did not start: ${lastProblem}`);
+}
+
+/// The board's JSON answer to GET `what` (a path under its address).
+async function boardGet(board, what) {
+  const response = await fetch(new URL(what, board.url));
+  return { status: response.status, body: await response.json() };
 }
 
 /// A bad line between the browser and `target` (the served site's URL), on a loopback port: for the
@@ -191,4 +238,4 @@ function record(figures) {
   fs.writeFileSync(file, JSON.stringify({ ...all, ...figures }, null, 2) + '\n');
 }
 
-module.exports = { SITE, OUT, PHONE, NATIVE, serveSite, badLine, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };
+module.exports = { SITE, OUT, PHONE, NATIVE, BOARD, serveSite, startBoard, boardGet, badLine, launch, phone, openGame, startTimes, query, until, centreOf, touch, tap, record };

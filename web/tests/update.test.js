@@ -1,6 +1,6 @@
 // A player who keeps the game meets new versions: two builds served in turn from one folder. The
 // page asks for a new version at each start, says so on the menu only (never in a game), and a tap
-// takes it, the stored best wave and settings kept.
+// takes it, the stored best wave, settings and the board's outbox kept.
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -65,6 +65,9 @@ test('a new version is found at the next start, offered on the menu only, and th
     const kept = { TopWave: await h.query(page, 'store TopWave'), SoundOff: await h.query(page, 'store SoundOff') };
     assert.ok(kept.TopWave >= 2 && kept.SoundOff === 1, `a best wave and the sound off kept: ${JSON.stringify(kept)}`);
     assert.equal(await updateShown(), false, 'nothing new yet');
+    // A game waiting in the board's outbox (its board out of reach) is kept across the update too.
+    const waiting = JSON.stringify({ name: 'Ana', recordingBase64: 'AAAA', claim: { wave: 1 } });
+    await page.evaluate((body) => gwOutbox.add('http://127.0.0.1:9/api/runs', body), waiting);
 
     // The second build goes live. The next start asks for it at once, and says so on the menu.
     fs.rmSync(live, { recursive: true });
@@ -99,6 +102,8 @@ test('a new version is found at the next start, offered on the menu only, and th
     assert.equal(await updateShown(), false);
     assert.deepEqual({ TopWave: await h.query(page, 'store TopWave'), SoundOff: await h.query(page, 'store SoundOff') }, kept,
       'the best wave and the sound setting survive the update');
+    assert.deepEqual(await page.evaluate(async () => (await gwOutbox.waiting()).map((e) => e.body)), [waiting],
+      'the board outbox survives the update');
     // Offline, the second build is what the cache holds now.
     await context.setOffline(true);
     await h.openGame(page, server.url);

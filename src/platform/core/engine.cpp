@@ -27,7 +27,8 @@ std::uint64_t seedOrClock(std::uint64_t seed) {
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(const Options& options)
-    : store_(std::make_unique<MemoryIntStore>()), ads_(makeNullAdsSdk()), random_(seedOrClock(options.seed)),
+    : store_(std::make_unique<MemoryIntStore>()), textStore_(std::make_unique<MemoryTextStore>()),
+      ads_(makeNullAdsSdk()), board_(makeNullBoardClient()), random_(seedOrClock(options.seed)),
       contractChecks_(options.contractChecks), serial_(++enginesMade) {
     becomeCurrent();
     log_.setQuiet(options.quietLog);
@@ -114,6 +115,7 @@ bool Engine::loadSceneFile(const std::string& path, int index, std::vector<std::
     scene_->clear();
     scene_ = std::move(next);
     physicsAccumulator_ = 0;
+    textEntry_.close(); // a typed line belongs to the scene that opened it: keys are the game's again
     if (trace_.wants("scene")) trace_.emit("scene", {{"index", index}});
     scene_->awakePending();
     for (auto& hook : sceneLoadedHooks_) hook(*scene_);

@@ -4,10 +4,12 @@
 
 #include "platform/ads/ads_sdk.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/board/board_client.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/singleton.hpp"
 #include "platform/input/haptics.hpp"
 #include "platform/input/input.hpp"
+#include "platform/input/text_entry.hpp"
 #include "platform/log/debug_log.hpp"
 #include "platform/log/event_trace.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -15,6 +17,7 @@
 #include "platform/scenefile/scene_loader.hpp"
 #include "platform/screen/screen.hpp"
 #include "platform/store/int_store.hpp"
+#include "platform/store/text_store.hpp"
 #include "platform/time/game_time.hpp"
 #include "platform/time/scheduler.hpp"
 
@@ -53,10 +56,18 @@ public:
     EventTrace& trace() { return trace_; }
     IntStore& store() { return *store_; }
     void setStore(std::unique_ptr<IntStore> store) { store_ = std::move(store); }
+    /// The player's text values kept across launches (in memory unless the driver sets a file).
+    TextStore& textStore() { return *textStore_; }
+    void setTextStore(std::unique_ptr<TextStore> store) { textStore_ = std::move(store); }
+    /// The line the player types into, when the game opens one (a name).
+    TextEntry& textEntry() { return textEntry_; }
     PhysicsWorld& physics() { return *physics_; }
     AudioSystem& audio() { return audio_; }
     AdsSdk& ads() { return *ads_; }
     void setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
+    /// The leaderboard (a client with no address unless the driver sets one).
+    BoardClient& board() { return *board_; }
+    void setBoard(std::unique_ptr<BoardClient> board) { board_ = std::move(board); }
     Screen& screen() { return screen_; }
     Input& input() { return input_; }
     /// Vibration of the device the player holds (counted only, headless).
@@ -139,9 +150,12 @@ private:
     DebugLog log_;
     EventTrace trace_{time_};
     std::unique_ptr<IntStore> store_;
+    std::unique_ptr<TextStore> textStore_;
+    TextEntry textEntry_;
     std::unique_ptr<PhysicsWorld> physics_;
     AudioSystem audio_;
     std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<BoardClient> board_;
     Screen screen_;
     Input input_;
     Haptics haptics_;

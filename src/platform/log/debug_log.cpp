@@ -21,6 +21,13 @@ void DebugLog::diagnostic(std::string_view line) {
     toSinks(line);
 }
 
+void DebugLog::aside(std::string_view line) {
+    if (verbose_ && !quiet_) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
 void DebugLog::toSinks(std::string_view line) { // Leaves the write (and compacts) even when a sink throws.
     struct Depth {
         DebugLog& log;

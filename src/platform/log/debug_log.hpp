@@ -19,6 +19,9 @@ public:
     /// Writes one of the game's own diagnostic lines ("Current: 3", "testAttack"): to the sinks
     /// (the trace), and to stderr only when verbose; a player's terminal is not the game's log.
     void diagnostic(std::string_view line);
+    /// A line about what the game's device does beside the game (the leaderboard's answers): to
+    /// stderr when verbose, never to the sinks, so a window's trace stays what its replay traces.
+    void aside(std::string_view line);
 
     /// Adds a sink; returns its id for removeSink(). A sink added during a write gets the next line.
     int addSink(Sink sink);

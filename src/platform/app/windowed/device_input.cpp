@@ -108,6 +108,21 @@ bool DeviceInput::playing() const {
 }
 
 void DeviceInput::handle(const SDL_Event& e) {
+    // While the game takes a typed line, keys type: none moves the focus or the hero.
+    if (TextEntry& entry = engine_.textEntry(); entry.isOpen()) {
+        if (e.type == SDL_TEXTINPUT) {
+            entry.type(e.text.text);
+            return;
+        }
+        if (e.type == SDL_KEYUP) return;
+        if (e.type == SDL_KEYDOWN) {
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_BACKSPACE) entry.erase();
+            else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) entry.confirm();
+            else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) entry.cancel();
+            return;
+        }
+    }
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:

@@ -10,8 +10,10 @@
 #include "platform/render/text_renderer.hpp"
 #include "platform/store/file_int_store.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <ostream>
+#include <thread>
 
 namespace gw {
 
@@ -39,6 +41,8 @@ int ShotRunner::run(std::ostream& err) {
         engine.setStore(std::make_unique<FileIntStore>(options_.dataDir,
                                                        [&engine](const std::string& m) { engine.log().write(m); }));
     engine.setAds(std::make_unique<SimulatedAdsSdk>(nullptr));
+    if (options_.makeBoard)
+        if (auto board = options_.makeBoard()) engine.setBoard(std::move(board));
     engine.setScenePaths(scenePathsIn(options_.sceneDir));
     engine.setSceneOverrides(options_.overrides);
 
@@ -68,6 +72,12 @@ int ShotRunner::run(std::ostream& err) {
             for (const auto& why : engine.haltReasons()) err << why << '\n';
             return 2;
         }
+    }
+
+    // What the scene asked the board for: answered within 30 s of real time, frames of dt meanwhile.
+    for (int wait = 0; wait < 1800 && options_.makeBoard && engine.board().busy(); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        engine.runFrame(options_.dt);
     }
 
     OffscreenFrame frame(options_.width, options_.height);

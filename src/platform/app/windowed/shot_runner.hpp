@@ -8,11 +8,15 @@
 #include "platform/scenefile/scene_override.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace gw {
+
+class BoardClient;
 
 struct ShotOptions {
     int sceneIndex = -1;   ///< --scene N
@@ -28,6 +32,8 @@ struct ShotOptions {
     std::string dataDir;                  ///< --data-dir ("" = memory only)
     std::string out;                      ///< --out FILE.png
     std::vector<SceneOverride> overrides; ///< --set, as for `sim`
+    /// --board URL: a leaderboard the scene reads; the frame is drawn once its answers came.
+    std::function<std::unique_ptr<BoardClient>()> makeBoard;
 };
 
 class ShotRunner {

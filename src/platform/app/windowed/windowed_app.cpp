@@ -16,6 +16,8 @@
 #include "platform/render/turn_cover.hpp"
 #include "platform/core/file_io.hpp"
 #include "platform/store/file_int_store.hpp"
+#include "platform/store/file_text_store.hpp"
+#include "platform/board/board_requests.hpp"
 #include "platform/store/recording_shelf.hpp"
 
 #include <iostream>
@@ -150,6 +152,14 @@ int WindowedApp::openEngine() {
     engine.log().write(std::string("renderer: ") + info.name);
     const std::string folder = options_.dataDir.empty() ? FileIntStore::defaultFolder() : options_.dataDir;
     engine.setStore(std::make_unique<FileIntStore>(folder, log));
+    engine.setTextStore(std::make_unique<FileTextStore>(folder, log));
+    // --board URL is kept for later launches; "off" forgets it.
+    std::string address = options_.boardAddress;
+    if (address == "off") engine.textStore().set(kBoardAddressKey, "");
+    else if (!address.empty()) engine.textStore().set(kBoardAddressKey, address);
+    address = engine.textStore().get(kBoardAddressKey);
+    if (!address.empty() && options_.makeBoard)
+        if (auto board = options_.makeBoard(address, folder, log)) engine.setBoard(std::move(board));
     if (options_.keepRecordings) shelf_ = std::make_unique<RecordingShelf>(folder + "/recordings");
     SimulatedAdsOptions ads;
     ads.loadSeconds = kAdLoadSeconds;
@@ -301,13 +311,64 @@ void WindowedApp::followWatchRequest() {
     const std::string asked = engine_->setting(kWatchSetting);
     if (asked.empty()) return;
     recorder_->setting(kWatchSetting, "");
-    if (asked == "last") {
+    if (asked.rfind(kBoardWatchPrefix, 0) == 0) {
+        const long long id = std::atoll(asked.c_str() + std::strlen(kBoardWatchPrefix));
+        engine_->board().fetchRecording(id);
+        boardWatchAsked_ = true;
+    } else if (asked == "last") {
         watch(lastGame_, "the last game");
     } else if (asked == "best" && shelf_) {
         std::string bytes, problem;
         readRegularFile(shelf_->bestPath(), Recording::kMaxBytes, bytes, problem);
         watch(bytes, shelf_->bestPath());
     }
+}
+
+// The game's board requests: the game just played sent under the stored name, and a run of the
+// board downloaded and watched (the answer left in a setting the board screen reads).
+void WindowedApp::followBoard() {
+    const std::string asked = engine_->setting(kBoardRequestSetting);
+    if (!asked.empty()) {
+        recorder_->setting(kBoardRequestSetting, "");
+        const std::string name = engine_->textStore().get(kBoardNameKey);
+        // The name panel takes taps: whether it shows is recorded, for a replay to show it alike.
+        if (asked == "submit" && name.empty()) {
+            recorder_->setting(kBoardNamingSetting, "1");
+        } else if (asked == "cancel") {
+            recorder_->setting(kBoardNamingSetting, "");
+        } else if (!name.empty()) {
+            recorder_->setting(kBoardNamingSetting, "");
+            engine_->board().submit(lastGame_, name, lastWave_);
+        }
+    }
+    // The player's best run on the board, whether sent now or from the queue: their own rank.
+    std::int64_t id = 0;
+    int wave = 0;
+    while (engine_->board().takeStored(id, wave)) {
+        TextStore& kept = engine_->textStore();
+        if (kept.get(kBoardRunKey).empty() || wave >= std::atoi(kept.get(kBoardRunWaveKey).c_str())) {
+            kept.set(kBoardRunKey, std::to_string(id));
+            kept.set(kBoardRunWaveKey, std::to_string(wave));
+        }
+    }
+    BoardRecordingReply reply;
+    if (!boardWatchAsked_ || !engine_->board().takeRecording(reply)) return;
+    boardWatchAsked_ = false;
+    std::string answer = reply.message.empty() ? "the board did not send it" : reply.message;
+    if (reply.outcome == BoardOutcome::Ok)
+        answer =
+            watch(reply.bytes, "run " + std::to_string(reply.id) + " of the board") ? "ok" : "it cannot be played here";
+    engine_->log().aside("board: watching run " + std::to_string(reply.id) + ": " + answer);
+    engine_->setSetting(kBoardWatchAnswerSetting, answer);
+}
+
+// SDL's text input follows the game's text entry (an on-screen keyboard on a phone).
+void WindowedApp::followTextEntry() {
+    const bool open = engine_->textEntry().isOpen();
+    if (open == typing_) return;
+    typing_ = open;
+    if (open) SDL_StartTextInput();
+    else SDL_StopTextInput();
 }
 
 // One frame of the watch view; when it closes the game comes back where it was.
@@ -454,6 +515,8 @@ bool WindowedApp::runFrame() {
     if (engine.halted()) return false;
     followGame();
     followWatchRequest();
+    followBoard();
+    followTextEntry();
     wasSuspended_ = engine.suspended();
     if (mixer_) mixer_->update(); // a slice of any long clip still being synthesised
 

@@ -105,6 +105,8 @@ private:
     void keepGame(bool over);
     void endSession();
     void followWatchRequest();
+    void followBoard();
+    void followTextEntry();
     bool watchFrame();
 
     WindowedOptions options_;
@@ -138,6 +140,8 @@ private:
     int lastWave_ = 0;
     std::string lastGame_;
     std::unique_ptr<WatchApp> watching_;
+    bool boardWatchAsked_ = false; // a run of the board is downloading, to be watched
+    bool typing_ = false;          // SDL's text input is on for the game's text entry
 };
 
 } // namespace gw

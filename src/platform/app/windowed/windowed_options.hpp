@@ -12,6 +12,7 @@
 
 namespace gw {
 
+class BoardClient;
 class Engine;
 class InputSource;
 
@@ -39,6 +40,14 @@ struct WindowedOptions {
     std::function<std::unique_ptr<InputSource>(const std::string& name)> botNamed;
     /// Called once a game's recording is kept (the browser writes its files to IndexedDB then).
     std::function<void()> onGameKept;
+    /// --board URL: the leaderboard's address, kept in the text store for later launches ("off"
+    /// forgets it; "" takes the kept one).
+    std::string boardAddress;
+    /// Makes the board client for an address (unset: no board), its queue in `dataFolder`; `log`
+    /// is the game's, for the game thread only.
+    std::function<std::unique_ptr<BoardClient>(const std::string& address, const std::string& dataFolder,
+                                               std::function<void(const std::string&)> log)>
+        makeBoard;
 #ifdef __EMSCRIPTEN__
     bool coverUpright = false; ///< the phone page covers an upright phone itself
 #else

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace board {
+namespace gw {
 
 class Base64 {
 public:
@@ -14,4 +14,4 @@ public:
     static std::optional<std::string> decode(std::string_view text);
 };
 
-} // namespace board
+} // namespace gw

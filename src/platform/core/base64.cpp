@@ -1,8 +1,8 @@
-#include "board/base64.hpp"
+#include "platform/core/base64.hpp"
 
 #include <array>
 
-namespace board {
+namespace gw {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::optional<std::string> Base64::decode(std::string_view text) {
     return out;
 }
 
-} // namespace board
+} // namespace gw
