@@ -140,7 +140,7 @@ serve-web: web
 test-web: build
 	GW_WEB_OUT=$(CURDIR)/$(WEB_OUT) JOBS=$(JOBS) tools/web/test.sh $(BUILD)/gravewatch
 
-# Two clones of the commit build the same site, and a make web with nothing to do takes under 1 s.
-# Not in test-web: emscripten 3.1.6's compiler is not yet deterministic here (web/README.md).
+# Two clones of the commit build the same site, and a make web with nothing to do takes under 1 s
+# (also the last step of test-web).
 test-web-reproducible:
 	JOBS=$(JOBS) tools/web/test-reproducible.sh

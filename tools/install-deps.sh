@@ -3,10 +3,15 @@
 set -eu
 list="$1"
 missing=""
-for pkg in $(sed -e 's/#.*//' "$list"); do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    missing="$missing $pkg"
-  fi
+pkgs=$(sed -e 's/#.*//' "$list")
+# One query for the whole list (a make with nothing to do runs this): what dpkg does not know, or
+# knows as not installed, is missing from its answer.
+installed=" $(dpkg-query -W -f='${Package}:${Status} ' $pkgs 2>/dev/null || true) "
+for pkg in $pkgs; do
+  case $installed in
+    *" $pkg:install ok installed "*) ;;
+    *) missing="$missing $pkg" ;;
+  esac
 done
 [ -z "$missing" ] && exit 0
 echo "installing:$missing"

@@ -43,9 +43,21 @@
   var scene = /^\d+$/.test(params.get('scene') || '') ? Number(params.get('scene')) : null;
   var watch = params.get('watch'); // a recording on this site to watch once the game is open
 
+  // Drawing-buffer pixels per CSS pixel: the device's, but at most what fits RENDER_PIXELS (the
+  // game's 1280 x 720) and never under one; CSS scales the picture up. Without a GPU the browser
+  // copies every frame whole. ?render-pixels=N for measurements (0: the device's own ratio).
+  var RENDER_PIXELS = /^\d+$/.test(params.get('render-pixels') || '') ? Number(params.get('render-pixels')) : 1280 * 720;
+  var renderRatio = function () {
+    var device = window.devicePixelRatio || 1;
+    var area = canvas.clientWidth * canvas.clientHeight;
+    if (!RENDER_PIXELS || !area) return device;
+    return Math.min(device, Math.max(1, Math.sqrt(RENDER_PIXELS / area)));
+  };
+
   var covered = false;
   var insets = [0, 0, 0, 0];
   window.Module = {
+    gwRenderRatio: renderRatio,
     canvas: canvas,
     gwOverrides: sets,
     gwScene: scene,
@@ -363,7 +375,7 @@
   var safeProbe = document.getElementById('safe-area');
   var followSafeArea = function () {
     var css = getComputedStyle(safeProbe);
-    var ratio = window.devicePixelRatio || 1;
+    var ratio = renderRatio();
     insets = [css.paddingLeft, css.paddingTop, css.paddingRight, css.paddingBottom].map(function (v) {
       return Math.round((parseFloat(v) || 0) * ratio);
     });

@@ -5,6 +5,9 @@
 # The page around gravewatch_web (index.html, boot.js, manifest, icons, service worker) is put
 # together by tools/web/build.sh.
 
+# Each file's compile command in compile_commands.json, for tools/web/vary_objects.py.
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
 # Whole host file system (scenes, traces, the store) and a synchronous start under node.
 foreach(target gravewatch gravewatch_tests)
   if(TARGET ${target})
@@ -42,7 +45,8 @@ set_target_properties(gravewatch_web PROPERTIES OUTPUT_NAME gravewatch
 
 file(GLOB_RECURSE GW_WEB_DATA CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scenes/* ${CMAKE_SOURCE_DIR}/assets/*)
 set(GW_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/src/web_glue.js)
-set_property(TARGET gravewatch_web APPEND PROPERTY LINK_DEPENDS ${GW_WEB_DATA} ${GW_WEB_GLUE} ${GW_WEB_PAGE_FONT})
+set(GW_WEB_LIBRARY ${CMAKE_SOURCE_DIR}/web/src/web_library.js)
+set_property(TARGET gravewatch_web APPEND PROPERTY LINK_DEPENDS ${GW_WEB_DATA} ${GW_WEB_GLUE} ${GW_WEB_LIBRARY} ${GW_WEB_PAGE_FONT})
 # SDL2's audio and callbacks need these JS library functions; given through a file, since a '$'
 # on the link line does not survive the generated makefiles.
 file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.json "[\"\$autoResumeAudioContext\", \"\$dynCall\"]\n")
@@ -56,6 +60,7 @@ target_link_options(gravewatch_web PRIVATE
   "SHELL:-sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0"
   -lidbfs.js
   "SHELL:--pre-js ${GW_WEB_GLUE}"
+  "SHELL:--js-library ${GW_WEB_LIBRARY}"
   "SHELL:--preload-file ${GW_WEB_PAGE_FONT}@/game/fonts/DejaVuSans.ttf")
 # Every file of scenes/ and assets/ but notes and scripts, named one by one in sorted order: the
 # file packager walks a folder in the file system's own order, which differs from one checkout to

@@ -3,6 +3,7 @@
 #   1. native and node runs of the same seeds agree bit for bit (compare-sim.sh)
 #   2. the unit tests compiled to wasm, under node
 #   3. the page in Debian's headless chromium, driven by playwright-core (web/tests)
+#   4. two clones of the commit, in folders of different depths, build the same site
 #
 # usage: tools/web/test.sh NATIVE_GRAVEWATCH
 set -eu
@@ -16,10 +17,6 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 "$ROOT/tools/install-deps.sh" "$ROOT/tools/web/test-packages.txt"
 command -v npm >/dev/null || { echo "test-web: npm not found (it comes with Node.js)" >&2; exit 1; }
 GW_WEB_OUT=$OUT "$ROOT/tools/web/build.sh" page node
-
-# Two clones building the same site is `make test-web-reproducible`, not part of this run: the
-# compiler of emscripten 3.1.6 places WebAssembly's exception scopes in some functions differently
-# from one run to the next (seen in json_document.cpp), so the check would fail at random.
 
 echo "== an offline wasm library build"
 timeout 120 "$ROOT/tools/web/test-offline-deps.sh"
@@ -52,3 +49,7 @@ npm ci --no-audit --no-fund --loglevel=error
 rm -rf out
 GW_WEB_SITE="$OUT/site" GW_NATIVE="$NATIVE" timeout 900 node --test --test-concurrency=1 --test-timeout=300000 ./*.test.js
 echo "test-web: figures in web/tests/out/figures.json, screenshots in web/tests/out/"
+
+echo "== two clones build the same site"
+cd "$ROOT"
+JOBS=${JOBS:-4} timeout 1800 "$ROOT/tools/web/test-reproducible.sh"

@@ -356,7 +356,7 @@ test('the safe area of a notched phone keeps the HUD inside it', async () => {
   await h.until(page, 'state', (s) => s.scene === 1 && s.gameTime > 0.2, 'the game scene');
   const { ratio, width, height } = await page.evaluate(() => ({ ratio: canvas.width / canvas.clientWidth, width: canvas.width, height: canvas.height }));
   const seen = await page.evaluate(() => gravewatch.insets);
-  assert.deepEqual(seen, [insets.left, insets.top, insets.right, insets.bottom].map((v) => Math.round(v * h.PHONE.scale)));
+  assert.deepEqual(seen, [insets.left, insets.top, insets.right, insets.bottom].map((v) => Math.round(v * ratio)), `drawing-buffer pixels at ${ratio}`);
   const safe = { left: insets.left * ratio, top: insets.top * ratio, right: width - insets.right * ratio, bottom: height - insets.bottom * ratio };
   const hud = await h.query(page, 'widgets');
   const pick = (what, ok) => { const w = hud.find(ok); assert.ok(w, `no ${what}`); return w; };

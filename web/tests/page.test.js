@@ -1,4 +1,4 @@
-// The page as a phone shows it: full screen at the device's pixel ratio, following a turn, no
+// The page as a phone shows it: full screen within a pixel budget, following a turn, no
 // browser gestures, suspended while hidden, playable offline once loaded.
 'use strict';
 
@@ -12,7 +12,16 @@ let browser;
 before(async () => { server = await h.serveSite(); browser = await h.launch(); });
 after(async () => { await browser?.close(); await server?.close(); });
 
-test('fills the phone screen at its pixel ratio, follows a turn, and asks an upright phone to turn', async () => {
+// The drawing buffer the page asks SDL for: the CSS size times the device's pixel ratio, but no
+// more pixels than the budget (a 1280 x 720 frame) and never under one pixel a CSS pixel.
+const BUDGET = 1280 * 720;
+const bufferFor = (width, height, scale, budget = BUDGET) => {
+  const ratio = budget ? Math.min(scale, Math.max(1, Math.sqrt(budget / (width * height)))) : scale;
+  return [Math.floor(width * ratio), Math.floor(height * ratio)];
+};
+const near = (a, b) => Math.abs(a[0] - b[0]) <= 1 && Math.abs(a[1] - b[1]) <= 1;
+
+test('fills the phone screen within the pixel budget, follows a turn, and asks an upright phone to turn', async () => {
   const context = await h.phone(browser, { upright: true });
   const page = await context.newPage();
   const firstFrameMs = await h.openGame(page, server.url);
@@ -20,8 +29,9 @@ test('fills the phone screen at its pixel ratio, follows a turn, and asks an upr
   const turnShown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
 
   const { PHONE } = h;
-  await h.until(page, 'state', (s) => s.screen[0] === PHONE.width * PHONE.scale && s.screen[1] === PHONE.height * PHONE.scale,
-    'the game to see the portrait screen in device pixels');
+  const portrait = bufferFor(PHONE.width, PHONE.height, PHONE.scale);
+  const landscape = bufferFor(PHONE.height, PHONE.width, PHONE.scale);
+  await h.until(page, 'state', (s) => near(s.screen, portrait), `the game to see the portrait screen as ${portrait.join(' x ')}`);
   assert.equal(await turnShown(), true, 'upright, the page asks for a turn');
   const upright = await h.until(page, 'state', (s) => s.suspended, 'the game to wait while upright', 5000);
   await page.waitForTimeout(300);
@@ -29,8 +39,8 @@ test('fills the phone screen at its pixel ratio, follows a turn, and asks an upr
   await page.screenshot({ path: path.join(h.OUT, 'upright.png') });
 
   await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
-  await h.until(page, 'state', (s) => s.screen[0] === PHONE.height * PHONE.scale && s.screen[1] === PHONE.width * PHONE.scale &&
-    !s.suspended && s.gameTime > upright.gameTime, 'the game to follow the turn to landscape and run');
+  await h.until(page, 'state', (s) => near(s.screen, landscape) && !s.suspended && s.gameTime > upright.gameTime,
+    'the game to follow the turn to landscape and run');
   assert.equal(await turnShown(), false, 'sideways, the game shows');
 
   const page_ = await page.evaluate(() => ({
@@ -43,6 +53,43 @@ test('fills the phone screen at its pixel ratio, follows a turn, and asks an upr
   assert.match(page_.viewport, /user-scalable=no/);
   assert.equal(page_.scrolls, false);
   assert.deepEqual(page_.css.slice(0, 2), page_.css.slice(2), 'the canvas covers the whole viewport');
+  await context.close();
+});
+
+test('the drawing buffer holds at most a 1280 x 720 frame of pixels, scaled up to the screen', async () => {
+  // Without a GPU the browser copies every drawn frame whole: a phone's full 2532 x 1170 took
+  // 25-45 ms a frame at CPU x4. ?render-pixels=0 keeps the device's own ratio (for measurements).
+  const cases = [
+    ['a phone', { width: 844, height: 390, scale: 3, mobile: true }, '', bufferFor(844, 390, 3)],
+    ['a phone, the device\'s own ratio', { width: 844, height: 390, scale: 3, mobile: true }, '?render-pixels=0', [2532, 1170]],
+    ['a phone at 2.6', { width: 915, height: 412, scale: 2.6, mobile: true }, '', bufferFor(915, 412, 2.6)],
+    ['a small phone within the budget', { width: 640, height: 360, scale: 2, mobile: true }, '', [1280, 720]],
+    ['a desktop window', { width: 1280, height: 720, scale: 1, mobile: false }, '', [1280, 720]],
+    ['a desktop window at 2', { width: 1280, height: 720, scale: 2, mobile: false }, '', [1280, 720]],
+    ['a large desktop window, never under its CSS size', { width: 1920, height: 1080, scale: 1, mobile: false }, '', [1920, 1080]],
+  ];
+  for (const [what, screen, query, expected] of cases) {
+    const context = await browser.newContext({ viewport: { width: screen.width, height: screen.height },
+      deviceScaleFactor: screen.scale, isMobile: screen.mobile, hasTouch: screen.mobile });
+    const page = await context.newPage();
+    await h.openGame(page, `${server.url}${query}`);
+    const state = await h.until(page, 'state', (s) => near(s.screen, expected), `${what}: the game to draw ${expected.join(' x ')}`);
+    const canvas = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight]);
+    assert.ok(near(canvas, expected), `${what}: drawing buffer ${canvas.slice(0, 2).join(' x ')}, game ${state.screen.join(' x ')}`);
+    assert.deepEqual(canvas.slice(2), [screen.width, screen.height], `${what}: the canvas covers the screen`);
+    if (what === 'a phone at 2.6') await page.screenshot({ path: path.join(h.OUT, 'phone-2.6-menu.png') });
+    await context.close();
+  }
+  // A window resized takes the ratio of its new size: 2 fits 640 x 360 in the budget, 1.52 fits 1000 x 400.
+  const context = await browser.newContext({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  await h.openGame(page, server.url);
+  for (const [width, height] of [[1000, 400], [640, 360]]) {
+    await page.setViewportSize({ width, height });
+    const expected = bufferFor(width, height, 2);
+    await h.until(page, 'state', (s) => near(s.screen, expected), `resized to ${width} x ${height}: the game to draw ${expected.join(' x ')}`);
+    assert.ok(near(await page.evaluate(() => [canvas.width, canvas.height]), expected), `resized to ${width} x ${height}`);
+  }
   await context.close();
 });
 
@@ -109,9 +156,10 @@ test('sound starts on the first tap', async () => {
   const cdp = await context.newCDPSession(page);
   await h.tap(cdp, { x: 5, y: 5 }); // a corner: the sound is unlocked by any tap
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
-  // The mixer runs on the main thread: its buffer must outlast the slow frames of a scene load.
+  // The mixer runs on the main thread: its buffer must outlast the page's long tasks, and no more,
+  // since a sound waits one to two buffers for the speaker (bench/sound-underruns.js).
   const buffered = await page.evaluate(() => Module.SDL2.audio.scriptProcessorNode.bufferSize / Module.SDL2.audioContext.sampleRate);
-  assert.ok(buffered >= 0.08, `the sound device buffers ${Math.round(buffered * 1000)} ms`);
+  assert.ok(buffered >= 0.04 && buffered <= 0.05, `the sound device buffers ${Math.round(buffered * 1000)} ms (40-50)`);
   await context.close();
 });
 

@@ -2,7 +2,35 @@
 
 #include "platform/core/json_depth.hpp"
 
+#include <type_traits>
+
 namespace gw {
+
+namespace {
+
+// nlohmann-json's own document builder, told not to throw: the first error is kept instead. No
+// try/catch here, since emscripten 3.1.6's compiler places the exception scopes of a handler that
+// calls out differently from one run to the next, and the wasm would differ between builds.
+class ErrorKeepingDomParser : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    explicit ErrorKeepingDomParser(nlohmann::json& doc) : json_sax_dom_parser(doc, false) {}
+
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        if (what.empty()) {
+            what = e.what();
+            // Only a syntax error has an offset; the other, a number too large for a double, has none.
+            if constexpr (std::is_same_v<Exception, nlohmann::json::parse_error>) byte = e.byte;
+            else byte = std::string::npos;
+        }
+        return json_sax_dom_parser::parse_error(0, std::string(), e);
+    }
+
+    std::string what;
+    std::size_t byte = 0;
+};
+
+} // namespace
 
 bool parseJsonDocument(const std::string& text, const std::string& label, nlohmann::json& doc,
                        std::vector<std::string>& errors) {
@@ -24,18 +52,20 @@ bool parseJsonDocument(const std::string& text, const std::string& label, nlohma
                          " levels");
         return false;
     }
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
+    nlohmann::json parsed;
+    ErrorKeepingDomParser parser(parsed);
+    if (nlohmann::json::sax_parse(text, &parser) && !parser.is_errored()) {
+        doc = std::move(parsed);
+    } else if (parser.byte != std::string::npos) {
+        std::string what = parser.what;
         const auto colon = what.find("syntax error");
         if (colon != std::string::npos) what = what.substr(colon);
-        errors.push_back(place(e.byte) + what);
+        errors.push_back(place(parser.byte) + what);
         return false;
-    } catch (const nlohmann::json::out_of_range& e) {
+    } else {
         // A number too large for a double (1e400) is not a syntax error and carries no offset:
         // the message quotes the number, so find it in the text.
-        const std::string what = e.what();
+        const std::string& what = parser.what;
         const auto open = what.find('\''), close = what.rfind('\'');
         const std::string number = open < close ? what.substr(open + 1, close - open - 1) : std::string();
         const auto at = number.empty() ? std::string::npos : text.find(number);

@@ -4,9 +4,12 @@
 // performance mark "gravewatch first frame"), then PLAY_SECONDS of the game scene with a group of
 // enemies every 0.14 s. For each run: the longest task before the first frame, the blocking time
 // before it (the sum over 50 ms of every task), the longest task in play and the tasks over 50 ms
-// there; then the median of the runs.
+// there; then the median of the runs. The first frame's own task (the game's frame and the browser's
+// first copy of the canvas) ends after the mark: it is reported on its own.
+// QUERIES compares pages side by side, runs taken in turn: each is added to the address, e.g.
+// "render-pixels=0," for the device's own pixel ratio against the page's default.
 //
-// usage: node web/tests/bench/long-tasks.js [RUNS] [CPU_RATE] [PLAY_SECONDS]   (after make web)
+// usage: node web/tests/bench/long-tasks.js [RUNS] [CPU_RATE] [PLAY_SECONDS] [QUERIES]   (after make web)
 'use strict';
 
 const { execSync } = require('node:child_process');
@@ -27,7 +30,9 @@ function tasksOf(trace, mark) {
   tasks.sort((a, b) => a[0] - b[0] || b[1] - a[1]);
   const outer = [];
   for (const t of tasks) if (!outer.length || t[0] >= outer[outer.length - 1][1]) outer.push(t);
-  return { tasks: outer, markMs: marked ? marked.ts / 1000 : null };
+  const markMs = marked ? marked.ts / 1000 : null;
+  const holding = outer.find(([a, b]) => a <= markMs && markMs <= b);
+  return { tasks: outer, markMs, markTaskMs: holding ? Math.round(holding[1] - holding[0]) : null };
 }
 
 const summary = (tasks) => ({
@@ -36,20 +41,22 @@ const summary = (tasks) => ({
   blockingMs: Math.round(tasks.reduce((n, [a, b]) => n + Math.max(0, b - a - 50), 0)),
 });
 
-async function run(browser, server, rate, playSeconds, load) {
+async function run(browser, server, rate, playSeconds, load, query) {
   const context = await h.phone(browser);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await browser.startTracing(page, { categories: CATEGORIES });
-  await page.goto(server.url);
+  await page.goto(`${server.url}?${query}`);
   await page.waitForFunction(() => window.gravewatch && gravewatch.firstFrameMs !== null, null, { timeout: 120000 });
   await page.waitForTimeout(500);
   const start = tasksOf(await browser.stopTracing(), 'gravewatch first frame');
   const before = summary(start.tasks.filter(([, end]) => end <= start.markMs + 1));
+  before.firstFrameTaskMs = start.markTaskMs;
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
 
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  await h.openGame(page, `${server.url}?scene=1&${STRESS.map((s) => `set=${encodeURIComponent(s)}`).join('&')}`);
+  await h.openGame(page, `${server.url}?${query ? `${query}&` : ''}scene=1&${STRESS.map((s) => `set=${encodeURIComponent(s)}`).join('&')}`);
   await h.until(page, 'state', (s) => s.scene === 1 && s.enemies >= 100, '100 enemies', 180000);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   await page.waitForTimeout(1000);
@@ -58,8 +65,9 @@ async function run(browser, server, rate, playSeconds, load) {
   const play = summary(tasksOf(await browser.stopTracing(), '').tasks);
   const enemies = (await h.query(page, 'state')).enemies;
   await context.close();
-  const row = { before, play, enemies, load: load() };
-  console.log(`before the first frame: longest ${before.longestMs} ms, ${before.over50} over 50 ms, blocking ${before.blockingMs} ms; ` +
+  const row = { query, canvas, before, play, enemies, load: load() };
+  console.log(`${query || 'the page'} (${canvas.join(' x ')}): before the first frame: longest ${before.longestMs} ms, ` +
+    `${before.over50} over 50 ms, blocking ${before.blockingMs} ms, the first frame's task ${before.firstFrameTaskMs} ms; ` +
     `in play (${enemies} enemies, ${playSeconds} s): longest ${play.longestMs} ms, ${play.over50} over 50 ms; load ${row.load}`);
   return row;
 }
@@ -70,21 +78,29 @@ async function main() {
   const runs = Number(process.argv[2] || 5);
   const rate = Number(process.argv[3] || 4);
   const playSeconds = Number(process.argv[4] || 10);
+  const queries = (process.argv[5] || '').split(',');
   const load = () => execSync('cat /proc/loadavg').toString().split(' ').slice(0, 3).join(' ');
   const server = await h.serveSite();
   const browser = await h.launch();
   try {
     const rows = [];
-    for (let i = 0; i < runs; ++i) rows.push(await run(browser, server, rate, playSeconds, load));
-    const m = (pick) => median(rows.map(pick));
-    const result = {
-      cpu: rate, runs, playSeconds,
-      beforeFirstFrame: { longestMs: m((r) => r.before.longestMs), blockingMs: m((r) => r.before.blockingMs), over50: m((r) => r.before.over50) },
-      inPlay: { longestMs: m((r) => r.play.longestMs), over50: m((r) => r.play.over50) },
-      rows,
-    };
-    console.log(`median of ${runs} at CPU x${rate}: before the first frame longest ${result.beforeFirstFrame.longestMs} ms, ` +
-      `blocking ${result.beforeFirstFrame.blockingMs} ms; in play longest ${result.inPlay.longestMs} ms, ${result.inPlay.over50} tasks over 50 ms`);
+    for (let i = 0; i < runs; ++i) for (const query of queries) rows.push(await run(browser, server, rate, playSeconds, load, query));
+    const results = queries.map((query) => {
+      const mine = rows.filter((r) => r.query === query);
+      const m = (pick) => median(mine.map(pick));
+      const result = {
+        query, cpu: rate, runs, playSeconds, canvas: mine[0].canvas,
+        beforeFirstFrame: { longestMs: m((r) => r.before.longestMs), blockingMs: m((r) => r.before.blockingMs), over50: m((r) => r.before.over50),
+          firstFrameTaskMs: m((r) => r.before.firstFrameTaskMs) },
+        inPlay: { longestMs: m((r) => r.play.longestMs), over50: m((r) => r.play.over50) },
+        rows: mine,
+      };
+      console.log(`${query || 'the page'}, median of ${runs} at CPU x${rate}: before the first frame longest ${result.beforeFirstFrame.longestMs} ms, ` +
+        `blocking ${result.beforeFirstFrame.blockingMs} ms, the first frame's task ${result.beforeFirstFrame.firstFrameTaskMs} ms; ` +
+        `in play longest ${result.inPlay.longestMs} ms, ${result.inPlay.over50} tasks over 50 ms`);
+      return result;
+    });
+    const result = results.length === 1 ? results[0] : results;
     h.record({ longTasks: result });
   } finally {
     await browser.close();

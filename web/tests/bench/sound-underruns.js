@@ -11,7 +11,11 @@
 // is no help: callbacks held up by a long task all run with the time they run at.) P is the
 // earliest start that fits every callback so far.
 //
-// usage: node web/tests/bench/sound-underruns.js [SECONDS] [CPU_RATE] [FRAMES,...]   (after make web)
+// The latency from a sound the game starts to the speaker: the wait for the node's next callback
+// (0 to B), the buffer the node plays meanwhile (B), and the context's own output latency.
+// QUERY is added to the address (e.g. "render-pixels=0" for the device's own pixel ratio).
+//
+// usage: node web/tests/bench/sound-underruns.js [SECONDS] [CPU_RATE] [FRAMES,...] [QUERY]   (after make web)
 'use strict';
 
 const h = require('../harness');
@@ -44,12 +48,12 @@ function watchAudio() {
   };
 }
 
-async function run(browser, server, frames, seconds, rate) {
+async function run(browser, server, frames, seconds, rate, query) {
   const context = await h.phone(browser);
   const page = await context.newPage();
   await page.addInitScript(watchAudio);
   const cdp = await context.newCDPSession(page);
-  const url = `${server.url}?scene=1&audio-frames=${frames}&${STRESS.map((s) => `set=${encodeURIComponent(s)}`).join('&')}`;
+  const url = `${server.url}?${query ? `${query}&` : ''}scene=1&audio-frames=${frames}&${STRESS.map((s) => `set=${encodeURIComponent(s)}`).join('&')}`;
   await h.openGame(page, url);
   await page.keyboard.press('Shift'); // a gesture: the audio context may start
   await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
@@ -62,16 +66,18 @@ async function run(browser, server, frames, seconds, rate) {
   await page.evaluate(() => Object.assign(window.__audio, { calls: 0, late: 0, worstLateMs: 0, start: null, from: Module.SDL2.audioContext.currentTime }));
   await page.waitForTimeout(seconds * 1000);
   const got = await page.evaluate(() => ({ ...window.__audio, rate: Module.SDL2.audioContext.sampleRate,
-    played: Module.SDL2.audioContext.currentTime - window.__audio.from }));
+    played: Module.SDL2.audioContext.currentTime - window.__audio.from,
+    outputMs: 1000 * ((Module.SDL2.audioContext.baseLatency || 0) + (Module.SDL2.audioContext.outputLatency || 0)) }));
   const missed = Math.max(0, Math.floor(got.played * got.rate / got.bufferSize) - got.calls - 1);
   const state = await h.query(page, 'state');
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await context.close();
   const row = { frames, bufferSize: got.bufferSize, bufferMs: +(1000 * got.bufferSize / got.rate).toFixed(1),
     calls: got.calls, late: got.late, missed, underruns: got.late + missed, worstLateMs: +got.worstLateMs.toFixed(1),
-    enemies: state.enemies };
+    enemies: state.enemies, latencyMs: [got.bufferSize / got.rate, 2 * got.bufferSize / got.rate].map((v) => Math.round(1000 * v + got.outputMs)) };
   console.log(`${frames} frames (${row.bufferMs} ms at ${got.rate} Hz), CPU x${rate}, ${seconds} s, ${state.enemies} enemies: ` +
-    `${got.calls} callbacks, ${got.late} late (worst ${row.worstLateMs} ms), ${missed} missing: ${row.underruns} underruns`);
+    `${got.calls} callbacks, ${got.late} late (worst ${row.worstLateMs} ms), ${missed} missing: ${row.underruns} underruns; ` +
+    `latency ${row.latencyMs.join('-')} ms (output ${got.outputMs.toFixed(1)} ms)`);
   return row;
 }
 
@@ -79,12 +85,13 @@ async function main() {
   const seconds = Number(process.argv[2] || 60);
   const rate = Number(process.argv[3] || 4);
   const sizes = (process.argv[4] || '4096,2048,1024,512').split(',').map(Number);
+  const query = process.argv[5] || '';
   const server = await h.serveSite();
   const browser = await h.launch();
   try {
     const rows = [];
-    for (const frames of sizes) rows.push(await run(browser, server, frames, seconds, rate));
-    h.record({ soundUnderruns: { cpu: rate, seconds, rows } });
+    for (const frames of sizes) rows.push(await run(browser, server, frames, seconds, rate, query));
+    h.record({ soundUnderruns: { cpu: rate, seconds, query, rows } });
   } finally {
     await browser.close();
     await server.close();

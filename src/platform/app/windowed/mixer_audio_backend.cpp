@@ -24,9 +24,9 @@ constexpr std::size_t kRenderAtOnceFrames = 48000;
 constexpr std::size_t kSliceFrames = 2048; // between looks at the clock
 #ifdef __EMSCRIPTEN__
 // In a browser the mixer runs on the page's main thread (a ScriptProcessorNode: emscripten 3.1.6
-// has no audio worklets), so a long frame delays it: 4096 frames (85 ms at 48 kHz) ride out the
-// slow frames of a scene load on a phone, at that much more latency.
-constexpr int kDeviceFrames = 4096;
+// has no audio worklets), so a long task delays it. 2048 frames (46 ms at 44.1 kHz) played a dense
+// fight at CPU x4 with no underrun; 1024 ran short hundreds of times a minute.
+constexpr int kDeviceFrames = 2048;
 #else
 constexpr int kDeviceFrames = 1024;
 #endif
