@@ -123,7 +123,10 @@ test('a game submitted from a phone under a typed name is ranked, shown on the B
   assert.equal(await page.evaluate(() => document.getElementById('entry-text').value), 'Ana Lyse');
   // Each key reaches the game once, through the field: were SDL's own key handlers to see them
   // too, the line would hold each twice.
-  assert.equal(await label(page, `${fieldWidget.path}/Text`), 'Ana Lyse_', 'the game shows the line as typed');
+  // The label is redrawn on the game's next frame, so wait for it rather than read it at once.
+  const shown = await h.until(page, `object ${fieldWidget.path}/Text`, (o) => o && o.components.TextLabel.text.startsWith('Ana Lyse'),
+    'the game showing the typed line', 5000);
+  assert.equal(shown.components.TextLabel.text, 'Ana Lyse_', 'the game shows the line as typed');
   await page.screenshot({ path: path.join(h.OUT, 'board-name.png') });
   assert.deepEqual(posts, [], 'nothing sent while the name is typed');
   const writes = await page.evaluate(() => gravewatch.persisted);
