@@ -72,6 +72,16 @@ site_inputs() {
     "$ROOT"/tools/web/make_icons.py "$ROOT"/assets/sprites/*
 }
 
+# minify SRC DST: SRC without its comments and spaces, by the pass emscripten runs on its own
+# script (its acorn-optimizer); names stay as they are. A script that does not parse stops the build.
+minify() {
+  node /usr/share/emscripten/tools/acorn-optimizer.js "$1" minifyWhitespace >"$2.tmp" || {
+    echo "web: $1 could not be minified (see above)" >&2
+    exit 1
+  }
+  mv "$2.tmp" "$2"
+}
+
 build_page() {
   cmake --build "$WASM" -j "$JOBS" --target gravewatch_web
   site=$OUT/site
@@ -101,15 +111,19 @@ build_page() {
   }
   # The script, the data file, the memory image and the loader go inside the page, which comes
   # before the wasm anyway.
+  # The loader and the board's outbox go minified, as the game's script does (a third of their
+  # brotli bytes were comments and indentation).
+  minify "$ROOT/web/boot.js" "$WASM/page/boot.min.js"
+  minify "$ROOT/web/board_outbox.js" "$WASM/page/board_outbox.min.js"
   python3 "$ROOT/tools/web/inline_page.py" "$WASM/page/index.html" "$site.new/index.html" \
     --text GW_SCRIPT="$WASM/page/gravewatch.page.js" --bytes GW_DATA="$WASM/page/gravewatch.data" \
-    --bytes GW_MEMORY="$WASM/page/gravewatch.memory" --text GW_BOOT="$ROOT/web/boot.js" \
-    --text GW_OUTBOX="$ROOT/web/board_outbox.js"
+    --bytes GW_MEMORY="$WASM/page/gravewatch.memory" --text GW_BOOT="$WASM/page/boot.min.js" \
+    --text GW_OUTBOX="$WASM/page/board_outbox.min.js"
   python3 "$ROOT/tools/web/make_icons.py" "$ROOT/assets/sprites" "$site.new/icons"
   # The offline cache is named after the files it holds: a new build replaces it whole.
   version=$(cd "$site.new" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
   # The worker sends the board's waiting submissions too: the outbox the page has goes after it.
-  { sed "s/@GW_VERSION@/$version/" "$ROOT/web/sw.js" && cat "$ROOT/web/board_outbox.js"; } >"$site.new/sw.js"
+  { sed "s/@GW_VERSION@/$version/" "$ROOT/web/sw.js" && cat "$WASM/page/board_outbox.min.js"; } >"$site.new/sw.js"
   compress "$site.new"
   rm -rf "$site" && mv "$site.new" "$site"
   echo "$inputs" >"$OUT/site.inputs"
