@@ -37,7 +37,8 @@ add_custom_command(OUTPUT ${GW_WEB_PAGE_FONT}
   COMMENT "web: the font cut to the characters the game draws" VERBATIM)
 add_custom_target(gravewatch_web_font DEPENDS ${GW_WEB_PAGE_FONT})
 
-add_executable(gravewatch_web ${CMAKE_SOURCE_DIR}/web/src/web_main.cpp ${CMAKE_SOURCE_DIR}/web/src/web_board_client.cpp)
+add_executable(gravewatch_web ${CMAKE_SOURCE_DIR}/web/src/web_main.cpp ${CMAKE_SOURCE_DIR}/web/src/web_board_client.cpp
+  ${CMAKE_SOURCE_DIR}/web/src/web_png_file.cpp)
 add_dependencies(gravewatch_web gravewatch_web_font)
 target_link_libraries(gravewatch_web PRIVATE gravewatch_window gravewatch_core)
 set_target_properties(gravewatch_web PROPERTIES OUTPUT_NAME gravewatch
