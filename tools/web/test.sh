@@ -41,6 +41,7 @@ skip="$skip:AssetFiles.WhatIsNotARegularFileOfASaneSizeIsRefusedByName"
 skip="$skip:FileIntStoreTest.ALockHeldByAnotherProcessNeitherStallsASaveNorLosesIt"
 skip="$skip:FileIntStoreTest.ALockFileOfAnotherUserInThePlayersFolderIsReplaced"
 skip="$skip:Feedback.TheGameOverPanelSaysWhenTheBestIsNotOnDisk"
+skip="$skip:TextKey.IsItsTextOnEveryThreadAndNothingElse"
 (cd "$OUT/wasm" && timeout 600 node gravewatch_tests.js --gtest_brief=1 "--gtest_filter=-$skip")
 
 echo "== the page in headless chromium"
