@@ -47,6 +47,17 @@ bool plainBoardName(const std::string& board) {
     return true;
 }
 
+// Hands a finished reply to the game: a look at the flag alone while nothing is ready, so an idle
+// poll takes no lock.
+template <class Reply>
+bool takeReady(std::atomic<bool>& ready, std::mutex& mutex, Reply& slot, Reply& out) {
+    if (!ready.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> lock(mutex);
+    out = std::move(slot);
+    ready = false;
+    return true;
+}
+
 } // namespace
 
 bool HttpBoardClient::checkAddress(const std::string& url, std::string& problem) {
@@ -141,28 +152,12 @@ bool HttpBoardClient::busy() const {
     return working_ || !jobs_.empty();
 }
 
-bool HttpBoardClient::takeSubmit(BoardSubmitReply& out) {
-    if (!hasSubmit_.load(std::memory_order_acquire)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    out = std::move(submitReply_);
-    hasSubmit_ = false;
-    return true;
-}
+bool HttpBoardClient::takeSubmit(BoardSubmitReply& out) { return takeReady(hasSubmit_, mutex_, submitReply_, out); }
 
-bool HttpBoardClient::takeTop(BoardTopReply& out) {
-    if (!hasTop_.load(std::memory_order_acquire)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    out = std::move(topReply_);
-    hasTop_ = false;
-    return true;
-}
+bool HttpBoardClient::takeTop(BoardTopReply& out) { return takeReady(hasTop_, mutex_, topReply_, out); }
 
 bool HttpBoardClient::takeRecording(BoardRecordingReply& out) {
-    if (!hasRecording_.load(std::memory_order_acquire)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    out = std::move(recordingReply_);
-    hasRecording_ = false;
-    return true;
+    return takeReady(hasRecording_, mutex_, recordingReply_, out);
 }
 
 bool HttpBoardClient::takeStored(std::int64_t& id, int& wave) {
